@@ -59,10 +59,11 @@ struct Mathf {
     static float Ceil(float f) { return std::ceil(f); }
     // Rounds to the nearest integer; exact halves go to the even neighbour (2.5 -> 2, 3.5 -> 4).
     static float Round(float f);
-    static int32_t FloorToInt(float f) { return static_cast<int32_t>(std::floor(f)); }
-    static int32_t CeilToInt(float f) { return static_cast<int32_t>(std::ceil(f)); }
+    // The *ToInt forms give the most negative int for NaN and values outside the int range.
+    static int32_t FloorToInt(float f) { return ToInt32(std::floor(f)); }
+    static int32_t CeilToInt(float f) { return ToInt32(std::ceil(f)); }
     // Half to even, like Round: 0.5 -> 0, 1.5 -> 2, -0.5 -> 0, -1.5 -> -2.
-    static int32_t RoundToInt(float f) { return static_cast<int32_t>(Round(f)); }
+    static int32_t RoundToInt(float f) { return ToInt32(Round(f)); }
     // 1 for zero and positive values, -1 for negative ones.
     static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
@@ -147,6 +148,13 @@ struct Mathf {
 
     // Deterministic 2D gradient noise, in [0, 1]. Integer lattice points give 0.5 exactly.
     static float PerlinNoise(float x, float y);
+
+private:
+    // Truncating conversion that is defined for every input (the runtime's phone behaviour).
+    static int32_t ToInt32(double value) {
+        if (!(value >= -2147483648.0 && value < 2147483648.0)) return INT32_MIN;
+        return static_cast<int32_t>(value);
+    }
 };
 
 }  // namespace QuarnEngine

@@ -94,7 +94,7 @@ struct Matrix4x4 {
 
     friend Matrix4x4 operator*(const Matrix4x4& lhs, const Matrix4x4& rhs);
     friend Vector4 operator*(const Matrix4x4& lhs, const Vector4& vector);
-    // Exact comparison of all sixteen elements.
+    // Column by column with the tolerant Vector4 equality.
     friend bool operator==(const Matrix4x4& a, const Matrix4x4& b);
 
 private:
