@@ -35,8 +35,8 @@ public:
     // Turns the plane to face the other way.
     void Flip() { normal_ = -normal_; distance_ = -distance_; }
     Plane flipped() const { Plane p = *this; p.Flip(); return p; }
-    // Moves the plane by translation.
-    void Translate(const Vector3& translation) { distance_ += Vector3::Dot(normal_, translation); }
+    // Moves the plane by translation: every point p on it ends up at p + translation.
+    void Translate(const Vector3& translation) { distance_ -= Vector3::Dot(normal_, translation); }
     static Plane Translate(Plane plane, const Vector3& translation) { plane.Translate(translation); return plane; }
 
     // Signed distance: positive on the side the normal points to.
