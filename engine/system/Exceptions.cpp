@@ -80,6 +80,9 @@ SecurityException::SecurityException(std::string message) : Exception(std::move(
 UnauthorizedAccessException::UnauthorizedAccessException() : Exception(std::string("Attempted to perform an unauthorized operation.")) {}
 UnauthorizedAccessException::UnauthorizedAccessException(std::string message) : Exception(std::move(message)) {}
 
+MissingMethodException::MissingMethodException() : Exception(std::string("Attempted to access a missing method.")) {}
+MissingMethodException::MissingMethodException(std::string message) : Exception(std::move(message)) {}
+
 ObjectDisposedException::ObjectDisposedException(std::string objectName)
     : InvalidOperationException(std::string("Cannot access a disposed object.")), objectName_(std::move(objectName)) {}
 ObjectDisposedException::ObjectDisposedException(std::string objectName, std::string message)

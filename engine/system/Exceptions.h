@@ -183,6 +183,14 @@ public:
     explicit UnauthorizedAccessException(std::string message);
 };
 
+// Raised when a member (for example a parameterless constructor) that a caller asked for by
+// reflection does not exist.
+class MissingMethodException : public Exception {
+public:
+    MissingMethodException();
+    explicit MissingMethodException(std::string message);
+};
+
 // The named object was used after it was disposed. Message() is the message alone;
 // ObjectName() (possibly empty) names the object.
 class ObjectDisposedException : public InvalidOperationException {
