@@ -85,8 +85,10 @@ class Component : public Object {
   void BroadcastMessage(std::string_view methodName, const std::string& value,
                         SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
 
-  // True between Awake and destruction (the engine has started this component's life).
+  // True once Awake ran (the engine has started this component's life).
   bool isAwake() const noexcept { return awoken_; }
+  // The copy function recorded when the component was added (null: not copyable).
+  CloneFn cloner() const noexcept { return cloner_; }
 
  protected:
   Component();
@@ -109,6 +111,7 @@ class Component : public Object {
   void RefreshEnabledState();
 
  private:
+  friend class Object;
   friend class GameObject;
   friend class ObjectLifecycle;
   friend class Behaviour;

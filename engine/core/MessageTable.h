@@ -17,9 +17,10 @@ class Component;
 // safe at static initialisation (the table is a function-local static).
 class MessageTable {
  public:
-  // Calls the handler with the argument (null when the message was sent without one). Returns
-  // false when `component` is not of the handler's type.
-  using Invoker = std::function<bool(Component& component, const std::string* argument)>;
+  // Calls the handler with the argument (null when the message was sent without one); with
+  // probeOnly it only answers whether it applies. Returns false when `component` is not of the
+  // handler's type.
+  using Invoker = std::function<bool(Component& component, const std::string* argument, bool probeOnly)>;
 
   static bool Register(const char* typeKey, std::string_view name, Invoker invoker);
   // Calls every matching handler for `name` on `component`; true when at least one ran.
@@ -28,9 +29,10 @@ class MessageTable {
 
   template <class T, class M>
   static Invoker MakeInvoker(M method) {
-    return [method](Component& component, const std::string* argument) -> bool {
+    return [method](Component& component, const std::string* argument, bool probeOnly) -> bool {
       auto* target = dynamic_cast<T*>(&component);
       if (!target) return false;
+      if (probeOnly) return true;
       if constexpr (std::is_invocable_v<M, T&>) {
         (void)argument;
         std::invoke(method, *target);

@@ -17,6 +17,7 @@ namespace QuarnEngine {
 class Transform;
 class GameObject;
 class Component;
+class CloneMap;
 
 // Base of all engine objects. Objects are always made through factories (GameObject::Create,
 // GameObject::AddComponent<T>(), Object::Instantiate, or std::make_shared for data assets) so
@@ -34,6 +35,8 @@ class Object : public std::enable_shared_from_this<Object> {
   bool IsDestroyed() const noexcept { return destroyed_; }
   // "name (TypeName)", the engine's text for an object.
   std::string ToString() const;
+  // The dynamic type's name without namespaces ("MyComponent").
+  std::string GetTypeName() const;
 
   // Destroys the object at the end of the current frame, or once `delay` seconds of scaled time
   // have passed. A GameObject takes its components and children with it; a Component is removed
@@ -120,6 +123,11 @@ class Object : public std::enable_shared_from_this<Object> {
   friend class GameObject;
   friend class Component;
   friend class ObjectLifecycle;
+
+  // Copies `source` and its descendants into detached objects (outside every scene, so no
+  // lifecycle runs yet), recording every original-to-copy pair in `map`.
+  static std::shared_ptr<GameObject> CloneTree(const GameObject& source, CloneMap& map,
+                                               std::vector<std::shared_ptr<Component>>& copies);
 
   std::string name_;
   int32_t instanceId_;

@@ -23,6 +23,8 @@ enum class Space { World = 0, Self = 1 };
 class Transform : public Component {
  public:
   Transform();
+  // Copies the local placement only (Instantiate): no parent, no children.
+  Transform(const Transform& other);
   ~Transform() override;
 
   // ---- Hierarchy ----
@@ -116,13 +118,17 @@ class Transform : public Component {
   uint64_t changeVersion() const noexcept { return changeVersion_; }
 
  protected:
-  Transform(const Transform& other);
   // Hooks for RectTransform: local position written through the public API / parent changed /
   // this transform was placed as a replacement of another one.
   virtual void OnLocalPositionWritten() {}
   virtual void OnParentChangedInternal() {}
   // Local placement changed: invalidates the cached matrices of this subtree.
   void MarkChanged();
+  // Writes the local position without the OnLocalPositionWritten hook (layout use).
+  void SetLocalPositionInternal(const Vector3& value) {
+    localPosition_ = value;
+    MarkChanged();
+  }
 
  private:
   friend class GameObject;

@@ -1,0 +1,302 @@
+// Lifecycle order: Awake/OnEnable/Start/Update/OnDisable/OnDestroy across creation, activation,
+// enabling, destruction (deferred and immediate) and changes made during a frame.
+#include <gtest/gtest.h>
+
+#include "CoreTestSupport.h"
+#include "engine/core/Time.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace CoreTests {
+namespace {
+
+using QuarnEngine::Testing::EngineTest;
+using Lines = std::vector<std::string>;
+
+class LifecycleTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    TheJournal().Clear();
+  }
+};
+
+struct OrderCase {
+  const char* name;
+  std::function<void(LifecycleTest&)> run;
+  Lines expected;
+};
+
+class LifecycleOrder : public LifecycleTest, public ::testing::WithParamInterface<OrderCase> {
+ public:
+  using LifecycleTest::StepFrames;
+};
+
+TEST_P(LifecycleOrder, FollowsEngineRules) {
+  GetParam().run(*this);
+  EXPECT_EQ(LifecycleOnly(), GetParam().expected);
+}
+
+void Step(LifecycleTest& t, int n) { static_cast<LifecycleOrder&>(t).StepFrames(n); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LifecycleOrder,
+    ::testing::Values(
+        OrderCase{"CreateActive",
+                  [](LifecycleTest& t) {
+                    auto go = GameObject::Create("A");
+                    go->AddComponent<Recorder>();
+                    TheJournal().Add("--added");
+                    Step(t, 1);
+                  },
+                  {"A.Awake", "A.OnEnable", "--added", "A.Start"}},
+        OrderCase{"CreateInactiveThenActivate",
+                  [](LifecycleTest& t) {
+                    auto go = GameObject::Create("A");
+                    go->SetActive(false);
+                    go->AddComponent<Recorder>();
+                    Step(t, 2);
+                    TheJournal().Add("--activate");
+                    go->SetActive(true);
+                    Step(t, 1);
+                  },
+                  {"--activate", "A.Awake", "A.OnEnable", "A.Start"}},
+        OrderCase{"DisabledComponentAwakesButWaitsForStart",
+                  [](LifecycleTest& t) {
+                    auto go = GameObject::Create("A");
+                    go->SetActive(false);
+                    auto r = go->AddComponent<Recorder>();
+                    r->SetEnabled(false);
+                    go->SetActive(true);
+                    Step(t, 2);
+                    TheJournal().Add("--enable");
+                    r->SetEnabled(true);
+                    Step(t, 1);
+                  },
+                  {"A.Awake", "--enable", "A.OnEnable", "A.Start"}},
+        OrderCase{"DisableEnableObjectAndComponent",
+                  [](LifecycleTest& t) {
+                    auto go = GameObject::Create("A");
+                    auto r = go->AddComponent<Recorder>();
+                    Step(t, 1);
+                    go->SetActive(false);
+                    go->SetActive(false);  // no change: nothing
+                    go->SetActive(true);
+                    r->SetEnabled(false);
+                    r->SetEnabled(false);
+                    r->SetEnabled(true);
+                  },
+                  {"A.Awake", "A.OnEnable", "A.Start", "A.OnDisable", "A.OnEnable", "A.OnDisable", "A.OnEnable"}},
+        OrderCase{"ParentDeactivationReachesChildren",
+                  [](LifecycleTest& t) {
+                    auto parent = GameObject::Create("P");
+                    auto child = GameObject::Create("C");
+                    child->transform()->SetParent(parent->transform());
+                    parent->AddComponent<Recorder>();
+                    child->AddComponent<Recorder>();
+                    Step(t, 1);
+                    TheJournal().Clear();
+                    parent->SetActive(false);
+                    child->SetActive(false);  // already inactive in hierarchy: nothing
+                    parent->SetActive(true);  // the child stays inactive (its own flag)
+                  },
+                  {"P.OnDisable", "C.OnDisable", "P.OnEnable"}},
+        OrderCase{"DestroyParentWithChildren",
+                  [](LifecycleTest& t) {
+                    auto parent = GameObject::Create("P");
+                    auto child = GameObject::Create("C");
+                    auto grandchild = GameObject::Create("G");
+                    child->transform()->SetParent(parent->transform());
+                    grandchild->transform()->SetParent(child->transform());
+                    parent->AddComponent<Recorder>();
+                    child->AddComponent<Recorder>();
+                    grandchild->AddComponent<Recorder>();
+                    Step(t, 1);
+                    TheJournal().Clear();
+                    Object::Destroy(parent);
+                    TheJournal().Add("--requested");
+                    Step(t, 1);
+                  },
+                  {"--requested", "P.OnDisable", "C.OnDisable", "G.OnDisable", "P.OnDestroy", "C.OnDestroy",
+                   "G.OnDestroy"}},
+        OrderCase{"DestroyNeverActivatedObjectCallsNothing",
+                  [](LifecycleTest& t) {
+                    auto go = GameObject::Create("A");
+                    go->SetActive(false);
+                    go->AddComponent<Recorder>();
+                    Object::Destroy(go);
+                    Step(t, 1);
+                  },
+                  {}},
+        OrderCase{"DestroyImmediateRunsAtOnce",
+                  [](LifecycleTest&) {
+                    auto go = GameObject::Create("A");
+                    go->AddComponent<Recorder>();
+                    Object::DestroyImmediate(go);
+                    TheJournal().Add("--returned");
+                  },
+                  {"A.Awake", "A.OnEnable", "A.OnDisable", "A.OnDestroy", "--returned"}},
+        OrderCase{"DestroyComponentAlone",
+                  [](LifecycleTest& t) {
+                    auto go = GameObject::Create("A");
+                    auto r = go->AddComponent<Recorder>();
+                    r->label = "R1";
+                    auto other = go->AddComponent<Recorder>();
+                    other->label = "R2";
+                    Step(t, 1);
+                    TheJournal().Clear();
+                    Object::Destroy(r);
+                    Step(t, 1);
+                  },
+                  {"R1.OnDisable", "R1.OnDestroy"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LifecycleTest, DestroyedObjectsCompareNullWhileHandlesLive) {
+  auto go = GameObject::Create("A");
+  auto r = go->AddComponent<Recorder>();
+  Ref<Transform> t = go->transform();
+  Ref<Object> asObject = go;
+  Object::Destroy(go);
+  EXPECT_TRUE(go) << "Destroy takes effect at the end of the frame";
+  StepFrame();
+  EXPECT_FALSE(go);
+  EXPECT_TRUE(go == nullptr);
+  EXPECT_TRUE(r == nullptr);
+  EXPECT_TRUE(t == nullptr);
+  EXPECT_TRUE(asObject == nullptr);
+  EXPECT_FALSE(go.IsEmpty()) << "the memory stays while handles live";
+  // Calling into destroyed objects is safe.
+  EXPECT_EQ(go->name(), "A");
+  EXPECT_FALSE(go->activeInHierarchy());
+  EXPECT_FALSE(go->GetComponent<Recorder>());
+  EXPECT_EQ(r->gameObject(), nullptr);
+  go->SetActive(true);
+  go->transform()->SetPosition(Vector3(1, 2, 3));
+  Object::Destroy(go);
+  EXPECT_EQ(GameObject::Find("A"), nullptr);
+  EXPECT_TRUE(SceneManager::GetActiveScene().GetRootGameObjects().empty());
+}
+
+TEST_F(LifecycleTest, InstanceIdsAreUniqueAndStable) {
+  auto a = GameObject::Create("A");
+  auto b = GameObject::Create("B");
+  const int idA = a->GetInstanceID();
+  EXPECT_GT(idA, 0);
+  EXPECT_NE(idA, b->GetInstanceID());
+  EXPECT_NE(a->transform()->GetInstanceID(), idA);
+  Object::DestroyImmediate(a);
+  EXPECT_EQ(a->GetInstanceID(), idA);
+  EXPECT_GT(GameObject::Create("C")->GetInstanceID(), b->GetInstanceID());
+}
+
+TEST_F(LifecycleTest, ComponentDestroyedDuringAnotherUpdateGetsNoFurtherCalls) {
+  auto go = GameObject::Create("A");
+  auto killer = go->AddComponent<Recorder>();
+  killer->label = "K";
+  auto victim = go->AddComponent<Recorder>();
+  victim->label = "V";
+  StepFrame();
+  killer->onUpdate = [victim](Recorder&) { Object::Destroy(victim); };
+  TheJournal().Clear();
+  StepFrame();
+  EXPECT_EQ(TheJournal().entries, (Lines{"K.Update", "K.LateUpdate", "V.OnDisable", "V.OnDestroy"}));
+  EXPECT_EQ(victim->updates, 1);
+}
+
+TEST_F(LifecycleTest, ObjectDestroyedDuringUpdateStopsItsChildrenToo) {
+  auto parent = GameObject::Create("P");
+  auto child = GameObject::Create("C");
+  child->transform()->SetParent(parent->transform());
+  auto killer = GameObject::Create("K")->AddComponent<Recorder>();
+  auto childRec = child->AddComponent<Recorder>();
+  StepFrame();
+  killer->onUpdate = [parent](Recorder&) { Object::Destroy(parent); };
+  const int before = childRec->updates;
+  StepFrame();
+  EXPECT_EQ(childRec->updates, before) << "the child of a destroyed object is not updated that frame";
+  EXPECT_TRUE(childRec == nullptr);
+}
+
+TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrameBeforeItsUpdate) {
+  auto go = GameObject::Create("A");
+  auto adder = go->AddComponent<Recorder>();
+  adder->label = "Adder";
+  StepFrame();
+  Ref<Recorder> added;
+  adder->onUpdate = [&](Recorder& self) {
+    if (added) return;
+    added = self.gameObject()->AddComponent<Recorder>();
+    added->label = "New";
+  };
+  TheJournal().Clear();
+  StepFrames(2);
+  EXPECT_EQ(TheJournal().entries, (Lines{"Adder.Update", "A.Awake", "A.OnEnable", "Adder.LateUpdate",  // frame 1 (label set after Awake)
+                                         "New.Start", "Adder.Update", "New.Update", "Adder.LateUpdate",
+                                         "New.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
+  auto go = GameObject::Create("A");
+  Object::Destroy(go, 0.5f);
+  StepFrames(29);  // 29/60 s
+  EXPECT_TRUE(go);
+  StepFrames(2);
+  EXPECT_FALSE(go);
+
+  auto frozen = GameObject::Create("B");
+  Time::SetTimeScale(0.0f);
+  Object::Destroy(frozen, 0.1f);
+  StepFrames(60);
+  EXPECT_TRUE(frozen) << "scaled time stands still";
+  Time::SetTimeScale(1.0f);
+  StepFrames(7);
+  EXPECT_FALSE(frozen);
+}
+
+TEST_F(LifecycleTest, TransformCannotBeDestroyedAlone) {
+  auto go = GameObject::Create("A");
+  Object::Destroy(go->transform());
+  StepFrame();
+  EXPECT_TRUE(go->transform());
+  ExpectLog("Can't destroy Transform component of 'A'");
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
+  auto go = GameObject::Create("A");
+  auto thrower = go->AddComponent<Recorder>();
+  thrower->label = "T";
+  auto next = go->AddComponent<Recorder>();
+  next->label = "N";
+  thrower->onUpdate = [](Recorder&) { throw std::runtime_error("boom"); };
+  StepFrame();
+  EXPECT_EQ(next->updates, 1);
+  EXPECT_TRUE(HasLog(LogType::Exception, "runtime_error: boom"));
+}
+
+TEST_F(LifecycleTest, ShutdownSendsQuitThenDestroysEverything) {
+  struct Quitter : Recorder {
+    void OnApplicationQuit() override { Note("OnApplicationQuit"); }
+  };
+  GameObject::Create("A")->AddComponent<Quitter>();
+  StepFrame();
+  TheJournal().Clear();
+  Engine::Shutdown();
+  EXPECT_EQ(LifecycleOnly(), (Lines{"A.OnApplicationQuit", "A.OnDisable", "A.OnDestroy"}));
+  Engine::Initialize();  // TearDown shuts down again
+}
+
+TEST_F(LifecycleTest, ReentrantDeactivationDuringAwakeIsConsistent) {
+  // A parent whose Awake deactivates its child: the child neither wakes nor gets OnEnable.
+  auto parent = GameObject::Create("P");
+  auto child = GameObject::Create("C");
+  child->transform()->SetParent(parent->transform());
+  parent->SetActive(false);
+  auto pr = parent->AddComponent<Recorder>();
+  child->AddComponent<Recorder>();
+  pr->onAwake = [child](Recorder&) { child->SetActive(false); };
+  parent->SetActive(true);
+  child->SetActive(true);
+  EXPECT_EQ(LifecycleOnly(), (Lines{"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}));
+}
+
+}  // namespace
+}  // namespace CoreTests
