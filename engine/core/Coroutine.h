@@ -46,14 +46,16 @@ class Coroutine {
   };
 
   struct Level {
-    std::shared_ptr<IEnumerator> enumerator;
+    Routine routine;
     long long lastFrame;  // frame of this level's last advance
   };
 
-  Coroutine(std::uint64_t id, const MonoBehaviour* owner) : id_(id), owner_(owner) {}
+  Coroutine(std::uint64_t id, const MonoBehaviour* owner, const RoutineScheduler* scheduler)
+      : id_(id), owner_(owner), scheduler_(scheduler) {}
 
   std::uint64_t id_;
   const MonoBehaviour* owner_;
+  const RoutineScheduler* scheduler_;
   bool done_ = false;
   bool stepping_ = false;            // inside its own step: Stop defers freeing the frames
   std::vector<Level> stack_;          // outermost first; the top is the running routine
@@ -61,7 +63,7 @@ class Coroutine {
   YieldInstruction instruction_;      // the instruction waited on
   double since_ = 0;
   double seconds_ = 0;
-  long long fixedStep_ = 0;           // fixed step counter at the WaitForFixedUpdate yield
+  long long pass_ = 0;                // fixed-step / end-of-frame pass of the yield
 };
 
 }  // namespace QuarnEngine

@@ -27,6 +27,10 @@ struct IsSharedPtr : std::false_type {};
 template <class T>
 struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
 // Engine handles (Ref<T>) expose their shared pointer through Shared().
+// Pointer convertibility works with incomplete types (a forward-declared AsyncOperation), where
+// std::derived_from would not compile.
+template <class E, class Base>
+inline constexpr bool PointsTo = std::is_convertible_v<E*, Base*>;
 template <class T>
 concept HasSharedPtr = requires(const T& t) {
   { t.Shared() };
@@ -143,11 +147,10 @@ class Routine {
 
   Routine() noexcept = default;
   Routine(std::nullptr_t) noexcept {}
-  explicit Routine(std::shared_ptr<IEnumerator> enumerator) noexcept
-      : enumerator_(std::move(enumerator)) {}
+  explicit Routine(std::shared_ptr<IEnumerator> enumerator);
   template <class E>
-    requires std::derived_from<E, IEnumerator>
-  Routine(std::shared_ptr<E> enumerator) noexcept : enumerator_(std::move(enumerator)) {}
+    requires Detail::PointsTo<E, IEnumerator>
+  Routine(std::shared_ptr<E> enumerator) : Routine(std::shared_ptr<IEnumerator>(std::move(enumerator))) {}
 
   // Advances to the next yield; false once the routine has ended (and on every later call).
   // An exception thrown by the body ends the routine and is rethrown here, once. Advancing a
@@ -168,6 +171,9 @@ class Routine {
   bool operator==(const Routine& other) const noexcept { return enumerator_ == other.enumerator_; }
 
  private:
+  struct BodyTag {};
+  Routine(BodyTag, std::shared_ptr<IEnumerator> body) noexcept : enumerator_(std::move(body)) {}
+
   std::shared_ptr<IEnumerator> enumerator_;
   // Set when MoveNext() of a hand-written enumerator returned false (coroutine bodies know).
   std::shared_ptr<bool> ended_;
@@ -205,10 +211,9 @@ YieldInstruction YieldInstruction::From(T&& value) {
     return YieldInstruction(std::forward<T>(value));
   } else if constexpr (Detail::IsSharedPtr<D>::value) {
     using E = typename D::element_type;
-    if constexpr (std::derived_from<E, IEnumerator>) {
+    if constexpr (Detail::PointsTo<E, IEnumerator>) {
       return YieldInstruction(std::shared_ptr<IEnumerator>(std::forward<T>(value)));
-    } else if constexpr (std::is_same_v<E, QuarnEngine::AsyncOperation> ||
-                         std::derived_from<E, QuarnEngine::AsyncOperation>) {
+    } else if constexpr (Detail::PointsTo<E, QuarnEngine::AsyncOperation>) {
       return YieldInstruction(std::shared_ptr<QuarnEngine::AsyncOperation>(std::forward<T>(value)));
     } else if constexpr (std::is_same_v<E, QuarnEngine::Coroutine>) {
       return YieldInstruction(std::shared_ptr<QuarnEngine::Coroutine>(std::forward<T>(value)));
@@ -218,9 +223,8 @@ YieldInstruction YieldInstruction::From(T&& value) {
   } else if constexpr (Detail::HasSharedPtr<D>) {
     auto shared = value.Shared();
     using E = typename decltype(shared)::element_type;
-    if constexpr (std::derived_from<E, IEnumerator> ||
-                  std::is_same_v<E, QuarnEngine::AsyncOperation> ||
-                  std::derived_from<E, QuarnEngine::AsyncOperation> ||
+    if constexpr (Detail::PointsTo<E, IEnumerator> ||
+                  Detail::PointsTo<E, QuarnEngine::AsyncOperation> ||
                   std::is_same_v<E, QuarnEngine::Coroutine>) {
       return From(std::move(shared));
     } else {

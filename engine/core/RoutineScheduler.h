@@ -20,7 +20,7 @@ class MonoBehaviour;
 struct RoutineClock {
   std::function<long long()> frameCount;  // increases by one at the start of each frame
   std::function<double()> time;           // scaled game time (stands still at time scale 0)
-  std::function<double()> unscaledTime;   // unscaled time
+  std::function<double()> realtime;       // real time (unscaled; the test harness steps it)
 };
 
 // The scheduler. The frame loop calls, in each frame: RunFixedStep() after every physics step,
@@ -78,16 +78,20 @@ class RoutineScheduler {
   void UseEngineClock();
 
  private:
+  template <class F>
+  void Walk(F&& visit);
   void Advance(const std::shared_ptr<Coroutine>& c);
-  bool Park(Coroutine& c, long long frame);
+  bool Park(Coroutine& c, const YieldInstruction& y, long long frame);
+  bool Ready(const Coroutine& c, long long frame) const;
   void Finish(const std::shared_ptr<Coroutine>& c);
   void ResumeWaitersOf(const Coroutine& ended);
-  void Release(Coroutine& c);
+  void Remove(Coroutine& c);
   void Compact();
   long long Frame() const;
 
   std::vector<std::shared_ptr<Coroutine>> running_;
   long long fixedSteps_ = 0;
+  long long endPasses_ = 0;
   int iterating_ = 0;       // > 0 while a phase walks running_: removals are deferred
   bool needsCompact_ = false;
   RoutineClock clock_;
