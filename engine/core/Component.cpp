@@ -16,6 +16,15 @@ Component::Component() = default;
 
 Component::Component(const Component& other) : Object(other), cloner_(other.cloner_) {}
 
+const std::string& Component::name() const noexcept {
+  return gameObject_ ? gameObject_->name() : Object::name();
+}
+
+void Component::SetName(std::string name) {
+  if (gameObject_) gameObject_->SetName(std::move(name));
+  else Object::SetName(std::move(name));
+}
+
 Ref<GameObject> Component::gameObject() const { return RefOf(gameObject_); }
 
 Ref<Transform> Component::transform() const {

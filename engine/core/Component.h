@@ -60,6 +60,10 @@ class Component : public Object {
   // Copies a component of the same dynamic type for Instantiate (recorded by AddComponent<T>).
   using CloneFn = std::shared_ptr<Component> (*)(const Component&);
 
+  // The object's name (the component's own while detached).
+  const std::string& name() const noexcept override;
+  void SetName(std::string name) override;
+
   Ref<GameObject> gameObject() const;
   Ref<Transform> transform() const;
   // The owning object without taking a handle; null once detached.

@@ -140,6 +140,8 @@ void Engine::Initialize(const EngineOptions& options) {
   ResetCore(options);
 #ifdef QUARN_HAS_SYNC_CONTEXT
   System::Threading::SynchronizationContext::SetMain();
+  System::Threading::SynchronizationContext::Main().SetExceptionHandler(
+      [](std::exception_ptr e) { Debug::LogException(e); });
 #endif
   RoutineScheduler::Main().UseEngineClock();
   Application::SetPlaying(true);
@@ -208,6 +210,9 @@ void Engine::Reset() {
   auto options = E().options;
   ApplyOptions(options);  // default folders are made afresh: nothing leaks between tests
   ResetCore(options);
+#ifdef QUARN_HAS_SYNC_CONTEXT
+  System::Threading::SynchronizationContext::Main().Clear();
+#endif
   RoutineScheduler::Main().UseEngineClock();
   Application::SetPlaying(E().initialized);
 }

@@ -88,7 +88,7 @@ std::string Object::GetTypeName() const {
   return pos == std::string::npos ? full : full.substr(pos + 2);
 }
 
-std::string Object::ToString() const { return name_ + " (" + GetTypeName() + ")"; }
+std::string Object::ToString() const { return name() + " (" + GetTypeName() + ")"; }
 
 Ref<Object> Object::CloneObject() const {
   Debug::LogError("Instantiate: objects of type " + GetTypeName() + " cannot be copied (no CloneObject override).");

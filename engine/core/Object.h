@@ -29,8 +29,9 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual ~Object();
   Object& operator=(const Object&) = delete;
 
-  const std::string& name() const noexcept { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  // A component answers (and sets) its GameObject's name.
+  virtual const std::string& name() const noexcept { return name_; }
+  virtual void SetName(std::string name) { name_ = std::move(name); }
   int32_t GetInstanceID() const noexcept { return instanceId_; }
   bool IsDestroyed() const noexcept { return destroyed_; }
   // "name (TypeName)", the engine's text for an object.

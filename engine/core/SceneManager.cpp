@@ -63,7 +63,8 @@ SceneState& S() {
 std::string NameFromPath(const std::string& path) {
   auto slash = path.find_last_of('/');
   std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  auto dot = file.find_last_of('.');
+  // "Scenes/Game.scene.json" and "Assets/Scenes/Game.unity" both name the scene "Game".
+  auto dot = file.find('.');
   return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
@@ -92,14 +93,18 @@ void RemoveScene(int handle) {
   std::erase_if(S().scenes, [&](const auto& d) { return d->handle == handle; });
 }
 
-// Destroys every object of the scene (OnDisable, OnDestroy) and removes the record.
+// Destroys every object of the scene (OnDisable, OnDestroy), raises sceneUnloaded (the handle
+// still answers its name there) and removes the record. When the active scene goes, the first
+// other loaded scene becomes active.
 void UnloadNow(int handle) {
   SceneData* data = SceneRegistry::Find(handle);
   if (!data) return;
   const auto roots = data->roots;
   for (const auto& root : roots) ObjectLifecycle::DestroyNow(*root);
+  data = SceneRegistry::Find(handle);
+  if (!data) return;
+  data->loaded = false;
   const Scene scene(handle);
-  RemoveScene(handle);
   auto& s = S();
   if (s.activeHandle == handle) {
     s.activeHandle = 0;
@@ -112,6 +117,7 @@ void UnloadNow(int handle) {
     if (s.activeHandle != 0) SceneManager::activeSceneChanged().Invoke(scene, Scene(s.activeHandle));
   }
   SceneManager::sceneUnloaded().Invoke(scene);
+  RemoveScene(handle);
 }
 
 void SceneUnloadOperation::Tick() {
@@ -141,6 +147,7 @@ void Activate(SceneLoadOperation& op) {
     op.Finish();
     return;
   }
+  const int previousActive = s.activeHandle;
   if (op.mode == LoadSceneMode::Single) {
     std::vector<int> others;
     for (const auto& d : s.scenes) {
@@ -156,7 +163,8 @@ void Activate(SceneLoadOperation& op) {
   }
   data->loaded = true;
   if (op.mode == LoadSceneMode::Single || s.activeHandle == 0) {
-    const Scene previous(s.activeHandle);
+    // After a single load the previous scene is gone: its handle is invalid (empty name).
+    const Scene previous(op.mode == LoadSceneMode::Single ? previousActive : s.activeHandle);
     s.activeHandle = op.sceneHandle;
     SceneManager::activeSceneChanged().Invoke(previous, scene);
   }
