@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/system/Exceptions.h"
 
 namespace QuarnEngine {
@@ -32,6 +33,16 @@ std::vector<std::string> DefaultTags() { return {kBuiltInTags.begin(), kBuiltInT
 std::vector<std::string>& TagList() {
   static std::vector<std::string> tags = DefaultTags();
   return tags;
+}
+
+// The first change registers a reset hook, so a fresh engine (Engine::Reset, Initialize,
+// Shutdown) starts again from the defaults and tests do not leak layer settings.
+void EnsureResetHook() {
+  static const bool registered = [] {
+    Engine::AddResetHook([] { Layers::ResetToDefaults(); });
+    return true;
+  }();
+  (void)registered;
 }
 
 void CheckLayer(int layer, const char* paramName) {
@@ -67,6 +78,7 @@ void Layers::SetLayerName(int layer, std::string name) {
                                         " cannot be renamed; use a user layer (3 or 6 to 31).",
                                     "layer");
   }
+  EnsureResetHook();
   LayerNames()[static_cast<std::size_t>(layer)] = std::move(name);
 }
 
@@ -90,6 +102,7 @@ bool Tags::IsBuiltIn(std::string_view tag) {
 
 void Tags::AddTag(std::string tag) {
   if (tag.empty()) throw System::ArgumentException("A tag cannot be empty.", "tag");
+  EnsureResetHook();
   if (!Exists(tag)) TagList().push_back(std::move(tag));
 }
 
@@ -119,6 +132,7 @@ void LayerCollisionMatrix::Reset() { collides_.fill(0xFFFFFFFFu); }
 void LayerCollisionMatrix::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   CheckLayer(layer1, "layer1");
   CheckLayer(layer2, "layer2");
+  EnsureResetHook();
   const std::uint32_t bit1 = 1u << layer1;
   const std::uint32_t bit2 = 1u << layer2;
   if (ignore) {

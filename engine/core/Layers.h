@@ -25,8 +25,9 @@ class Layers {
   static void SetLayerName(int layer, std::string name);
   static bool IsBuiltIn(int layer);
 
-  // Built-in names, built-in tags only, and both collision matrices all colliding (a fresh
-  // engine; Engine::Reset calls it).
+  // Built-in names, built-in tags only, and both collision matrices all colliding. Runs as an
+  // engine reset hook (Engine::Initialize, Reset, Shutdown) once any setting was changed, so
+  // set layer names, tags and matrices after Engine::Initialize.
   static void ResetToDefaults();
 };
 
