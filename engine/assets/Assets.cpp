@@ -1,0 +1,20 @@
+// Assets::Initialize.
+#include "engine/assets/Assets.h"
+
+#include "engine/assets/PrefabLoader.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/storage/FileSystem.h"
+
+namespace QuarnEngine {
+
+void Assets::Initialize(const std::string& contentRoot) {
+  Resources::SetContentRoot(contentRoot);
+  PrefabLoader::ClearCache();
+  SceneManager::SetSceneBuilder([](Scene& scene) { return SceneLoader::Build(scene); });
+  if (System::IO::File::Exists(System::IO::Path::Combine(contentRoot, "Scenes/BuildSettings.json")))
+    SceneLoader::ReadBuildSettings();
+}
+
+}  // namespace QuarnEngine

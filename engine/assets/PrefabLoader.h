@@ -1,0 +1,31 @@
+// PrefabLoader: prefab files (JSON object trees under the content root) read into template
+// objects that Object::Instantiate copies.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+
+namespace QuarnEngine {
+
+// A template is an asset object (GameObject::CreateAsset): outside every scene, never active in
+// hierarchy, its components get no lifecycle calls; Object::Instantiate(template) makes live
+// copies. Templates are cached per file until the engine resets or the content root changes.
+// File format: one object node (see ObjectTreeReader.h) with its children; references inside the
+// file start at the prefab root's name ("Ball/Visual:Renderer"). Main thread.
+class PrefabLoader {
+ public:
+  // `path` relative to the content root: "Prefabs/Ball" or "Ball" (both read
+  // "Prefabs/Ball.prefab.json"), "Levels/L1" ("Levels/L1.prefab.json"), or a file name ending in
+  // ".json". Null, with an error log, when there is no such file or it cannot be read.
+  static Ref<GameObject> Load(std::string_view path);
+  // A prefab file by its path on disk (cached).
+  static Ref<GameObject> LoadFile(const std::string& file);
+  // A template from JSON text (not cached); `source` names it in log lines.
+  static Ref<GameObject> Parse(std::string_view json, const std::string& source);
+
+  static void ClearCache();
+};
+
+}  // namespace QuarnEngine

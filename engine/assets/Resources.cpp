@@ -1,0 +1,252 @@
+// Resources: path checks, the per-kind cache, the built-in kinds (data assets, text assets,
+// prefabs), loaders registered by other modules, and asynchronous requests.
+#include "engine/assets/Resources.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/DataAssetRegistry.h"
+#include "engine/assets/PrefabLoader.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/storage/FileSystem.h"
+
+namespace QuarnEngine {
+
+namespace {
+
+using System::IO::File;
+using System::IO::Path;
+
+struct Loader {
+  std::type_index type;
+  std::vector<std::string> extensions;
+  Resources::LoadFn load;
+};
+
+struct State {
+  std::recursive_mutex mutex;
+  std::string root = "content";
+  // Key: kind + '\n' + path. Kinds: "data", "text", "prefab", "loader:<type name>".
+  std::map<std::string, Ref<Object>> cache;
+  std::vector<Loader> loaders;
+  bool hookAdded = false;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+void EnsureResetHook(State& s) {
+  if (s.hookAdded) return;
+  s.hookAdded = true;
+  Engine::AddResetHook([] { Resources::ClearCache(); });
+}
+
+// A path is usable when it stays inside the Resources folder.
+bool IsSafe(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return path.find('\0') == std::string_view::npos;
+}
+
+std::string AssetName(std::string_view path) { return Path::GetFileName(path); }
+
+// The first existing file among base + extension.
+std::optional<std::string> FindFile(const std::string& base, const std::vector<std::string>& extensions) {
+  for (const auto& extension : extensions) {
+    std::string file = base + extension;
+    if (File::Exists(file)) return file;
+  }
+  return std::nullopt;
+}
+
+// The file's bytes as they are (a text asset keeps its byte-order mark in bytes()).
+std::optional<std::string> ReadText(const std::string& file) {
+  try {
+    std::vector<std::uint8_t> bytes = File::ReadAllBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const std::exception& e) {
+    Debug::LogError("Resources: cannot read '" + file + "': " + e.what());
+    return std::nullopt;
+  }
+}
+
+Ref<Object> LoadData(const std::string& base, std::string_view path, std::type_index asked) {
+  const std::string file = base + ".asset.json";
+  if (!File::Exists(file)) return Ref<Object>();
+  auto text = ReadText(file);
+  if (!text) return Ref<Object>();
+  nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
+  if (data.is_discarded() || !data.is_object()) {
+    Debug::LogError("Resources: '" + file + "' is not a JSON object; a data asset file holds {\"$type\": ..., fields}.");
+    return Ref<Object>();
+  }
+  const DataAssetRegistry::Entry* entry = nullptr;
+  if (auto type = data.find("$type"); type != data.end() && type->is_string()) {
+    entry = DataAssetRegistry::Find(type->get<std::string>());
+    if (!entry) {
+      Debug::LogError("Resources: '" + file + "' names the data-asset type '" + type->get<std::string>() +
+                      "', which is not registered (RegisterDataAsset<T>).");
+      return Ref<Object>();
+    }
+  } else {
+    entry = DataAssetRegistry::Find(asked);
+    if (!entry) {
+      Debug::LogError("Resources: '" + file + "' has no \"$type\" and the asked type is not a registered data asset.");
+      return Ref<Object>();
+    }
+  }
+  Ref<ScriptableObject> asset = entry->create();
+  try {
+    entry->read(data, *asset);
+  } catch (const std::exception& e) {
+    Debug::LogError("Resources: cannot read the " + entry->name + " fields of '" + file + "': " + e.what());
+    return Ref<Object>();
+  }
+  asset->SetName(AssetName(path));
+  return asset;
+}
+
+Ref<Object> LoadText(const std::string& base, std::string_view path) {
+  auto file = FindFile(base, {".txt", ".json", ".bytes"});
+  if (!file) return Ref<Object>();
+  auto text = ReadText(*file);
+  if (!text) return Ref<Object>();
+  return Ref<Object>(std::make_shared<TextAsset>(std::move(*text), AssetName(path)));
+}
+
+Ref<Object> LoadPrefab(const std::string& base) {
+  const std::string file = base + ".prefab.json";
+  if (!File::Exists(file)) return Ref<Object>();
+  return PrefabLoader::LoadFile(file);
+}
+
+// One kind at `path`, through the cache.
+template <class F>
+Ref<Object> Cached(State& s, const std::string& kind, std::string_view path, F&& load) {
+  std::string key = kind + '\n' + std::string(path);
+  if (auto it = s.cache.find(key); it != s.cache.end()) {
+    if (it->second) return it->second;
+    s.cache.erase(it);  // destroyed since: load again
+  }
+  Ref<Object> asset = load();
+  if (asset) s.cache[key] = asset;
+  return asset;
+}
+
+}  // namespace
+
+void Resources::SetContentRoot(std::string path) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  s.root = std::move(path);
+  s.cache.clear();
+}
+
+const std::string& Resources::contentRoot() { return S().root; }
+
+std::string Resources::resourcesFolder() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return Path::Combine(s.root, "Resources");
+}
+
+void Resources::ClearCache() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.cache.clear();
+}
+
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, LoadFn load) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  for (auto& loader : s.loaders) {
+    if (loader.type == type) {
+      loader.extensions = std::move(extensions);
+      loader.load = std::move(load);
+      return;
+    }
+  }
+  s.loaders.push_back(Loader{type, std::move(extensions), std::move(load)});
+}
+
+Ref<Object> Resources::LoadObject(std::string_view path, std::type_index type, bool dataAsset) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  EnsureResetHook(s);
+  if (!IsSafe(path)) {
+    Debug::LogError("Resources.Load: the path '" + std::string(path) +
+                    "' is not inside the Resources folder; give a relative path without \"..\".");
+    return Ref<Object>();
+  }
+  const std::string base = Path::Combine(Path::Combine(s.root, "Resources"), path);
+  const bool any = type == std::type_index(typeid(Object));
+
+  auto data = [&] { return Cached(s, "data", path, [&] { return LoadData(base, path, type); }); };
+  auto text = [&] { return Cached(s, "text", path, [&] { return LoadText(base, path); }); };
+  auto prefab = [&] { return Cached(s, "prefab", path, [&] { return LoadPrefab(base); }); };
+  auto viaLoader = [&](const Loader& loader) {
+    return Cached(s, std::string("loader:") + loader.type.name(), path, [&] {
+      auto file = FindFile(base, loader.extensions);
+      return file ? loader.load(*file, AssetName(path)) : Ref<Object>();
+    });
+  };
+
+  if (type == std::type_index(typeid(TextAsset))) return text();
+  if (type == std::type_index(typeid(GameObject))) return prefab();
+  for (const auto& loader : s.loaders) {
+    if (loader.type == type) return viaLoader(loader);
+  }
+  if (dataAsset) return data();
+  if (!any) return Ref<Object>();
+  if (Ref<Object> found = data()) return found;
+  if (Ref<Object> found = text()) return found;
+  if (Ref<Object> found = prefab()) return found;
+  for (const auto& loader : s.loaders) {
+    if (Ref<Object> found = viaLoader(loader)) return found;
+  }
+  return Ref<Object>();
+}
+
+std::shared_ptr<ResourceRequest> Resources::StartAsync(std::string_view path, std::type_index type, bool dataAsset) {
+  auto request = std::make_shared<ResourceRequest>(
+      [path = std::string(path), type, dataAsset] { return LoadObject(path, type, dataAsset); });
+  AsyncOperation::Track(request);
+  return request;
+}
+
+namespace {
+class FinishedOperation : public AsyncOperation {
+ public:
+  void Finish() { Complete(); }
+};
+}  // namespace
+
+std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+  auto operation = std::make_shared<FinishedOperation>();
+  operation->Finish();
+  return operation;
+}
+
+void ResourceRequest::Tick() {
+  if (isDone()) return;
+  if (load_) asset_ = load_();
+  load_ = nullptr;
+  Complete();
+}
+
+}  // namespace QuarnEngine

@@ -1,0 +1,92 @@
+// SceneLoader: scene files through ObjectTreeReader; the build list file.
+#include "engine/assets/SceneLoader.h"
+
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ObjectTreeReader.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Debug.h"
+#include "engine/storage/FileSystem.h"
+
+namespace QuarnEngine {
+
+namespace {
+
+using System::IO::File;
+using System::IO::Path;
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Reads and parses a JSON file; discarded (logged) when missing or malformed.
+nlohmann::json ReadJson(const std::string& file, const char* what) {
+  if (!File::Exists(file)) {
+    Debug::LogError(std::string("SceneLoader: the ") + what + " file '" + file + "' does not exist.");
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+  try {
+    nlohmann::json data = nlohmann::json::parse(File::ReadAllText(file), nullptr, false);
+    if (data.is_discarded()) Debug::LogError(std::string("SceneLoader: the ") + what + " file '" + file + "' is not valid JSON.");
+    return data;
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("SceneLoader: cannot read '") + file + "': " + e.what());
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+}
+
+}  // namespace
+
+std::string SceneLoader::SceneFile(std::string_view nameOrPath) {
+  const std::string& root = Resources::contentRoot();
+  if (EndsWith(nameOrPath, ".json")) return Path::Combine(root, nameOrPath);
+  return Path::Combine(root, "Scenes/" + std::string(nameOrPath) + ".scene.json");
+}
+
+bool SceneLoader::Build(Scene& scene) {
+  const std::string entry = scene.path().empty() ? scene.name() : scene.path();
+  const std::string file = SceneFile(entry);
+  nlohmann::json data = ReadJson(file, "scene");
+  if (data.is_discarded()) return false;
+  if (!data.is_object()) {
+    Debug::LogError("SceneLoader: '" + file + "' must hold an object {\"roots\": [...]}.");
+    return false;
+  }
+  // New objects go into the scene being built (SceneManager directs them there while a builder runs).
+  ObjectTreeReader reader(file, [](const std::string& name) { return GameObject::Create(name); });
+  if (auto roots = data.find("roots"); roots != data.end()) {
+    if (!roots->is_array()) {
+      Debug::LogError("SceneLoader: '" + file + "': \"roots\" must be an array.");
+      return false;
+    }
+    for (const auto& node : *roots) reader.Read(node, nullptr);
+  }
+  reader.ResolveReferences();
+  return true;
+}
+
+bool SceneLoader::ReadBuildSettings() {
+  const std::string file = Path::Combine(Resources::contentRoot(), "Scenes/BuildSettings.json");
+  nlohmann::json data = ReadJson(file, "build settings");
+  if (data.is_discarded()) return false;
+  auto scenes = data.is_object() ? data.find("scenes") : data.end();
+  if (!data.is_object() || scenes == data.end() || !scenes->is_array()) {
+    Debug::LogError("SceneLoader: '" + file + "' must hold {\"scenes\": [\"Name\", ...]}.");
+    return false;
+  }
+  std::vector<std::string> names;
+  for (const auto& name : *scenes) {
+    if (!name.is_string() || name.get<std::string>().empty()) {
+      Debug::LogError("SceneLoader: '" + file + "': every scene entry must be a non-empty name; found " + name.dump() +
+                      ". The build list was not changed.");
+      return false;
+    }
+    names.push_back(name.get<std::string>());
+  }
+  SceneManager::SetBuildScenes(std::move(names));
+  return true;
+}
+
+}  // namespace QuarnEngine

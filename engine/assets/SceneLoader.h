@@ -1,0 +1,32 @@
+// SceneLoader: scene files (JSON lists of root objects under "<content root>/Scenes") and the
+// built-in scene list, wired into SceneManager.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/SceneManager.h"
+
+namespace QuarnEngine {
+
+// Scene file "<content root>/Scenes/<name>.scene.json":
+//   { "roots": [ <object node>, ... ] }   (object nodes: see ObjectTreeReader.h)
+// References inside the file start at a root's name ("Player/Camera:Follow"); a reference may
+// point at any object of the file, also in another root. Build list file
+// "<content root>/Scenes/BuildSettings.json": { "scenes": ["Demo", "Game"] } (index = build
+// index). Main thread.
+class SceneLoader {
+ public:
+  // The SceneManager scene builder: fills `scene` (not yet active) from its file. False, with an
+  // error log, when the file is missing or is not valid JSON; objects of a partly bad file are
+  // built as far as they can be (bad entries are logged and skipped).
+  static bool Build(Scene& scene);
+  // The file of a build-list entry: "Demo" -> "<root>/Scenes/Demo.scene.json"; an entry ending
+  // in ".json" is taken relative to the content root.
+  static std::string SceneFile(std::string_view nameOrPath);
+  // Reads BuildSettings.json into SceneManager::SetBuildScenes. False (logged, list unchanged)
+  // when the file is missing or malformed.
+  static bool ReadBuildSettings();
+};
+
+}  // namespace QuarnEngine

@@ -1,0 +1,103 @@
+// Tests of scene files loaded through SceneManager: the build list, single and additive loads,
+// references across roots resolved before Awake, and missing or malformed files.
+#include "engine/assets/SceneLoader.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/storage/FileSystem.h"
+#include "tests/engine/assets/AssetTestSupport.h"
+
+namespace QuarnEngine::Testing {
+namespace {
+
+class SceneLoaderTest : public AssetsTest {};
+
+TEST_F(SceneLoaderTest, BuildListComesFromBuildSettings) {
+  EXPECT_EQ(SceneManager::buildScenes(), (std::vector<std::string>{"Level1", "Level2", "Missing"}));
+  EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 3);
+}
+
+TEST_F(SceneLoaderTest, SingleLoadBuildsTheFileAndWakesObjectsWithReferencesSet) {
+  SceneManager::LoadScene("Level1");
+  StepFrame();
+  Scene scene = SceneManager::GetActiveScene();
+  EXPECT_EQ(scene.name(), "Level1");
+  EXPECT_EQ(scene.buildIndex(), 0);
+  ASSERT_EQ(scene.rootCount(), 2);
+  EXPECT_EQ(scene.GetRootGameObjects()[0]->name(), "Player");
+
+  Ref<GameObject> player = GameObject::Find("Player");
+  Ref<GameObject> goal = GameObject::Find("Goal");
+  ASSERT_TRUE(player && goal);
+  EXPECT_EQ(GameObject::FindWithTag("Player"), player);
+  EXPECT_FLOAT_EQ(goal->transform()->position().z, 10.0f);
+  Ref<Spinner> p = player->GetComponent<Spinner>();
+  Ref<Spinner> g = goal->GetComponent<Spinner>();
+  EXPECT_EQ(p->label, "player");
+  EXPECT_EQ(p->target, goal->transform());
+  EXPECT_EQ(p->partner, g);
+  EXPECT_EQ(g->partner, p) << "a reference may point at a later or an earlier root";
+  EXPECT_EQ(p->awakeCalls, 1);
+  EXPECT_TRUE(p->targetSetAtAwake && p->partnerSetAtAwake);
+  EXPECT_TRUE(g->partnerSetAtAwake);
+
+  Ref<Transform> flag = goal->transform()->Find("Flag");
+  ASSERT_TRUE(flag);
+  EXPECT_FALSE(flag->gameObject()->activeSelf());
+  EXPECT_EQ(flag->GetComponent<Spinner>()->awakeCalls, 0) << "inactive objects wake at activation";
+
+  StepFrame();
+  EXPECT_EQ(p->startCalls, 1);
+  ExpectNoErrors();
+}
+
+TEST_F(SceneLoaderTest, AdditiveLoadKeepsTheActiveSceneAndSingleLoadReplacesIt) {
+  SceneManager::LoadScene(0);
+  StepFrame();
+  SceneManager::LoadScene("Level2", LoadSceneMode::Additive);
+  StepFrame();
+  EXPECT_EQ(SceneManager::sceneCount(), 2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level1");
+  EXPECT_TRUE(GameObject::Find("Player"));
+  Ref<GameObject> extra = GameObject::Find("Extra");
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->scene().name(), "Level2");
+  EXPECT_EQ(extra->GetComponent<Spinner>()->label, "extra");
+
+  Ref<GameObject> player = GameObject::Find("Player");
+  auto op = SceneManager::LoadSceneAsync("Level2", LoadSceneMode::Single);
+  ASSERT_TRUE(op);
+  for (int i = 0; i < 10 && !op->isDone(); ++i) StepFrame();
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level2");
+  EXPECT_TRUE(player == nullptr) << "the single load destroyed the other scenes' objects";
+  ExpectNoErrors();
+}
+
+TEST_F(SceneLoaderTest, MissingOrMalformedSceneFilesFailWithALog) {
+  SceneManager::LoadScene("Missing");
+  StepFrame();
+  ExpectLog("Scenes/Missing.scene.json' does not exist");
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene") << "the failed load changed nothing";
+
+  std::string root = UseScratchContent();
+  System::IO::Directory::CreateDirectory(root + "/Scenes");
+  System::IO::File::WriteAllText(root + "/Scenes/BuildSettings.json", R"({"scenes": ["Bad"]})");
+  System::IO::File::WriteAllText(root + "/Scenes/Bad.scene.json", "{ \"roots\": [");
+  Assets::Initialize(root);
+  EXPECT_EQ(SceneManager::buildScenes(), std::vector<std::string>{"Bad"});
+  SceneManager::LoadScene("Bad");
+  StepFrame();
+  ExpectLog("Scenes/Bad.scene.json' is not valid JSON");
+
+  System::IO::File::WriteAllText(root + "/Scenes/BuildSettings.json", R"({"scenes": ["Ok", 3]})");
+  EXPECT_FALSE(SceneLoader::ReadBuildSettings());
+  EXPECT_EQ(SceneManager::buildScenes(), std::vector<std::string>{"Bad"}) << "a bad list changes nothing";
+}
+
+}  // namespace
+}  // namespace QuarnEngine::Testing
