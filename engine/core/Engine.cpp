@@ -22,10 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/TimeControl.h"
 
-#if __has_include("engine/system/SynchronizationContext.h")
 #include "engine/system/SynchronizationContext.h"
-#define QUARN_HAS_SYNC_CONTEXT 1
-#endif
 
 namespace QuarnEngine {
 namespace {
@@ -138,11 +135,9 @@ void Engine::Initialize(const EngineOptions& options) {
   e.options = options;
   ApplyOptions(options);
   ResetCore(options);
-#ifdef QUARN_HAS_SYNC_CONTEXT
   System::Threading::SynchronizationContext::SetMain();
   System::Threading::SynchronizationContext::Main().SetExceptionHandler(
       [](std::exception_ptr e) { Debug::LogException(e); });
-#endif
   RoutineScheduler::Main().UseEngineClock();
   Application::SetPlaying(true);
   e.initialized = true;
@@ -154,9 +149,7 @@ void Engine::Step(float deltaTime) {
   auto& e = E();
   TimeControl::BeginFrame(deltaTime);
   e.phase = -1;
-#ifdef QUARN_HAS_SYNC_CONTEXT
   ObjectLifecycle::Guarded([] { System::Threading::SynchronizationContext::RunPending(); });
-#endif
   AsyncOperation::TickAll();
   ObjectLifecycle::Guarded([] { SceneManager::Tick(); });
 
@@ -210,9 +203,7 @@ void Engine::Reset() {
   auto options = E().options;
   ApplyOptions(options);  // default folders are made afresh: nothing leaks between tests
   ResetCore(options);
-#ifdef QUARN_HAS_SYNC_CONTEXT
   System::Threading::SynchronizationContext::Main().Clear();
-#endif
   RoutineScheduler::Main().UseEngineClock();
   Application::SetPlaying(E().initialized);
 }
