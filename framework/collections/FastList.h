@@ -23,6 +23,7 @@
 
 #include "engine/system/Delegate.h"
 #include "engine/system/Exceptions.h"
+#include "engine/system/TypeBuilder.h"
 #include "framework/collections/ArraySort.h"
 #include "framework/collections/CollectionSource.h"
 #include "framework/collections/ElementTraits.h"
@@ -610,5 +611,7 @@ private:
     int32_t _size = 0;
     mutable std::atomic<std::recursive_mutex*> _syncRoot{nullptr};
 };
+
+SYSTEM_GENERIC_TYPE(FastList, "TansyFrameWork.FastList`1")
 
 }  // namespace TansyFrameWork

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/system/TypeBuilder.h"
 #include "framework/collections/FastList.h"
 
 namespace TansyFrameWork {
@@ -126,5 +127,7 @@ public:
         return Base::ToArray();
     }
 };
+
+SYSTEM_GENERIC_TYPE(FastListSafe, "TansyFrameWork.FastListSafe`1")
 
 }  // namespace TansyFrameWork

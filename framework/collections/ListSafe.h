@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/system/Exceptions.h"
+#include "engine/system/TypeBuilder.h"
 #include "framework/collections/ArraySort.h"
 #include "framework/collections/CollectionSource.h"
 #include "framework/collections/ElementTraits.h"
@@ -630,5 +631,7 @@ private:
     uint32_t _version = 0;  // unsigned so that it wraps around without undefined behaviour
     mutable std::atomic<std::recursive_mutex*> _syncRoot{nullptr};
 };
+
+SYSTEM_GENERIC_TYPE(ListSafe, "TansyFrameWork.ListSafe`1")
 
 }  // namespace TansyFrameWork

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/system/Exceptions.h"
+#include "engine/system/TypeBuilder.h"
 #include "framework/collections/ArraySort.h"
 #include "framework/collections/ElementTraits.h"
 #include "framework/collections/IComparer.h"
@@ -324,5 +325,7 @@ private:
     Array arr;
     int32_t N = 0;
 };
+
+SYSTEM_GENERIC_TYPE(PArray, "TansyFrameWork.PArray`1")
 
 }  // namespace TansyFrameWork

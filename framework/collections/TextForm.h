@@ -7,14 +7,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 
-#if __has_include("engine/system/Text.h")
 #include "engine/system/Text.h"
-#define TANSY_HAS_SYSTEM_TEXT 1
-#else
-#include <cstdio>
-#endif
+#include "engine/system/Type.h"
 #include "framework/collections/ThrowHelper.h"
 
 namespace TansyFrameWork {
@@ -25,7 +20,7 @@ namespace TansyFrameWork {
 //  - the empty value (null pointer or handle, empty optional) as the empty text;
 //  - a value (or pointee) with a ToString() member as what it returns;
 //  - enumerations as their underlying number;
-//  - anything else as its C++ type name.
+//  - anything else as its type's full name (as the runtime prints an object).
 template <typename T>
 std::string ToText(const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
@@ -37,13 +32,7 @@ std::string ToText(const T& value) {
     } else if constexpr (std::is_integral_v<T>) {
         return std::to_string(value);
     } else if constexpr (std::is_floating_point_v<T>) {
-#ifdef TANSY_HAS_SYSTEM_TEXT
         return System::Text::ToString(value);
-#else
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-        return buffer;
-#endif
     } else if constexpr (std::is_enum_v<T>) {
         return std::to_string(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (Detail::IsOptional<T>::value) {
@@ -56,9 +45,9 @@ std::string ToText(const T& value) {
         if constexpr (requires { { (*value).ToString() } -> std::convertible_to<std::string>; })
             return (*value).ToString();
         else
-            return typeid(Pointee).name();
+            return System::TypeOf<Pointee>().FullName();
     } else {
-        return typeid(T).name();
+        return System::TypeOf<T>().FullName();
     }
 }
 
