@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -154,4 +157,38 @@ TEST(Delegate, UsableAsHashSetKey) {
     set.insert(Action<int>(&FreeAdd));
     EXPECT_EQ(set.size(), 2u);
     EXPECT_EQ(set.count(Action<int>(&a, &Counter::Sub)), 0u);
+}
+
+// Counts global allocations so the delegate's cost contract can be checked.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST(Delegate, MemberAndFreeBindingsNeverAllocateAndCallsNeverAllocate) {
+    Counter c;
+    auto lambda = [&c](int v) { c.total += v; };
+    long before = allocations.load();
+    Action<int> member(&c, &Counter::Add);
+    Action<int> free(&FreeAdd);
+    Action<int> copy = member;
+    member(1);
+    free(1);
+    copy(1);
+    bool same = member == copy;
+    EXPECT_EQ(allocations.load(), before);
+    EXPECT_TRUE(same);
+
+    Action<int> closure(lambda);  // one allocation at construction...
+    EXPECT_EQ(allocations.load(), before + 1);
+    Action<int> closureCopy = closure;
+    closure(1);
+    closureCopy(1);
+    EXPECT_EQ(allocations.load(), before + 1);  // ...none for copies and calls
 }
