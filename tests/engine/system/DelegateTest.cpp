@@ -163,6 +163,8 @@ TEST(Delegate, UsableAsHashSetKey) {
 namespace {
 std::atomic<long> allocations{0};
 }
+// The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     ++allocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
