@@ -8,6 +8,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/storage/IOExceptions.h"
 #include "engine/storage/PlayerPrefsStore.h"
 
@@ -35,6 +36,12 @@ void SaveLogged(PlayerPrefsStore& store) {
   }
 }
 
+// Saves before the store is dropped. A folder the engine has already removed (a run's temporary
+// folder) has nothing to keep.
+void SaveBeforeClosing(PlayerPrefsStore& store) {
+  if (System::IO::Directory::Exists(store.folder())) SaveLogged(store);
+}
+
 // The store for the current persistent folder, opened on first use. Caller holds the lock.
 PlayerPrefsStore& Current() {
   Facade& f = State();
@@ -44,7 +51,7 @@ PlayerPrefsStore& Current() {
   }
   const std::string& folder = Application::persistentDataPath();
   if (!f.store || f.store->folder() != folder) {
-    if (f.store) SaveLogged(*f.store);
+    if (f.store) SaveBeforeClosing(*f.store);
     f.store.reset();
     f.store = std::make_unique<PlayerPrefsStore>(folder);
   }
@@ -107,7 +114,7 @@ void PlayerPrefs::Close() {
   Facade& f = State();
   std::lock_guard lock(f.mutex);
   if (!f.store) return;
-  SaveLogged(*f.store);
+  SaveBeforeClosing(*f.store);
   f.store.reset();
 }
 
