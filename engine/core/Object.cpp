@@ -20,6 +20,13 @@
 namespace QuarnEngine {
 namespace {
 
+using Remapper = std::function<void(Component&, const CloneMap&)>;
+
+std::vector<Remapper>& Remappers() {
+  static std::vector<Remapper> list;
+  return list;
+}
+
 int32_t NextInstanceId() {
   static std::atomic<int32_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
@@ -95,6 +102,10 @@ Ref<Object> Object::CloneObject() const {
   return Ref<Object>();
 }
 
+void Object::AddInstantiateRemapper(std::function<void(Component& copy, const CloneMap& map)> remapper) {
+  if (remapper) Remappers().push_back(std::move(remapper));
+}
+
 void Object::Destroy(const Ref<Object>& obj, float delay) {
   if (!obj) return;
   ObjectLifecycle::RequestDestroy(*obj.Get(), delay);
@@ -150,8 +161,10 @@ Ref<Object> Object::InstantiateObject(const Ref<Object>& original, Transform* pa
   std::vector<std::shared_ptr<Component>> copies;
   std::shared_ptr<GameObject> root = CloneTree(*sourceGo, map, copies);
   root->SetName(sourceGo->name() + "(Clone)");
+  const auto remappers = Remappers();
   for (const auto& c : copies) {
     ObjectLifecycle::Guarded([&] { c->RemapReferences(map); });
+    for (const auto& remap : remappers) ObjectLifecycle::Guarded([&] { remap(*c, map); });
   }
 
   Transform* sourceT = sourceGo->transformPtr();

@@ -104,6 +104,11 @@ class Object : public std::enable_shared_from_this<Object> {
   // `visit` returns true.
   static void VisitSceneObjects(bool includeInactive, const std::function<bool(Object&)>& visit);
 
+  // Adds a process-wide step run on every component copied by Instantiate, after the copy's own
+  // RemapReferences (modules with field registries use it to re-point registered reference
+  // fields). Stays across engine resets; register once at start-up, main thread.
+  static void AddInstantiateRemapper(std::function<void(Component& copy, const CloneMap& map)> remapper);
+
   // Core of Instantiate. `parent` may be null; `position`/`rotation` null means "template's".
   static Ref<Object> InstantiateObject(const Ref<Object>& original, Transform* parent, bool worldSpace,
                                        const Vector3* position, const Quaternion* rotation);

@@ -140,6 +140,30 @@ TEST_F(InstantiateTest, NonCopyableComponentIsSkippedWithWarning) {
   ExpectLog("has no copy constructor");
 }
 
+class Plain : public MonoBehaviour {
+ public:
+  Ref<Transform> target;  // no RemapReferences override: a registered remapper handles it
+};
+
+TEST_F(InstantiateTest, RegisteredRemapperReachesEveryCopy) {
+  static int calls = 0;
+  static bool once = [] {
+    Object::AddInstantiateRemapper([](Component& copy, const CloneMap& map) {
+      ++calls;
+      if (auto* p = dynamic_cast<Plain*>(&copy)) map.Remap(p->target);
+    });
+    return true;
+  }();
+  (void)once;
+  auto prefab = CreateObject("P");
+  auto child = CreateObject("C", prefab);
+  prefab->AddComponent<Plain>()->target = child->transform();
+  const int before = calls;
+  auto copy = Object::Instantiate(prefab);
+  EXPECT_EQ(calls, before + 1);
+  EXPECT_EQ(copy->GetComponent<Plain>()->target, copy->transform()->GetChild(0));
+}
+
 TEST_F(InstantiateTest, NullTemplateThrows) {
   auto go = CreateObject("P");
   Object::DestroyImmediate(go);
