@@ -15,7 +15,8 @@ namespace QuarnEngine {
 // errors and the writes stay pending for the next Save.
 //
 // The store follows Application::persistentDataPath(): when the folder changes (a new engine, a
-// test), pending writes are saved to the old folder and the store reopens in the new one.
+// test), pending writes are saved to the old folder (when it still exists) and the store reopens
+// in the new one.
 // Main thread (the calls are also safe from other threads, but the engine uses one).
 class PlayerPrefs {
  public:
