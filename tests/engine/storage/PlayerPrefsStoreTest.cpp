@@ -268,14 +268,18 @@ TEST(PlayerPrefsStore, ProcessKilledDuringSaveLeavesOneCompleteGeneration) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ::close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status));
+    // Saves the child finished before it died are still in the pipe.
+    while (::read(fds[0], &reported, sizeof reported) == static_cast<ssize_t>(sizeof reported)) {
+    }
+    ::close(fds[0]);
     lastReported = reported;
 
     PlayerPrefsStore store(dir.path());
     ASSERT_TRUE(store.isOpen());
     const int generation = store.GetInt("generation");
     SCOPED_TRACE("round " + std::to_string(round) + ", generation " + std::to_string(generation));
+    // Every reported save is there; at most one more finished unreported (killed before telling).
     EXPECT_GE(generation, lastReported);
     EXPECT_LE(generation, lastReported + 1);
     for (int k = 0; k < kKeys; ++k) {
