@@ -251,22 +251,22 @@ public:
 
     // index < 0 or count < 0: none. Otherwise up to count items from index; index == Count
     // gives an empty array; index > Count is an overflow error (an array of negative length).
-    virtual std::optional<std::vector<T>> GetRange(int32_t index, int32_t count) {
+    virtual std::optional<std::vector<T>> GetRange(int32_t index, int32_t count) const {
         if (index < 0 || count < 0) return std::nullopt;
         int32_t n = std::min(count, _size - index);
         if (n < 0) throw System::OverflowException("Arithmetic operation resulted in an overflow.");
         return std::vector<T>(Slot(index), Slot(index) + n);
     }
 
-    virtual std::vector<T> ToArray() { return std::vector<T>(_items.begin(), _items.begin() + _size); }
+    virtual std::vector<T> ToArray() const { return std::vector<T>(_items.begin(), _items.begin() + _size); }
 
-    virtual void CopyTo(std::span<T> array) { CopyTo(array, 0); }
+    virtual void CopyTo(std::span<T> array) const { CopyTo(array, 0); }
 
     // Copies all items to array[arrayIndex ..); bad positions are array-range errors.
-    virtual void CopyTo(std::span<T> array, int32_t arrayIndex) { CopyBlock(0, array, arrayIndex, _size); }
+    virtual void CopyTo(std::span<T> array, int32_t arrayIndex) const { CopyBlock(0, array, arrayIndex, _size); }
 
     // Count - index < count: argument error "Argument_InvalidOffLen"; otherwise copies count items.
-    virtual void CopyTo(int32_t index, std::span<T> array, int32_t arrayIndex, int32_t count) {
+    virtual void CopyTo(int32_t index, std::span<T> array, int32_t arrayIndex, int32_t count) const {
         if (_size - index < count) ThrowHelper::ThrowArgumentException(ExceptionResource::Argument_InvalidOffLen);
         CopyBlock(index, array, arrayIndex, count);
     }
@@ -385,12 +385,12 @@ public:
     // Count - index < count: argument error "Argument_InvalidOffLen". Then a binary search with
     // the comparer (null: the default ordering): the index, or the complement of the insertion
     // point.
-    virtual int32_t BinarySearch(int32_t index, int32_t count, const T& item, const IComparer<T>* comparer) {
+    virtual int32_t BinarySearch(int32_t index, int32_t count, const T& item, const IComparer<T>* comparer) const {
         CheckRange(index, count);
         return ArraySort::BinarySearch(_items.data(), index, count, item, comparer);
     }
-    int32_t BinarySearch(const T& item) { return BinarySearch(0, Count(), item, nullptr); }
-    int32_t BinarySearch(const T& item, const IComparer<T>* comparer) { return BinarySearch(0, Count(), item, comparer); }
+    int32_t BinarySearch(const T& item) const { return BinarySearch(0, Count(), item, nullptr); }
+    int32_t BinarySearch(const T& item, const IComparer<T>* comparer) const { return BinarySearch(0, Count(), item, comparer); }
 
     // ----- ordering and walking -----
 

@@ -44,7 +44,7 @@ public:
         Lock lock(this->SyncRoot());
         Base::AddRange(collection);
     }
-    int32_t BinarySearch(int32_t index, int32_t count, const T& item, const IComparer<T>* comparer) override {
+    int32_t BinarySearch(int32_t index, int32_t count, const T& item, const IComparer<T>* comparer) const override {
         Lock lock(this->SyncRoot());
         return Base::BinarySearch(index, count, item, comparer);
     }
@@ -53,12 +53,12 @@ public:
         Lock lock(this->SyncRoot());
         Base::Clear();
     }
-    void CopyTo(std::span<T> array) override { CopyTo(array, 0); }
-    void CopyTo(int32_t index, std::span<T> array, int32_t arrayIndex, int32_t count) override {
+    void CopyTo(std::span<T> array) const override { CopyTo(array, 0); }
+    void CopyTo(int32_t index, std::span<T> array, int32_t arrayIndex, int32_t count) const override {
         Lock lock(this->SyncRoot());
         Base::CopyTo(index, array, arrayIndex, count);
     }
-    void CopyTo(std::span<T> array, int32_t arrayIndex) override {
+    void CopyTo(std::span<T> array, int32_t arrayIndex) const override {
         Lock lock(this->SyncRoot());
         Base::CopyTo(array, arrayIndex);
     }
@@ -66,7 +66,7 @@ public:
         Lock lock(this->SyncRoot());
         Base::ForEach(action);
     }
-    std::optional<std::vector<T>> GetRange(int32_t index, int32_t count) override {
+    std::optional<std::vector<T>> GetRange(int32_t index, int32_t count) const override {
         Lock lock(this->SyncRoot());
         return Base::GetRange(index, count);
     }
@@ -122,7 +122,7 @@ public:
         Lock lock(this->SyncRoot());
         Base::Sort(comparison);
     }
-    std::vector<T> ToArray() override {
+    std::vector<T> ToArray() const override {
         Lock lock(this->SyncRoot());
         return Base::ToArray();
     }

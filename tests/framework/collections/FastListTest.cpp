@@ -1,6 +1,7 @@
 // Tests of FastList: capacity growth, swap-with-last removal, lenient out-of-range answers,
 // exact error texts, add notifications, live walks and the untyped face.
 #include "framework/collections/FastList.h"
+#include "framework/collections/CollectionDebugView.h"
 
 #include <gtest/gtest.h>
 
@@ -423,4 +424,14 @@ TEST(FastList, SyncRootIsOneLazilyMadeLock) {
     EXPECT_EQ(&list.SyncRoot(), &list.SyncRoot());
     EXPECT_FALSE(list.IsSynchronized());
     EXPECT_FALSE(list.IsReadOnly());
+}
+
+TEST(CollectionDebugView, ShowsTheItemsAndNeedsACollection) {
+    List list = Abc();
+    CollectionDebugView<std::string> view(&list);
+    EXPECT_EQ(view.Items(), (Strings{"A", "B", "C"}));
+    ExpectNullArgument([] { CollectionDebugView<std::string> bad(nullptr); }, "collection");
+    ListSafe<int> safe({1, 2});
+    CollectionDebugView<int, ListSafe<int>> safeView(&safe);
+    EXPECT_EQ(safeView.Items(), (std::vector<int>{1, 2}));
 }
