@@ -44,6 +44,7 @@ class Ref {
   // True when the object exists and is not destroyed.
   explicit operator bool() const noexcept { return IsAlive(); }
   bool IsAlive() const noexcept {
+    static_assert(sizeof(T) > 0, "Ref<T>: T must be a complete type where a handle is tested");
     if (!ptr_) return false;
     if constexpr (Detail::HasDestroyedFlag<T>) {
       return !ptr_->IsDestroyed();
