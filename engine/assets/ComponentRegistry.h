@@ -218,9 +218,9 @@ class ComponentRegistry {
   // The entry of the component's own type (exact dynamic type), or null.
   static const Entry* FindFor(const Component& component);
 
-  // Re-points every registered reference field of `component` after Instantiate. Components
-  // whose reference fields may point inside their own prefab call this from their
-  // RemapReferences override (the engine calls RemapReferences on every copy).
+  // Re-points every registered reference field of `component` after Instantiate.
+  // Assets::Initialize installs it as a process-wide instantiate remapper, so registered
+  // components need no RemapReferences override of their own.
   static void RemapReferences(Component& component, const CloneMap& map);
 };
 
