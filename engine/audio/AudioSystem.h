@@ -1,0 +1,40 @@
+// AudioSystem: drives the playing AudioSources from the frame loop and owns the optional audio
+// device (SDL2 mixer channels). Without a device (headless, tests) it is a null backend: play
+// positions still follow the frames.
+#pragma once
+
+#include <cstddef>
+
+namespace QuarnEngine {
+
+class AudioClip;
+class AudioSource;
+
+// Main thread only. The frame hook (first phase of each frame) advances every playing source by
+// the frame's unscaled delta.
+class AudioSystem {
+ public:
+  // Opens the default audio device through SDL2's mixer (SDL's driver choice; SDL_AUDIODRIVER
+  // picks one, e.g. "dummy"). False with a warning when no device can be opened: the engine
+  // stays on the null backend.
+  static bool OpenDevice(int frequency = 48000, int channels = 2);
+  static void CloseDevice();
+  static bool IsDeviceOpen();
+
+  // ---- Audio module use ----
+  static void Track(AudioSource& source);
+  static void Untrack(const AudioSource& source);
+  static void Update(double unscaledDeltaTime);
+  static size_t PlayingSourceCount();
+  // Stops and forgets every source (engine reset); the device stays open.
+  static void Reset();
+
+  // Device voices (0 when no device or the device refused): a clip from `position` seconds.
+  static int StartVoice(AudioClip& clip, double position, bool loop, float gain, float pan);
+  static void StopVoice(int voice);
+  static void PauseVoice(int voice, bool paused);
+  static void SetVoiceMix(int voice, float gain, float pan);
+  static bool IsVoicePlaying(int voice);
+};
+
+}  // namespace QuarnEngine
