@@ -76,6 +76,7 @@ public:
         if (capacity < 0)
             ThrowHelper::ThrowArgumentOutOfRangeException(ExceptionArgument::capacity, ExceptionResource::ArgumentOutOfRange_NeedNonNegNum);
         if (capacity > 0) _items.resize(static_cast<size_t>(capacity));
+        UpdateFastAddLimit();
     }
 
     // No collection: null-argument "collection". A sized collection gives exactly its count of
@@ -92,24 +93,33 @@ public:
         } else {
             collection.ForEach([this](const T& item) { Add(item); });
         }
+        UpdateFastAddLimit();
     }
 
     FastList(std::initializer_list<T> items) : FastList(CollectionSource<T>(items)) {}
 
     // A copy holds the same items (capacity = count) and has its own, empty add event.
-    FastList(const FastList& other) : IBindableProperty<T>(), IObjectList(), _items(other._items.begin(), other._items.begin() + other._size), _size(other._size) {}
+    FastList(const FastList& other)
+        : IBindableProperty<T>(), IObjectList(), _items(other._items.begin(), other._items.begin() + other._size), _size(other._size),
+          overridesAdd_(other.overridesAdd_) {
+        UpdateFastAddLimit();
+    }
     FastList& operator=(const FastList& other) {
         if (this != &other) {
             std::vector<T> copy(other._items.begin(), other._items.begin() + other._size);
             _items = std::move(copy);
             _size = other._size;
+            UpdateFastAddLimit();
         }
         return *this;
     }
     // A move takes the items, the add event and its handlers.
     FastList(FastList&& other) noexcept
-        : easyEvent(std::move(other.easyEvent)), _items(std::move(other._items)), _size(std::exchange(other._size, 0)) {
+        : easyEvent(std::move(other.easyEvent)), _items(std::move(other._items)), _size(std::exchange(other._size, 0)),
+          overridesAdd_(other.overridesAdd_) {
         other._items.clear();
+        UpdateFastAddLimit();
+        other.UpdateFastAddLimit();
     }
     FastList& operator=(FastList&& other) noexcept {
         if (this != &other) {
@@ -117,12 +127,14 @@ public:
             _items = std::move(other._items);
             other._items.clear();
             _size = std::exchange(other._size, 0);
+            UpdateFastAddLimit();
+            other.UpdateFastAddLimit();
         }
         return *this;
     }
     ~FastList() override { delete _syncRoot.load(std::memory_order_acquire); }
 
-    int32_t Count() const noexcept { return _size; }
+    int32_t Count() const noexcept { return static_cast<int32_t>(_size); }
     int32_t Capacity() const noexcept { return static_cast<int32_t>(_items.size()); }
 
     // value < Count: out-of-range "value"; equal: nothing; >= 1: new storage of exactly value
@@ -138,14 +150,18 @@ public:
         } else {
             _items = std::vector<T>();
         }
+        UpdateFastAddLimit();
     }
 
-    // The backing storage itself (its size() is the capacity). Keep its size when writing
-    // through it.
-    std::vector<T>& Items() noexcept { return _items; }
-    const std::vector<T>& Items() const noexcept { return _items; }
+    // The backing storage itself (its size() is the capacity): writes through it change the
+    // list's slots.
+    std::span<T> Items() noexcept { return std::span<T>(_items); }
+    std::span<const T> Items() const noexcept { return std::span<const T>(_items); }
     // Replaces the storage; Count stays (the writer keeps it within the new length).
-    void SetItems(std::vector<T> items) noexcept { _items = std::move(items); }
+    void SetItems(std::vector<T> items) noexcept {
+        _items = std::move(items);
+        UpdateFastAddLimit();
+    }
 
     // The lock object, created on first use.
     std::recursive_mutex& SyncRoot() const {
@@ -167,27 +183,22 @@ public:
 
     // ----- adding and inserting (only Add sends the add event) -----
 
+    // Reaches Add(item, index) of a derived list that overrides it (FastListSafe); a plain
+    // list adds without a virtual call.
     void Add(const T& item) {
-        int32_t index;
-        Add(item, index);
+        if (_size < fastAddLimit_) [[likely]] {
+            _items[static_cast<size_t>(_size)] = item;
+            ++_size;
+            return;
+        }
+        AddSlow(item);
     }
 
     // index is set first; the item is stored and counted before the event is sent, so a
     // handler sees Count including it at Count - 1. A handler that fails leaves the item added.
     virtual void Add(const T& item, int32_t& index) {
         index = _size;
-        if (_size == Capacity()) {
-            T copy = item;  // item may live in this list's storage
-            EnsureCapacity(_size + 1);
-            _items[static_cast<size_t>(_size)] = std::move(copy);
-        } else {
-            _items[static_cast<size_t>(_size)] = item;
-        }
-        ++_size;
-        if (easyEvent && easyEvent->HandlerCount() > 0) {
-            T sent = _items[static_cast<size_t>(index)];
-            easyEvent->SendEvent(sent);
-        }
+        AddItem(item);
     }
 
     virtual void AddRange(const CollectionSource<T>& collection) { InsertRange(Count(), collection); }
@@ -253,7 +264,7 @@ public:
     // gives an empty array; index > Count is an overflow error (an array of negative length).
     virtual std::optional<std::vector<T>> GetRange(int32_t index, int32_t count) const {
         if (index < 0 || count < 0) return std::nullopt;
-        int32_t n = std::min(count, _size - index);
+        int32_t n = std::min(count, Count() - index);
         if (n < 0) throw System::OverflowException("Arithmetic operation resulted in an overflow.");
         return std::vector<T>(Slot(index), Slot(index) + n);
     }
@@ -308,7 +319,7 @@ public:
     // n = min(count, Count - index); n < 1 gives none and changes nothing. A negative index is
     // out-of-range "index". Otherwise cuts out and returns the n items, keeping the order.
     virtual std::optional<std::vector<T>> GetRemoveRange(int32_t index, int32_t count) {
-        int32_t n = std::min(count, _size - index);
+        int32_t n = std::min(count, Count() - index);
         if (n < 1) return std::nullopt;
         if (index < 0)
             ThrowHelper::ThrowArgumentOutOfRangeException(ExceptionArgument::index, ExceptionResource::ArgumentOutOfRange_NeedNonNegNum);
@@ -545,6 +556,10 @@ public:
     }
 
 protected:
+    // For derived lists that override Add(item, index): Add(item) then goes through it.
+    struct OverridesAdd {};
+    explicit FastList(OverridesAdd) noexcept : overridesAdd_(true) {}
+
     // index outside the list: false. Otherwise the last item moves into the slot and the
     // vacated last slot is reset.
     virtual bool RemoveAtInternal(int32_t index) {
@@ -559,8 +574,51 @@ private:
     template <typename U>
     friend class FastList;
 
+    // The add itself: small enough to inline; growth and the event send are out of line.
+    void AddItem(const T& item) {
+        if (_size == Capacity()) [[unlikely]] {
+            GrowAndAdd(item);
+        } else {
+            _items[static_cast<size_t>(_size)] = item;
+            ++_size;
+        }
+        if (easyEvent) [[unlikely]] SendAdded(_size - 1);
+    }
+
+    // Every add that is not a plain store into free room: through a derived list's override,
+    // with growth, or with a send. Takes the item by value so that a caller's variable does not
+    // have to live in memory.
+    [[gnu::noinline, gnu::cold]] void AddSlow(T item) {
+        if (overridesAdd_) {
+            int32_t index;
+            Add(item, index);
+        } else {
+            AddItem(item);
+        }
+    }
+
+    // Add(item) stores directly while Count() is below this: the capacity for a plain list
+    // without an add event, -1 otherwise. Kept in step by every change of the storage or event.
+    void UpdateFastAddLimit() noexcept { fastAddLimit_ = (overridesAdd_ || easyEvent) ? -1 : static_cast<int64_t>(_items.size()); }
+
+    [[gnu::noinline]] void GrowAndAdd(const T& item) {
+        T copy = item;  // item may live in this list's storage
+        EnsureCapacity(_size + 1);
+        _items[static_cast<size_t>(_size)] = std::move(copy);
+        ++_size;
+    }
+
+    [[gnu::noinline]] void SendAdded(int32_t index) {
+        if (easyEvent->HandlerCount() == 0) return;
+        T sent = _items[static_cast<size_t>(index)];  // handlers may change the list
+        easyEvent->SendEvent(sent);
+    }
+
     EasyEvent<T>& AddEvent() {
-        if (!easyEvent) easyEvent = std::make_shared<EasyEvent<T>>();
+        if (!easyEvent) {
+            easyEvent = std::make_shared<EasyEvent<T>>();
+            UpdateFastAddLimit();
+        }
         return *easyEvent;
     }
 
@@ -608,7 +666,12 @@ private:
 
     std::shared_ptr<EasyEvent<T>> easyEvent;
     std::vector<T> _items;
-    int32_t _size = 0;
+    // The item count. Kept as a 64-bit integer (it never exceeds the 32-bit range) so that
+    // storing an int item cannot alias it: the compiler then keeps it in a register across a
+    // run of adds.
+    int64_t _size = 0;
+    bool overridesAdd_ = false;
+    int64_t fastAddLimit_ = -1;
     mutable std::atomic<std::recursive_mutex*> _syncRoot{nullptr};
 };
 

@@ -34,7 +34,7 @@ public:
     using typename Base::ItemAction;
     using typename Base::Predicate;
 
-    FastListSafe() = default;
+    FastListSafe() : Base(typename Base::OverridesAdd{}) {}
 
     void Add(const T& item, int32_t& index) override {
         Lock lock(this->SyncRoot());
