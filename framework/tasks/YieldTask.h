@@ -1,0 +1,363 @@
+// YieldTask<T> / YieldTask<>: the framework's awaitable one-shot task (a C++20 coroutine type
+// whose promise is YieldBuilder), with its shared completion cell and the awaiter protocol.
+#pragma once
+
+#include <atomic>
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "framework/collections/FastList.h"
+#include "framework/tasks/ICoroutineCompletion.h"
+#include "framework/tasks/SyncContext.h"
+
+namespace TansyFrameWork {
+
+template <class T = void>
+class YieldTask;
+template <class T = void>
+struct YieldBuilder;
+
+namespace Detail {
+
+// Throws System::Exception("Assert hit in QuarnAsync package!").
+[[noreturn]] void ThrowTaskAssert();
+// Stops a routine on the frame hub (an empty handle is ignored).
+void StopHubRoutine(const RoutineHandle& handle);
+// Logs an exception that cannot reach anybody (a continuation failing at a coroutine's end).
+void LogTaskException(std::exception_ptr error);
+
+// Who waits on a task: a coroutine to resume (with what keeps its task, and so its frame, alive)
+// or a plain function.
+struct TaskContinuation {
+    std::coroutine_handle<> handle;
+    std::shared_ptr<void> keepAlive;
+    std::function<void()> function;
+
+    explicit operator bool() const noexcept { return handle || function; }
+    void operator()() const {
+        if (handle) handle.resume();
+        else if (function) function();
+    }
+};
+
+// The completion cell shared by the handles of one task.
+//
+// Rules: completion is final (a second Complete asserts); one continuation may be registered,
+// only while pending; it is dispatched once, through RunOnQuarnScheduler (at once on the main
+// thread, else posted there), by Complete, SetResult or SetException (SetException of a pending
+// task resumes its waiter, whose GetResult then rethrows). After it has run, or when the task
+// is abandoned (its work was cancelled), the continuation's references are dropped so that
+// nothing keeps a waiter that is over, or can never be resumed, alive.
+// Frame ownership: a task made by a coroutine owns that coroutine's frame; dropping the last
+// handle of a suspended task destroys the frame (the destructors of its locals run).
+// Threads: Complete/SetResult may be called on any thread; everything else on the main thread.
+class YieldTaskCoreBase : public ICoroutineCompletion, public std::enable_shared_from_this<YieldTaskCoreBase> {
+public:
+    YieldTaskCoreBase() = default;
+    YieldTaskCoreBase(const YieldTaskCoreBase&) = delete;
+    YieldTaskCoreBase& operator=(const YieldTaskCoreBase&) = delete;
+    ~YieldTaskCoreBase() override;
+
+    RoutineHandle Coroutine() const override { return coroutine_; }
+    void SetCoroutine(RoutineHandle handle) override { coroutine_ = std::move(handle); }
+    std::shared_ptr<CoroutineToken> Token() const override { return token_; }
+    void SetToken(std::shared_ptr<CoroutineToken> token) override { token_ = std::move(token); }
+    bool IsCompleted() const override { return isDone_.load(std::memory_order_acquire); }
+    void OnCompleted(std::function<void()> continuation) override { UnsafeOnCompleted(std::move(continuation)); }
+    void UnsafeOnCompleted(std::function<void()> continuation) override;
+    void Abandon() override;
+
+    // Registers a continuation (the same two assertions as UnsafeOnCompleted).
+    void RegisterContinuation(TaskContinuation continuation);
+    bool HasContinuation() const noexcept { return hasContinuation_; }
+    // True without a token or while its token is Running.
+    bool IsRunning() const;
+    std::exception_ptr Exception() const noexcept { return exception_; }
+    // Asserts completion, rethrows a stored exception.
+    void CheckResult() const;
+    // Takes ownership of the coroutine frame that completes this task.
+    void AdoptFrame(std::coroutine_handle<> frame) noexcept { frame_ = frame; }
+
+protected:
+    // Marks the task done with `error` (asserting it was pending) and dispatches the waiter.
+    void CompleteCore(std::exception_ptr error);
+    // Stores `error`, marks done (no assertion) and dispatches a waiter not yet dispatched.
+    void SetExceptionCore(std::exception_ptr error);
+    void Dispatch();
+
+    std::shared_ptr<CoroutineToken> token_;
+    std::atomic<bool> isDone_{false};
+    std::exception_ptr exception_;
+    TaskContinuation continuation_;
+    bool hasContinuation_ = false;
+    std::atomic<bool> dispatched_{false};
+    RoutineHandle coroutine_;
+    std::coroutine_handle<> frame_;
+};
+
+template <class T>
+class YieldTaskCore;
+
+// The plain task's cell: the combinators' lists (WhenAll's watched and finished tasks, WhenAny's
+// watched tasks). Empty lists allocate nothing.
+template <>
+class YieldTaskCore<void> final : public YieldTaskCoreBase {
+public:
+    void Complete(std::exception_ptr error) { CompleteCore(std::move(error)); }
+    void SetException(std::exception_ptr error) { SetExceptionCore(std::move(error)); }
+    void StopAllTask() override;
+
+    FastList<YieldTask<void>> taskQueue;
+    FastList<YieldTask<void>> taskAny;
+    FastList<YieldTask<void>> queueResults;
+};
+
+// The typed task's cell: the result, the combinators' lists and taskDispatch, the actions that
+// StopAllTask runs after stopping the watchers (its list is replaced whole by atomic swaps).
+template <class T>
+class YieldTaskCore final : public YieldTaskCoreBase {
+public:
+    using ActionList = std::vector<std::function<void()>>;
+
+    void Complete(std::exception_ptr error, T value) {
+        if (IsCompleted()) ThrowTaskAssert();
+        result = std::move(value);
+        CompleteCore(std::move(error));
+    }
+    void SetException(std::exception_ptr error, T value) {
+        result = std::move(value);
+        SetExceptionCore(std::move(error));
+    }
+    void StopAllTask() override;
+
+    void AddDispatch(std::function<void()> action) {
+        auto current = taskDispatch.load();
+        for (;;) {
+            auto next = std::make_shared<ActionList>(current ? *current : ActionList{});
+            next->push_back(action);
+            if (taskDispatch.compare_exchange_weak(current, std::shared_ptr<const ActionList>(std::move(next)))) return;
+        }
+    }
+    void ClearDispatch() { taskDispatch.store(nullptr); }
+
+    T result{};
+    FastList<YieldTask<T>> taskQueue;
+    FastList<YieldTask<T>> taskAny;
+    int32_t queueCompletedCount = 0;
+    std::atomic<std::shared_ptr<const ActionList>> taskDispatch;
+};
+
+}  // namespace Detail
+
+// Handle of a task. Copies share one completion cell (tasks are reference objects); handles
+// compare equal when they share it. YieldTask<T>() makes a new pending task; YieldTask<T>(nullptr)
+// is an absent task. A function returning YieldTask<T> may be a coroutine (co_await, co_return):
+// its body runs at once up to its first wait and its task completes when it returns (or holds
+// the escaping exception).
+//
+// Awaiting (co_await task): a completed task gives its result at once without registering;
+// otherwise the waiter is resumed once, on the main thread, when the task completes; then
+// GetResult() returns the result or rethrows the stored exception. A cancelled task's waiter is
+// never resumed.
+template <class T>
+class YieldTask {
+public:
+    using promise_type = YieldBuilder<T>;
+    using Core = Detail::YieldTaskCore<T>;
+    using ValueType = T;
+
+    YieldTask() : core_(std::make_shared<Core>()) {}
+    YieldTask(std::nullptr_t) noexcept {}
+    explicit YieldTask(std::shared_ptr<Core> core) noexcept : core_(std::move(core)) {}
+
+    bool IsEmpty() const noexcept { return !core_; }
+    explicit operator bool() const noexcept { return static_cast<bool>(core_); }
+    bool operator==(const YieldTask& other) const noexcept { return core_ == other.core_; }
+
+    bool IsCompleted() const { return core_->IsCompleted(); }
+    bool IsRunning() const { return core_->IsRunning(); }
+    // The stored value, unchecked (the default of T while pending).
+    const T& Result() const { return core_->result; }
+    YieldTask GetAwaiter() const { return *this; }
+    // Asserts completion, rethrows a stored exception, returns the value.
+    T GetResult() const {
+        core_->CheckResult();
+        return core_->result;
+    }
+    void OnCompleted(std::function<void()> continuation) const { core_->OnCompleted(std::move(continuation)); }
+    void UnsafeOnCompleted(std::function<void()> continuation) const { core_->UnsafeOnCompleted(std::move(continuation)); }
+    // Stores both, marks the task done and resumes its waiter (asserts when already done).
+    void Complete(std::exception_ptr error, T value) const { core_->Complete(std::move(error), std::move(value)); }
+    void SetResult(T value) const { core_->Complete(nullptr, std::move(value)); }
+    // Stores both and marks the task done without asserting; a waiter not yet resumed is resumed.
+    void SetException(std::exception_ptr error, T value = T{}) const {
+        core_->SetException(std::move(error), std::move(value));
+    }
+    std::exception_ptr Exception() const { return core_->Exception(); }
+
+    RoutineHandle Coroutine() const { return core_->Coroutine(); }
+    void SetCoroutine(RoutineHandle handle) const { core_->SetCoroutine(std::move(handle)); }
+    std::shared_ptr<CoroutineToken> Token() const { return core_->Token(); }
+    void SetToken(std::shared_ptr<CoroutineToken> token) const { core_->SetToken(std::move(token)); }
+    void StopAllTask() const { core_->StopAllTask(); }
+    std::shared_ptr<ICoroutineCompletion> Completion() const noexcept { return core_; }
+    const std::shared_ptr<Core>& core() const noexcept { return core_; }
+
+    bool await_ready() const { return IsCompleted(); }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> awaiting) const {
+        Detail::TaskContinuation c;
+        c.handle = awaiting;
+        if constexpr (requires(P& p) { p.KeepAlive(); }) c.keepAlive = awaiting.promise().KeepAlive();
+        core_->RegisterContinuation(std::move(c));
+    }
+    T await_resume() const { return GetResult(); }
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+template <>
+class YieldTask<void> {
+public:
+    using promise_type = YieldBuilder<void>;
+    using Core = Detail::YieldTaskCore<void>;
+    using ValueType = void;
+
+    YieldTask() : core_(std::make_shared<Core>()) {}
+    YieldTask(std::nullptr_t) noexcept {}
+    explicit YieldTask(std::shared_ptr<Core> core) noexcept : core_(std::move(core)) {}
+
+    bool IsEmpty() const noexcept { return !core_; }
+    explicit operator bool() const noexcept { return static_cast<bool>(core_); }
+    bool operator==(const YieldTask& other) const noexcept { return core_ == other.core_; }
+
+    bool IsCompleted() const { return core_->IsCompleted(); }
+    bool IsRunning() const { return core_->IsRunning(); }
+    YieldTask GetAwaiter() const { return *this; }
+    void GetResult() const { core_->CheckResult(); }
+    void OnCompleted(std::function<void()> continuation) const { core_->OnCompleted(std::move(continuation)); }
+    void UnsafeOnCompleted(std::function<void()> continuation) const { core_->UnsafeOnCompleted(std::move(continuation)); }
+    void Complete(std::exception_ptr error = nullptr) const { core_->Complete(std::move(error)); }
+    void SetResult() const { core_->Complete(nullptr); }
+    void SetException(std::exception_ptr error) const { core_->SetException(std::move(error)); }
+    std::exception_ptr Exception() const { return core_->Exception(); }
+
+    RoutineHandle Coroutine() const { return core_->Coroutine(); }
+    void SetCoroutine(RoutineHandle handle) const { core_->SetCoroutine(std::move(handle)); }
+    std::shared_ptr<CoroutineToken> Token() const { return core_->Token(); }
+    void SetToken(std::shared_ptr<CoroutineToken> token) const { core_->SetToken(std::move(token)); }
+    void StopAllTask() const { core_->StopAllTask(); }
+    std::shared_ptr<ICoroutineCompletion> Completion() const noexcept { return core_; }
+    const std::shared_ptr<Core>& core() const noexcept { return core_; }
+
+    bool await_ready() const { return IsCompleted(); }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> awaiting) const {
+        Detail::TaskContinuation c;
+        c.handle = awaiting;
+        if constexpr (requires(P& p) { p.KeepAlive(); }) c.keepAlive = awaiting.promise().KeepAlive();
+        core_->RegisterContinuation(std::move(c));
+    }
+    void await_resume() const { GetResult(); }
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+namespace Detail {
+
+template <class T>
+void YieldTaskCore<T>::StopAllTask() {
+    for (int32_t i = 0; i < taskQueue.Count(); ++i) StopHubRoutine(taskQueue[i].Coroutine());
+    for (int32_t i = 0; i < taskAny.Count(); ++i) StopHubRoutine(taskAny[i].Coroutine());
+    if (auto actions = taskDispatch.load()) {
+        for (const auto& action : *actions) {
+            if (action) action();
+        }
+    }
+}
+
+// The completion at a coroutine body's end: runs while the frame is suspended, so the task may
+// drop its frame inside it.
+template <class Promise>
+struct YieldFinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Promise> frame) const noexcept {
+        Promise& promise = frame.promise();
+        auto self = promise.Hold();  // keeps the cell (and so the frame) alive during completion
+        try {
+            promise.Finish();
+        } catch (...) {
+            LogTaskException(std::current_exception());
+        }
+    }
+    void await_resume() const noexcept {}
+};
+
+template <class T>
+struct YieldBuilderBase {
+    YieldTaskCore<T>* core = nullptr;  // owned by the task's cell, which owns this frame
+    std::exception_ptr error;
+
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+    // What keeps this coroutine alive while it waits on a task.
+    std::shared_ptr<void> KeepAlive() const { return core->shared_from_this(); }
+    std::shared_ptr<YieldTaskCoreBase> Hold() const { return core->shared_from_this(); }
+    // YieldBuilder.SetStateMachine: nothing to do.
+    void SetStateMachine() noexcept {}
+};
+
+}  // namespace Detail
+
+// The promise of coroutines returning YieldTask<T>: the body runs at once (Start); a normal
+// return completes the task (SetResult); an escaping exception is stored (SetException, with the
+// default of T), which also resumes a waiter that registered while the task was pending.
+template <class T>
+struct YieldBuilder : Detail::YieldBuilderBase<T> {
+    T value{};
+
+    YieldTask<T> get_return_object() {
+        auto cell = std::make_shared<Detail::YieldTaskCore<T>>();
+        this->core = cell.get();
+        cell->AdoptFrame(std::coroutine_handle<YieldBuilder>::from_promise(*this));
+        return YieldTask<T>(std::move(cell));
+    }
+    Detail::YieldFinalAwaiter<YieldBuilder> final_suspend() noexcept { return {}; }
+    template <class U>
+        requires std::is_convertible_v<U&&, T>
+    void return_value(U&& v) {
+        value = std::forward<U>(v);
+    }
+    YieldTask<T> Task() const { return YieldTask<T>(std::static_pointer_cast<Detail::YieldTaskCore<T>>(this->Hold())); }
+    void Finish() {
+        if (this->error) this->core->SetException(this->error, T{});
+        else this->core->Complete(nullptr, std::move(value));
+    }
+};
+
+template <>
+struct YieldBuilder<void> : Detail::YieldBuilderBase<void> {
+    YieldTask<void> get_return_object() {
+        auto cell = std::make_shared<Detail::YieldTaskCore<void>>();
+        this->core = cell.get();
+        cell->AdoptFrame(std::coroutine_handle<YieldBuilder>::from_promise(*this));
+        return YieldTask<void>(std::move(cell));
+    }
+    Detail::YieldFinalAwaiter<YieldBuilder> final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    YieldTask<void> Task() const { return YieldTask<void>(std::static_pointer_cast<Detail::YieldTaskCore<void>>(this->Hold())); }
+    void Finish() {
+        if (this->error) this->core->SetException(this->error);
+        else this->core->Complete(nullptr);
+    }
+};
+
+}  // namespace TansyFrameWork

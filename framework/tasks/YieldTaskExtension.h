@@ -1,0 +1,124 @@
+// YieldTaskExtension: adapters that turn what a frame-stepped routine can wait on (a routine, a
+// started routine's handle, an engine wait instruction, an async operation, anything with
+// isDone()) into a task, the task layer's assertion and main-thread dispatch, and Forget.
+#pragma once
+
+#include <any>
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/Routine.h"
+#include "engine/core/WaitInstructions.h"
+#include "framework/tasks/CoroutineRunner.h"
+#include "framework/tasks/YieldTask.h"
+
+namespace TansyFrameWork {
+
+class IYieldExtension;
+
+// Every adapter makes a new task without token and starts, through RunOnQuarnScheduler (at once
+// on the main thread, else posted there), a completion routine on the frame hub that
+//   1. yields the awaited thing (the scheduler holds it until that is done),
+//   2. when the task has a token by then, waits until the token is Running (checked once a frame),
+//   3. completes the task (payload forms read their payload now).
+// Its handle is the task's Coroutine(), which the binders stop. No adapter completes its task
+// with an exception: a failure inside the awaited thing belongs to the scheduler's log.
+class YieldTaskExtension {
+public:
+    // The task layer's assertion: throws System::Exception("Assert hit in QuarnAsync package!").
+    static void Assert(const void* notifyCompletion, bool condition);
+    static void RunOnQuarnScheduler(std::function<void()> action);
+    // Through RunOnQuarnScheduler, stores the handle in the task's Coroutine().
+    static void SetRunOnQuarnScheduler(const std::shared_ptr<ICoroutineCompletion>& task, RoutineHandle handle);
+
+    // The common form: completes with nothing once the routine yielding `instruction` resumes.
+    static YieldTask<> GetAwaiterReturnVoid(QuarnEngine::YieldInstruction instruction);
+    static YieldTask<> GetAwaiter(QuarnEngine::Routine routine);
+    // Completes once the started routine of that handle has ended (or was stopped).
+    static YieldTask<> GetAwaiter(const RoutineHandle& handle);
+    static YieldTask<> GetAwaiter(const QuarnEngine::WaitForSeconds& instruction);
+    static YieldTask<> GetAwaiter(const QuarnEngine::WaitForSecondsRealtime& instruction);
+    static YieldTask<> GetAwaiter(const QuarnEngine::WaitUntil& instruction);
+    static YieldTask<> GetAwaiter(const QuarnEngine::WaitWhile& instruction);
+    static YieldTask<> GetAwaiter(const QuarnEngine::WaitForEndOfFrame& instruction);
+    static YieldTask<> GetAwaiter(const QuarnEngine::WaitForFixedUpdate& instruction);
+    // Completes once the pausable wrapper has stopped running.
+    static YieldTask<> GetAwaiter(const std::shared_ptr<IYieldExtension>& wrapper);
+
+    // Completes with the operation itself once it is done.
+    template <class Op>
+        requires std::derived_from<Op, QuarnEngine::AsyncOperation>
+    static YieldTask<std::shared_ptr<Op>> GetAwaiter(const std::shared_ptr<Op>& operation) {
+        return GetAwaiterReturnSelf<Op>(operation);
+    }
+    template <class Op>
+        requires std::derived_from<Op, QuarnEngine::AsyncOperation>
+    static YieldTask<std::shared_ptr<Op>> GetAwaiterReturnSelf(const std::shared_ptr<Op>& operation) {
+        return GetAwaiterReturnPayload<std::shared_ptr<Op>>(
+            QuarnEngine::YieldInstruction(std::static_pointer_cast<QuarnEngine::AsyncOperation>(operation)),
+            [operation] { return operation; });
+    }
+    // Anything else with isDone() (a web request, a download): the completion routine waits
+    // until isDone() is true, then completes with the object itself. A missing object is
+    // yielded as null (one frame) and completes with nothing.
+    template <class R>
+        requires(!std::derived_from<R, QuarnEngine::AsyncOperation>) && requires(const R& r) {
+            { r.isDone() } -> std::convertible_to<bool>;
+        }
+    static YieldTask<std::shared_ptr<R>> GetAwaiter(const std::shared_ptr<R>& request) {
+        QuarnEngine::YieldInstruction wait = request ? QuarnEngine::YieldInstruction(QuarnEngine::WaitUntil(
+                                                           [request] { return static_cast<bool>(request->isDone()); }))
+                                                     : QuarnEngine::YieldInstruction(nullptr);
+        return GetAwaiterReturnPayload<std::shared_ptr<R>>(std::move(wait), [request] { return request; });
+    }
+
+    // A routine whose last yielded value (a Value kind holding T) is the result: the
+    // nested-routine runner completes the task with it, or with an exception raised at any depth.
+    template <class T>
+    static YieldTask<T> GetAwaiter(QuarnEngine::Routine routine) {
+        YieldTask<T> task;
+        RunOnQuarnScheduler([routine = std::move(routine), task]() mutable {
+            CoroutineRunner<T> runner(std::move(routine), task);
+            task.SetCoroutine(StartOnHub(runner.Run()));
+        });
+        return task;
+    }
+
+    // The payload form behind the typed adapters: yields `instruction`, honours the token, then
+    // completes with payload().
+    template <class V>
+    static YieldTask<V> GetAwaiterReturnPayload(QuarnEngine::YieldInstruction instruction, std::function<V()> payload) {
+        YieldTask<V> task;
+        auto completion = task.core();
+        RunOnQuarnScheduler([instruction = std::move(instruction), payload = std::move(payload), completion]() mutable {
+            completion->SetCoroutine(StartOnHub(PayloadRoutine<V>(std::move(instruction), std::move(payload), completion)));
+        });
+        return task;
+    }
+
+    // Forget: nothing at all (the thing is neither started, stopped nor observed).
+    template <class T>
+    static void Forget(const YieldTask<T>&) {}
+    static void Forget(const QuarnEngine::Routine&) {}
+    static void Forget(const std::shared_ptr<QuarnEngine::AsyncOperation>&) {}
+    static void Forget(const QuarnEngine::YieldInstruction&) {}
+
+    // Starts a routine on the frame hub (MonoHelper); empty when the hub is gone.
+    static RoutineHandle StartOnHub(QuarnEngine::Routine routine);
+    // A routine that ends once the task's token (if any) is Running.
+    static QuarnEngine::Routine WaitForRunningToken(std::shared_ptr<ICoroutineCompletion> task);
+
+private:
+    template <class V>
+    static QuarnEngine::Routine PayloadRoutine(QuarnEngine::YieldInstruction instruction, std::function<V()> payload,
+                                               std::shared_ptr<Detail::YieldTaskCore<V>> task) {
+        co_yield instruction;
+        if (task->Token()) co_yield WaitForRunningToken(task);
+        task->Complete(nullptr, payload());
+    }
+};
+
+}  // namespace TansyFrameWork
