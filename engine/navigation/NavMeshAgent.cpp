@@ -163,7 +163,9 @@ void Sync(const NavMeshAgent& a, AgentState& s) {
     NavInternal::Instance* inst = w.Find(s.instanceId);
     if (!inst) {
       Unplace(s);
-    } else if (inst->version != s.instanceVersion) {
+    } else if (inst->version != s.instanceVersion && !s.onLink) {
+      // A crossing in progress finishes first (its end may lie off the old polygons); the
+      // agent is placed on the remade mesh at the next sync after it.
       Place(a, s, PlacementSource(a, s));
     }
   }

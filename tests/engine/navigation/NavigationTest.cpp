@@ -120,6 +120,35 @@ TEST_F(NavigationTest, OffMeshLinkJoinsTwoPlatformsAndIsTaken) {
   EXPECT_LT(path.corners().back().x, -2.0f);
 }
 
+TEST_F(NavigationTest, LinksJoinMeshesBuiltBeforeThemAndFollowUpdateLink) {
+  Box("A", Vector3(-6, -0.5f, 0), Vector3(8, 1, 6));
+  Box("B", Vector3(6, -0.5f, 0), Vector3(8, 1, 6));
+  Surface()->BuildNavMesh();
+  NavMeshPath path;
+  NavMesh::CalculatePath(Vector3(-8, 0, 0), Vector3(8, 0, 0), NavMesh::AllAreas, path);
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+
+  auto linkGo = CreateObject("Link");
+  auto link = linkGo->AddComponent<NavMeshLink>();
+  link->SetStartPoint(Vector3(-2.6f, 0, 0));
+  link->SetEndPoint(Vector3(2.6f, 0, 0));
+  NavMesh::CalculatePath(Vector3(-8, 0, 0), Vector3(8, 0, 0), NavMesh::AllAreas, path);
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+
+  // Moved out of reach of both platforms: joined to nothing once updated.
+  linkGo->transform()->SetPosition(Vector3(0, 0, 40));
+  link->UpdateLink();
+  NavMesh::CalculatePath(Vector3(-8, 0, 0), Vector3(8, 0, 0), NavMesh::AllAreas, path);
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
+
+  // With automatic updates the move back is picked up by the next frame.
+  link->SetAutoUpdate(true);
+  linkGo->transform()->SetPosition(Vector3::zero());
+  StepFrame();
+  NavMesh::CalculatePath(Vector3(-8, 0, 0), Vector3(8, 0, 0), NavMesh::AllAreas, path);
+  EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+}
+
 TEST_F(NavigationTest, ManualLinkTraversalWaitsForCompleteOffMeshLink) {
   Box("A", Vector3(-6, -0.5f, 0), Vector3(8, 1, 6));
   Box("B", Vector3(6, -0.5f, 0), Vector3(8, 1, 6));
@@ -214,6 +243,35 @@ TEST_F(NavigationTest, LayersAndAreasSelectWhatIsBuiltAndFound) {
   surface->SetDefaultArea(NavMeshAreas::NotWalkable);
   surface->BuildNavMesh();
   EXPECT_FALSE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 1.0f, NavMesh::AllAreas));
+}
+
+TEST_F(NavigationTest, AgentAreaCostsChooseBetweenALinkAndTheLongWayRound) {
+  // A U-shaped floor: two arms joined at the far end, and a jump link across the gap between.
+  Box("Left", Vector3(-6, -0.5f, 0), Vector3(8, 1, 20));   // x -10..-2
+  Box("Right", Vector3(6, -0.5f, 0), Vector3(8, 1, 20));   // x 2..10
+  Box("Bridge", Vector3(0, -0.5f, 8), Vector3(20, 1, 4));  // z 6..10
+  auto link = CreateObject("Link")->AddComponent<NavMeshLink>();
+  link->SetStartPoint(Vector3(-2.6f, 0, -5));
+  link->SetEndPoint(Vector3(2.6f, 0, -5));
+  link->SetArea(NavMesh::GetAreaFromName("Jump"));
+  Surface()->BuildNavMesh();
+
+  auto farthestZ = [](const NavMeshPath& p) {
+    float z = -100.0f;
+    for (const auto& c : p.corners()) z = std::max(z, c.z);
+    return z;
+  };
+  auto cheap = Agent(Vector3(-5, 0, -5));
+  cheap->SetDestination(Vector3(5, 0, -5));
+  auto dear = Agent(Vector3(-5, 0, -5));
+  dear->SetAreaCost(NavMesh::GetAreaFromName("Jump"), 100.0f);
+  dear->SetDestination(Vector3(5, 0, -5));
+  StepFrame();
+  ASSERT_TRUE(cheap->hasPath());
+  ASSERT_TRUE(dear->hasPath());
+  EXPECT_LT(farthestZ(cheap->path()), 0.0f);  // jumps the gap
+  EXPECT_GT(farthestZ(dear->path()), 5.0f);   // walks round over the bridge
+  EXPECT_GT(dear->remainingDistance(), cheap->remainingDistance() + 10.0f);
 }
 
 TEST_F(NavigationTest, AreaTableNamesAndCosts) {
