@@ -32,6 +32,8 @@
 namespace QuarnEngine {
 
 class Object;
+class Rigidbody;
+class RectTransform;
 class Transform;
 
 class Tweens {
@@ -113,6 +115,21 @@ class Tweens {
                              int vibrato = 10, float randomness = 90.0f, bool fadeOut = true);
   static Tween ShakeScale(const Ref<Transform>& transform, float duration, const Vector3& strength,
                           int vibrato = 10, float randomness = 90.0f, bool fadeOut = true);
+
+  // ---- Rigid bodies (target: the body; moves go through MovePosition / MoveRotation, so a
+  // kinematic body carries what lies on it; usually run with SetUpdate(UpdateType::Fixed)) ----
+  static Tween RigidbodyMove(const Ref<Rigidbody>& body, const Vector3& end, float duration, bool snapping = false);
+  static Tween RigidbodyMoveX(const Ref<Rigidbody>& body, float end, float duration, bool snapping = false);
+  static Tween RigidbodyMoveY(const Ref<Rigidbody>& body, float end, float duration, bool snapping = false);
+  static Tween RigidbodyMoveZ(const Ref<Rigidbody>& body, float end, float duration, bool snapping = false);
+  static Tween RigidbodyRotate(const Ref<Rigidbody>& body, const Vector3& endEuler, float duration,
+                               RotateMode mode = RotateMode::Fast);
+  static Tween RigidbodyRotate(const Ref<Rigidbody>& body, const Quaternion& end, float duration);
+
+  // ---- Rect transforms (anchored position; target: the RectTransform) ----
+  static Tween AnchorPos(const Ref<RectTransform>& rect, const Vector2& end, float duration, bool snapping = false);
+  static Tween AnchorPosX(const Ref<RectTransform>& rect, float end, float duration, bool snapping = false);
+  static Tween AnchorPosY(const Ref<RectTransform>& rect, float end, float duration, bool snapping = false);
 
   // ---- Global controls ----
   // Tweens whose target is `target` (for a GameObject also those targeting its components),
