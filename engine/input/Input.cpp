@@ -155,8 +155,16 @@ void Input::UpdateFrame() {
   std::stable_sort(touches.begin() + static_cast<std::ptrdiff_t>(fingers.size()), touches.end(),
                    [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
   if (!s.multiTouch && touches.size() > 1) {
-    // Only the first finger counts; the others are neither reported nor remembered.
-    const int keep = touches.front().fingerId;
+    // One finger counts: the one already followed (through its Ended frame), else the first
+    // one down. The others are neither reported nor remembered.
+    int keep = touches.front().fingerId;
+    for (const Touch& t : touches) {
+      if (s.fingers.count(t.fingerId)) {
+        keep = t.fingerId;
+        break;
+      }
+    }
+    std::stable_partition(touches.begin(), touches.end(), [keep](const Touch& t) { return t.fingerId == keep; });
     touches.resize(1);
     for (auto it = fingers.begin(); it != fingers.end();) {
       it = it->first == keep ? std::next(it) : fingers.erase(it);

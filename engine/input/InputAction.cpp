@@ -46,6 +46,7 @@ InputAction::InputAction(std::string name, InputActionType type, std::string bin
 
 InputAction::~InputAction() {
   InputInternal::UnregisterAction(this);
+  InputInternal::DisposeOperationsOf(this);
 }
 
 // ---- Bindings ----
@@ -227,6 +228,16 @@ void InputAction::Disable() {
     value_ = Vector2::zero();
     Raise(canceled, InputActionPhase::Canceled, 0.0);
   }
+  phase_ = InputActionPhase::Disabled;
+  value_ = Vector2::zero();
+  magnitude_ = 0.0f;
+  pressed_ = false;
+  activeControl_ = nullptr;
+}
+
+void InputAction::DisableWithoutCallbacks() {
+  InputInternal::UnregisterAction(this);
+  enabled_ = false;
   phase_ = InputActionPhase::Disabled;
   value_ = Vector2::zero();
   magnitude_ = 0.0f;

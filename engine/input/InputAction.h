@@ -149,6 +149,8 @@ class InputAction {
   // ---- Input system use ----
   // One evaluation per input update while enabled.
   void Evaluate(int updateCount, double time);
+  // Disable without the canceled callback (engine reset).
+  void DisableWithoutCallbacks();
 
  private:
   friend class InputActionMap;

@@ -15,6 +15,8 @@ void UnregisterAction(InputAction* action);
 // The system keeps a started operation alive until it ends or is disposed.
 void RegisterOperation(std::shared_ptr<InputActionRebindingOperation> operation);
 void UnregisterOperation(const InputActionRebindingOperation* operation);
+// Disposes the started operations that rebind `action` (the action is going away).
+void DisposeOperationsOf(const InputAction* action);
 
 }  // namespace InputInternal
 }  // namespace QuarnEngine

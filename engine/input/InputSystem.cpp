@@ -67,6 +67,13 @@ void UnregisterOperation(const InputActionRebindingOperation* operation) {
   std::erase_if(S().operations, [&](const auto& o) { return o.get() == operation; });
 }
 
+void DisposeOperationsOf(const InputAction* action) {
+  const auto operations = S().operations;
+  for (const auto& op : operations) {
+    if (op->action() == action) op->Dispose();
+  }
+}
+
 void UpdateDevicesAndActions() { InputSystem::Update(); }
 
 void ResetDevicesAndActions() { InputSystem::ResetAll(); }
@@ -136,7 +143,8 @@ void InputSystem::ResetAll() {
     (*it)->OnRemoved();
   }
   s.devices.clear();
-  for (InputAction* a : std::vector<InputAction*>(s.actions)) a->Disable();
+  // No callbacks: the objects their handlers may reach are already gone.
+  for (InputAction* a : std::vector<InputAction*>(s.actions)) a->DisableWithoutCallbacks();
   s.actions.clear();
   s.operations.clear();
   s.onChange.Clear();

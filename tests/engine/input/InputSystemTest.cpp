@@ -194,6 +194,18 @@ TEST_F(InputSystemTest, InteractiveRebindingHonoursExclusionsAndCancel) {
   EXPECT_EQ(canceled, 1);
   EXPECT_TRUE(op2->canceled());
   EXPECT_EQ(fire.bindings()[0].effectivePath(), "<Keyboard>/b");
+
+  // An operation outlived by its action is dropped with it.
+  std::shared_ptr<InputActionRebindingOperation> orphan;
+  {
+    InputAction temp("Temp", InputActionType::Button, "<Keyboard>/space");
+    orphan = temp.PerformInteractiveRebinding();
+    orphan->Start();
+  }
+  EXPECT_TRUE(orphan->disposed());
+  InputSystem::Press((*kb)[Key::C]);
+  StepFrame();
+  EXPECT_FALSE(orphan->completed());
 }
 
 TEST_F(InputSystemTest, BindingOverridesRoundTripThroughJson) {

@@ -105,6 +105,16 @@ TEST_F(InputTest, SeveralFingersAndMultiTouchSwitch) {
   StepFrame();
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 5);
+  // The followed finger is reported through its end before another one takes over.
+  s->TouchEnd(4, 5);
+  StepFrame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 5);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  StepFrame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 7);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
 }
 
 TEST_F(InputTest, BadQueriesFailClearly) {
