@@ -186,7 +186,8 @@ public:
     // Reaches Add(item, index) of a derived list that overrides it (FastListSafe); a plain
     // list adds without a virtual call.
     void Add(const T& item) {
-        if (_size < fastAddLimit_) [[likely]] {
+        // A locked derived list never reads the count here (another thread may be writing it).
+        if (!overridesAdd_ && _size < fastAddLimit_) [[likely]] {
             _items[static_cast<size_t>(_size)] = item;
             ++_size;
             return;
@@ -599,7 +600,9 @@ private:
 
     // Add(item) stores directly while Count() is below this: the capacity for a plain list
     // without an add event, -1 otherwise. Kept in step by every change of the storage or event.
-    void UpdateFastAddLimit() noexcept { fastAddLimit_ = (overridesAdd_ || easyEvent) ? -1 : static_cast<int64_t>(_items.size()); }
+    void UpdateFastAddLimit() noexcept {
+        if (!overridesAdd_) fastAddLimit_ = easyEvent ? -1 : static_cast<int64_t>(_items.size());
+    }
 
     [[gnu::noinline]] void GrowAndAdd(const T& item) {
         T copy = item;  // item may live in this list's storage
