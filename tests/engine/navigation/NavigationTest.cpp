@@ -11,6 +11,8 @@
 #include "engine/navigation/NavMeshLink.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/system/Exceptions.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -219,6 +221,61 @@ TEST_F(NavigationTest, SurfaceDataRemovalRebuildAndSeveralSurfaces) {
   StepFrame();
   EXPECT_TRUE(op->isDone());
   EXPECT_TRUE(agent->isOnNavMesh());
+}
+
+TEST_F(NavigationTest, WalkableGeometryFollowsFacingAndSlope) {
+  struct Case {
+    const char* name;
+    bool upFacingMesh;  // mesh floor wound clockwise seen from above
+    float tilt;         // box floor tilted about z, degrees
+    bool walkable;
+  };
+  const Case cases[] = {{"mesh facing up", true, -1, true},
+                        {"mesh facing down", false, -1, false},
+                        {"box tilted 30", true, 30, true},
+                        {"box tilted 60", true, 60, false}};
+  for (const Case& c : cases) {
+    auto root = CreateObject(c.name);
+    if (c.tilt < 0) {
+      auto mesh = std::make_shared<Mesh>();
+      mesh->SetVertices({Vector3(-5, 0, -5), Vector3(-5, 0, 5), Vector3(5, 0, 5), Vector3(5, 0, -5)});
+      mesh->SetTriangles(c.upFacingMesh ? std::vector<int32_t>{0, 1, 2, 0, 2, 3} : std::vector<int32_t>{0, 2, 1, 0, 3, 2});
+      auto collider = CreateObject("Floor", root)->AddComponent<MeshCollider>();
+      collider->SetSharedMesh(Ref<Mesh>(mesh));
+    } else {
+      auto box = Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10), root);
+      box->transform()->SetRotation(Quaternion::Euler(0, 0, c.tilt));
+    }
+    auto surface = root->AddComponent<NavMeshSurface>();
+    surface->SetCollectObjects(CollectObjects::Children);
+    surface->BuildNavMesh();
+    NavMeshHit hit;
+    EXPECT_EQ(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 3.0f, NavMesh::AllAreas), c.walkable) << c.name;
+    Object::DestroyImmediate(root);
+  }
+}
+
+TEST_F(NavigationTest, SpheresBlockAndAgentsStayOffTheirOwnColliders) {
+  Floor();
+  auto rock = CreateObject("Rock");
+  rock->transform()->SetPosition(Vector3(0, 0, 0));
+  rock->AddComponent<SphereCollider>()->SetRadius(2.0f);
+  auto agentGo = CreateObject("Agent");
+  agentGo->transform()->SetPosition(Vector3(-6, 0, 0));
+  agentGo->AddComponent<SphereCollider>()->SetRadius(3.0f);  // ignored: it carries an agent
+  auto agent = agentGo->AddComponent<NavMeshAgent>();
+  Surface()->BuildNavMesh();
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition(Vector3(-6, 0, 0), hit, 0.2f, NavMesh::AllAreas));
+  EXPECT_FALSE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 0.5f, NavMesh::AllAreas));  // under the rock
+  ASSERT_TRUE(agent->isOnNavMesh());
+  agent->SetDestination(Vector3(6, 0, 0));
+  StepFrames(2);
+  float nearest = 100.0f;
+  const NavMeshPath path = agent->path();
+  ASSERT_GE(path.corners().size(), 3u);
+  for (const auto& c : path.corners()) nearest = std::min(nearest, Vector3::Distance(c, Vector3::zero()));
+  EXPECT_GT(nearest, 2.0f);  // the path bends round the rock
 }
 
 TEST_F(NavigationTest, LayersAndAreasSelectWhatIsBuiltAndFound) {
