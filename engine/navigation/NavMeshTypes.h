@@ -24,7 +24,7 @@ struct NavMeshAreas {
 // A point found on a navigation mesh.
 struct NavMeshHit {
   Vector3 position;
-  Vector3 normal;
+  Vector3 normal;  // world up (meshes are walked upright)
   float distance = 0.0f;
   int mask = 0;  // the area mask bit of the polygon found (1 << area)
   bool hit = false;

@@ -278,6 +278,21 @@ TEST_F(NavigationTest, SpheresBlockAndAgentsStayOffTheirOwnColliders) {
   EXPECT_GT(nearest, 2.0f);  // the path bends round the rock
 }
 
+TEST_F(NavigationTest, VolumeCollectsOnlyWhatItTouches) {
+  Box("Near", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
+  Box("Far", Vector3(40, -0.5f, 0), Vector3(10, 1, 10));
+  auto surface = Surface();
+  surface->SetCollectObjects(CollectObjects::Volume);
+  surface->SetCenter(Vector3(0, 0, 0));
+  surface->SetSize(Vector3(8, 4, 8));
+  surface->BuildNavMesh();
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 0.5f, NavMesh::AllAreas));
+  EXPECT_FALSE(NavMesh::SamplePosition(Vector3(40, 0, 0), hit, 0.5f, NavMesh::AllAreas));
+  // The mesh is clipped to the volume.
+  EXPECT_FALSE(NavMesh::SamplePosition(Vector3(4.6f, 0, 0), hit, 0.3f, NavMesh::AllAreas));
+}
+
 TEST_F(NavigationTest, LayersAndAreasSelectWhatIsBuiltAndFound) {
   auto floor = Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
   floor->gameObject()->SetLayer(8);
