@@ -3,10 +3,16 @@
 
 #include <cmath>
 
+#include "engine/animation/AnimationFiles.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
 namespace QuarnEngine {
+
+namespace {
+// Content files can name this type (see AnimationFiles.h).
+const bool kFilesRegistered = Detail::RegisterAnimationFiles();
+}  // namespace
 
 Animation::Animation(const Animation& other)
     : Behaviour(other), Detail::FrameAnimated(), clip_(other.clip_), playAutomatically_(other.playAutomatically_),

@@ -4,12 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/AnimationFiles.h"
 #include "engine/core/Component.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MessageTable.h"
 
 namespace QuarnEngine {
+
+namespace {
+// Content files can name this type (see AnimationFiles.h).
+const bool kFilesRegistered = Detail::RegisterAnimationFiles();
+}  // namespace
 
 AnimationClip::AnimationClip(std::string name, float length, bool loop)
     : Object(std::move(name)), length_(length > 0.0f ? length : 0.0f), loop_(loop) {}

@@ -2,9 +2,15 @@
 #include "engine/animation/AnimatorController.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/AnimationFiles.h"
 #include "engine/core/Debug.h"
 
 namespace QuarnEngine {
+
+namespace {
+// Content files can name this type (see AnimationFiles.h).
+const bool kFilesRegistered = Detail::RegisterAnimationFiles();
+}  // namespace
 
 int AnimatorControllerParameter::nameHash() const { return Animator::StringToHash(name); }
 

@@ -4,9 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/AnimationFiles.h"
 #include "engine/core/GameObject.h"
 
 namespace QuarnEngine {
+
+namespace {
+// Content files can name this type (see AnimationFiles.h).
+const bool kFilesRegistered = Detail::RegisterAnimationFiles();
+}  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : Component(other), Detail::FrameAnimated(), main_(other.main_), emission_(other.emission_) {}

@@ -3,10 +3,16 @@
 
 #include <cmath>
 
+#include "engine/animation/AnimationFiles.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
 namespace QuarnEngine {
+
+namespace {
+// Content files can name this type (see AnimationFiles.h).
+const bool kFilesRegistered = Detail::RegisterAnimationFiles();
+}  // namespace
 
 float SkeletalTrackEntry::AnimationTime() const {
   if (!(duration > 0.0f)) return trackTime;

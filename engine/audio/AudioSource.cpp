@@ -1,9 +1,15 @@
-// AudioSource: play state and position, one-shots, settings and the device voices.
+// AudioSource: play state and position, one-shots, settings, the device voices, and the
+// fields prefab and scene files may set.
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -245,4 +251,64 @@ void AudioSource::OnComponentDisable() { Stop(); }
 
 void AudioSource::OnComponentDestroy() { Stop(); }
 
+}  // namespace QuarnEngine
+
+// ---- Prefab and scene files ----
+
+namespace QuarnEngine {
+namespace {
+
+template <class V>
+V ReadValue(const nlohmann::json& value) {
+  if constexpr (std::is_enum_v<V>) {
+    std::int64_t n = 0;
+    FieldIO::Read(value, n);
+    return static_cast<V>(n);
+  } else {
+    V v{};
+    FieldIO::Read(value, v);
+    return v;
+  }
+}
+
+template <class V>
+ComponentField SourceValue(std::string name, void (AudioSource::*set)(V)) {
+  return CustomField<AudioSource>(std::move(name), [set](AudioSource& s, const nlohmann::json& value) {
+    (s.*set)(ReadValue<std::remove_cvref_t<V>>(value));
+  });
+}
+
+// "clip": {"resource": "Audio/ui_Click"} (or any reference form of the file readers).
+ComponentField ClipField() {
+  ComponentField field;
+  field.name = "clip";
+  field.set = [](Component& target, const nlohmann::json& value, ReferenceResolver& refs) {
+    auto* source = &static_cast<AudioSource&>(target);
+    refs.Defer(value, [source](Object* object) {
+      Ref<AudioClip> clip;
+      if (object && !Detail::AssignRef(clip, object)) return false;
+      source->SetClip(clip);
+      return true;
+    });
+  };
+  return field;
+}
+
+const bool kFilesRegistered = [] {
+  ComponentRegistry::Register<AudioSource>(
+      "AudioSource", ClipField(), SourceValue("playOnAwake", &AudioSource::SetPlayOnAwake),
+      SourceValue("loop", &AudioSource::SetLoop), SourceValue("volume", &AudioSource::SetVolume),
+      SourceValue("mute", &AudioSource::SetMute), SourceValue("pitch", &AudioSource::SetPitch),
+      SourceValue("priority", &AudioSource::SetPriority), SourceValue("panStereo", &AudioSource::SetPanStereo),
+      SourceValue("spatialBlend", &AudioSource::SetSpatialBlend),
+      SourceValue("minDistance", &AudioSource::SetMinDistance),
+      SourceValue("maxDistance", &AudioSource::SetMaxDistance),
+      SourceValue("rolloffMode", &AudioSource::SetRolloffMode),
+      SourceValue("dopplerLevel", &AudioSource::SetDopplerLevel), SourceValue("spread", &AudioSource::SetSpread),
+      SourceValue("reverbZoneMix", &AudioSource::SetReverbZoneMix));
+  ComponentRegistry::Register<AudioListener>("AudioListener");
+  return true;
+}();
+
+}  // namespace
 }  // namespace QuarnEngine

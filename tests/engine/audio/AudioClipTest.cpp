@@ -7,6 +7,8 @@
 #include "WavWriter.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace QuarnEngine {
@@ -150,6 +152,41 @@ TEST_F(AudioClipTest, ClipsLoadFromFilesAndThroughResources) {
 
   EXPECT_FALSE(AudioClip::LoadFromFile((root / "nope.wav").string()));
   EXPECT_TRUE(HasLog(LogType::Error, "can't read the sound file"));
+}
+
+}  // namespace
+}  // namespace QuarnEngine
+
+namespace QuarnEngine {
+namespace {
+
+TEST_F(AudioClipTest, PrefabFilesSetAudioSourceFields) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(TempDir()) / "content";
+  fs::create_directories(root / "Resources" / "Audio");
+  const auto bytes = MakeWav16(std::vector<int16_t>(800, 0), 1, 8000);
+  std::ofstream(root / "Resources" / "Audio" / "Trap_Mine_Blast.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(root / "Resources" / "Mine.prefab.json") << R"({"name": "Mine", "components": [
+      {"type": "AudioSource", "fields": {"clip": {"resource": "Audio/Trap_Mine_Blast"}, "playOnAwake": false,
+       "loop": true, "volume": 0.5, "spatialBlend": 1, "rolloffMode": 1, "maxDistance": 40, "priority": 64}},
+      {"type": "AudioListener"}]})";
+  Resources::SetContentRoot(root.string());
+  auto prefab = Resources::Load<GameObject>("Mine");
+  ASSERT_TRUE(prefab);
+  auto copy = Object::Instantiate(prefab);
+  auto source = copy->GetComponent<AudioSource>();
+  ASSERT_TRUE(source);
+  ASSERT_TRUE(source->clip());
+  EXPECT_EQ(source->clip()->name(), "Trap_Mine_Blast");
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_TRUE(source->loop());
+  EXPECT_FLOAT_EQ(source->volume(), 0.5f);
+  EXPECT_EQ(source->rolloffMode(), AudioRolloffMode::Linear);
+  EXPECT_FLOAT_EQ(source->maxDistance(), 40.0f);
+  EXPECT_EQ(source->priority(), 64);
+  EXPECT_TRUE(copy->GetComponent<AudioListener>());
+  ExpectNoErrors();
 }
 
 }  // namespace
