@@ -102,6 +102,28 @@ TEST_F(ContactTest, TriggersNeedABodyOnOneSide) {
       << "kinematic against static raises triggers; static against static raises nothing";
 }
 
+TEST_F(ContactTest, TriggerOnAMovingBodyFollowsItAndSensesStaticColliders) {
+  auto ball = Ball("Ball", Vector3(-5, 0, 0));
+  ball->SetUseGravity(false);
+  auto sensorGo = CreateObject("Sensor", ball->gameObject());
+  auto sensor = sensorGo->AddComponent<SphereCollider>();
+  sensor->SetRadius(2.0f);
+  sensor->SetIsTrigger(true);
+  auto sensorLog = sensorGo->AddComponent<Recorder>();
+  auto ballLog = ball->gameObject()->AddComponent<Recorder>();
+  auto post = Box("Post", Vector3(0, 2.2f, 0), Vector3::one());  // bottom at 1.7: within the sensor only
+  ball->SetVelocity(Vector3(5, 0, 0));
+  Steps(100);
+  EXPECT_EQ(sensorLog->Count("TriggerEnter"), 1) << "the sensor passed under the post";
+  EXPECT_EQ(sensorLog->Count("TriggerExit"), 1);
+  EXPECT_EQ(ballLog->Count("TriggerEnter"), 1) << "the body's object hears about its trigger too";
+  EXPECT_EQ(sensorLog->First("TriggerEnter")->other, post);
+  EXPECT_NEAR(ball->velocity().x, 5.0f, 1e-4f) << "the body's own trigger does not touch it";
+  EXPECT_EQ(ballLog->Count("CollisionEnter"), 0);
+  EXPECT_EQ(ball->GetComponent<Collider>()->attachedRigidbody(), ball);
+  EXPECT_EQ(sensor->attachedRigidbody(), ball);
+}
+
 TEST_F(ContactTest, CollisionRecordCarriesTheOtherObjectAndContactNormal) {
   auto floor = Floor();
   auto floorLog = floor->gameObject()->AddComponent<Recorder>();
