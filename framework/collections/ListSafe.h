@@ -130,9 +130,9 @@ public:
         }
     }
 
-    // The storage itself (its size() is the capacity); keep its size when writing through it.
-    std::vector<T>& Items() noexcept { return _items; }
-    const std::vector<T>& Items() const noexcept { return _items; }
+    // The storage itself (its size() is the capacity): writes through it change the slots.
+    std::span<T> Items() noexcept { return std::span<T>(_items); }
+    std::span<const T> Items() const noexcept { return std::span<const T>(_items); }
     // Replaces the storage; Count and the change counter stay.
     void SetItems(std::vector<T> items) noexcept { _items = std::move(items); }
 
