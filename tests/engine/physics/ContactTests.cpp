@@ -19,7 +19,7 @@ struct TriggerScene {
   Ref<Recorder> ballLog;
 };
 
-class ContactTest : public PhysicsTest {
+class PhysicsContactTest : public PhysicsTest {
  protected:
   // A static 2×2×2 trigger box at the origin and a weightless ball at x = -3.
   TriggerScene MakeTriggerScene() {
@@ -34,7 +34,7 @@ class ContactTest : public PhysicsTest {
   }
 };
 
-TEST_F(ContactTest, BallPassingThroughATriggerBoxEntersStaysAndExitsOnce) {
+TEST_F(PhysicsContactTest, BallPassingThroughATriggerBoxEntersStaysAndExitsOnce) {
   auto s = MakeTriggerScene();
   s.ball->SetVelocity(Vector3(5, 0, 0));
   Steps(100);  // 10 units travelled: through the box and out
@@ -53,7 +53,7 @@ TEST_F(ContactTest, BallPassingThroughATriggerBoxEntersStaysAndExitsOnce) {
   EXPECT_EQ(s.ballLog->entries.back().kind, "TriggerExit");
 }
 
-TEST_F(ContactTest, DisablingATriggerRaisesExitOnBothSides) {
+TEST_F(PhysicsContactTest, DisablingATriggerRaisesExitOnBothSides) {
   auto s = MakeTriggerScene();
   s.ball->transform()->SetPosition(Vector3::zero());
   Steps(3);
@@ -70,7 +70,7 @@ TEST_F(ContactTest, DisablingATriggerRaisesExitOnBothSides) {
   EXPECT_EQ(s.ballLog->Count("TriggerEnter"), 2) << "enabling again enters again";
 }
 
-TEST_F(ContactTest, DestroyingATriggerOrDeactivatingTheBallRaisesExit) {
+TEST_F(PhysicsContactTest, DestroyingATriggerOrDeactivatingTheBallRaisesExit) {
   auto s = MakeTriggerScene();
   s.ball->transform()->SetPosition(Vector3::zero());
   Steps(2);
@@ -89,7 +89,7 @@ TEST_F(ContactTest, DestroyingATriggerOrDeactivatingTheBallRaisesExit) {
   EXPECT_EQ(secondLog->Count("TriggerExit"), 1);
 }
 
-TEST_F(ContactTest, TriggersNeedABodyOnOneSide) {
+TEST_F(PhysicsContactTest, TriggersNeedABodyOnOneSide) {
   auto trigger = Box("Trigger", Vector3::zero(), Vector3(2, 2, 2));
   trigger->SetIsTrigger(true);
   auto log = trigger->gameObject()->AddComponent<Recorder>();
@@ -102,7 +102,7 @@ TEST_F(ContactTest, TriggersNeedABodyOnOneSide) {
       << "kinematic against static raises triggers; static against static raises nothing";
 }
 
-TEST_F(ContactTest, TriggerOnAMovingBodyFollowsItAndSensesStaticColliders) {
+TEST_F(PhysicsContactTest, TriggerOnAMovingBodyFollowsItAndSensesStaticColliders) {
   auto ball = Ball("Ball", Vector3(-5, 0, 0));
   ball->SetUseGravity(false);
   auto sensorGo = CreateObject("Sensor", ball->gameObject());
@@ -124,7 +124,7 @@ TEST_F(ContactTest, TriggerOnAMovingBodyFollowsItAndSensesStaticColliders) {
   EXPECT_EQ(sensor->attachedRigidbody(), ball);
 }
 
-TEST_F(ContactTest, CollisionRecordCarriesTheOtherObjectAndContactNormal) {
+TEST_F(PhysicsContactTest, CollisionRecordCarriesTheOtherObjectAndContactNormal) {
   auto floor = Floor();
   auto floorLog = floor->gameObject()->AddComponent<Recorder>();
   auto ball = Ball("Ball", Vector3(0, 2, 0));
@@ -164,7 +164,7 @@ TEST_F(ContactTest, CollisionRecordCarriesTheOtherObjectAndContactNormal) {
   EXPECT_EQ(floorLog->Count("CollisionExit"), 1);
 }
 
-TEST_F(ContactTest, MessagesReachDisabledBehavioursAndTheBodyObject) {
+TEST_F(PhysicsContactTest, MessagesReachDisabledBehavioursAndTheBodyObject) {
   Floor();
   auto body = CreateObject("Body");
   body->transform()->SetPosition(Vector3(0, 3, 0));
@@ -182,7 +182,7 @@ TEST_F(ContactTest, MessagesReachDisabledBehavioursAndTheBodyObject) {
   EXPECT_NEAR(body->transform()->position().y, 1.5f, 0.02f);
 }
 
-TEST_F(ContactTest, LayerMatrixStopsAPairFromTouching) {
+TEST_F(PhysicsContactTest, LayerMatrixStopsAPairFromTouching) {
   auto floor = Floor();
   floor->gameObject()->SetLayer(9);
   auto ghost = Ball("Ghost", Vector3(-2, 1, 0));
@@ -208,7 +208,7 @@ TEST_F(ContactTest, LayerMatrixStopsAPairFromTouching) {
   EXPECT_LT(rest->transform()->position().y, 0.0f) << "the resting pair is dropped when the matrix changes";
 }
 
-TEST_F(ContactTest, BouncinessCombinesByTheDominantMode) {
+TEST_F(PhysicsContactTest, BouncinessCombinesByTheDominantMode) {
   const struct {
     PhysicMaterialCombine a, b;
     float x, y, expected;
@@ -259,7 +259,7 @@ TEST_F(ContactTest, BouncinessCombinesByTheDominantMode) {
   EXPECT_LT(highest, 0.6f);
 }
 
-TEST_F(ContactTest, MeshCollidersConcaveForGroundConvexForBodies) {
+TEST_F(PhysicsContactTest, MeshCollidersConcaveForGroundConvexForBodies) {
   // A 20 × 20 floor of two triangles facing up.
   auto mesh = std::make_shared<Mesh>("Ground");
   mesh->SetVertices({Vector3(-10, 0, -10), Vector3(-10, 0, 10), Vector3(10, 0, 10), Vector3(10, 0, -10)});
@@ -300,7 +300,7 @@ TEST_F(ContactTest, MeshCollidersConcaveForGroundConvexForBodies) {
   EXPECT_NEAR(ball->transform()->position().y, -1.5f, 0.03f);
 }
 
-TEST_F(ContactTest, ConcaveMeshOnADynamicBodyFallsBackToItsHull) {
+TEST_F(PhysicsContactTest, ConcaveMeshOnADynamicBodyFallsBackToItsHull) {
   Floor();
   auto mesh = std::make_shared<Mesh>();
   mesh->SetVertices({Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 0, -0.5f), Vector3(0, 0, 0.5f), Vector3(0, 1, 0)});
@@ -314,7 +314,7 @@ TEST_F(ContactTest, ConcaveMeshOnADynamicBodyFallsBackToItsHull) {
   EXPECT_GT(go->transform()->position().y, -0.1f);
 }
 
-TEST_F(ContactTest, TriggerFlagSwitchedAtRunTime) {
+TEST_F(PhysicsContactTest, TriggerFlagSwitchedAtRunTime) {
   Floor();
   auto ball = Ball("Ball", Vector3(0, 0.5f, 0));
   auto log = ball->gameObject()->AddComponent<Recorder>();
@@ -327,7 +327,7 @@ TEST_F(ContactTest, TriggerFlagSwitchedAtRunTime) {
   EXPECT_LT(ball->transform()->position().y, 0.5f) << "a trigger ball sinks through the floor";
 }
 
-TEST_F(ContactTest, HandlersMayDestroyAndDisableDuringMessages) {
+TEST_F(PhysicsContactTest, HandlersMayDestroyAndDisableDuringMessages) {
   Floor();
   class Breaker : public MonoBehaviour {
    public:

@@ -12,7 +12,7 @@
 namespace QuarnEngine::PhysicsTests {
 namespace {
 
-class QueryTest : public PhysicsTest {
+class PhysicsQueryTest : public PhysicsTest {
  protected:
   // Along +z from the origin: a trigger at z = 3, a box on layer 8 at z = 5 and one on layer 9
   // at z = 10 (each 1 unit deep).
@@ -28,7 +28,7 @@ class QueryTest : public PhysicsTest {
   Ref<BoxCollider> trigger, near, far;
 };
 
-TEST_F(QueryTest, RaycastReturnsTheClosestHitWithItsDetails) {
+TEST_F(PhysicsQueryTest, RaycastReturnsTheClosestHitWithItsDetails) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3(0, 0, 2), hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
                                QueryTriggerInteraction::Ignore));
@@ -45,7 +45,7 @@ TEST_F(QueryTest, RaycastReturnsTheClosestHitWithItsDetails) {
   EXPECT_TRUE(Physics::Raycast(Ray(Vector3::zero(), Vector3::forward()), 100.0f));
 }
 
-TEST_F(QueryTest, LayerMasksAndTriggerInteractionFilterHits) {
+TEST_F(PhysicsQueryTest, LayerMasksAndTriggerInteractionFilterHits) {
   struct Case {
     const char* what;
     int32_t mask;
@@ -81,7 +81,7 @@ TEST_F(QueryTest, LayerMasksAndTriggerInteractionFilterHits) {
   EXPECT_EQ(hit.collider(), far);
 }
 
-TEST_F(QueryTest, RaycastAllAndNonAllocListHitsNearestFirst) {
+TEST_F(PhysicsQueryTest, RaycastAllAndNonAllocListHitsNearestFirst) {
   auto hits = Physics::RaycastAll(Vector3::zero(), Vector3::forward());
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].collider(), trigger);
@@ -96,7 +96,7 @@ TEST_F(QueryTest, RaycastAllAndNonAllocListHitsNearestFirst) {
   EXPECT_FALSE(Physics::Linecast(Vector3(0, 0, 6), Vector3(0, 0, 9), line));
 }
 
-TEST_F(QueryTest, RayStartingInsideAColliderDoesNotHitIt) {
+TEST_F(PhysicsQueryTest, RayStartingInsideAColliderDoesNotHitIt) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(Vector3(0, 0, 5), Vector3::forward(), hit));
   EXPECT_EQ(hit.collider(), far);
@@ -108,7 +108,7 @@ TEST_F(QueryTest, RayStartingInsideAColliderDoesNotHitIt) {
   EXPECT_NEAR(hit.distance(), 4.0f, 1e-3f);
 }
 
-TEST_F(QueryTest, SphereCastReportsTheFirstColliderTouched) {
+TEST_F(PhysicsQueryTest, SphereCastReportsTheFirstColliderTouched) {
   RaycastHit hit;
   ASSERT_TRUE(Physics::SphereCast(Vector3(0.9f, 0, 0), 0.5f, Vector3::forward(), hit, 100.0f,
                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
@@ -125,7 +125,7 @@ TEST_F(QueryTest, SphereCastReportsTheFirstColliderTouched) {
   EXPECT_EQ(hit.collider(), far);
 }
 
-TEST_F(QueryTest, OverlapsFindTouchingCollidersIntoTheCallersBuffer) {
+TEST_F(PhysicsQueryTest, OverlapsFindTouchingCollidersIntoTheCallersBuffer) {
   auto found = Physics::OverlapSphere(Vector3(0, 0, 4), 1.6f);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_TRUE((found[0] == trigger && found[1] == near) || (found[0] == near && found[1] == trigger));
@@ -155,7 +155,7 @@ TEST_F(QueryTest, OverlapsFindTouchingCollidersIntoTheCallersBuffer) {
   EXPECT_EQ(Physics::OverlapBoxNonAlloc(Vector3(0, 0, 4), Vector3(0.1f, 0.1f, 1.2f), one), 1);
 }
 
-TEST_F(QueryTest, QueriesSkipDisabledAndInactiveColliders) {
+TEST_F(PhysicsQueryTest, QueriesSkipDisabledAndInactiveColliders) {
   near->SetEnabled(false);
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, Physics::AllLayers,
