@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/core/Debug.h"
 #include "engine/system/Exceptions.h"
 
 namespace QuarnEngine {
@@ -11,6 +12,13 @@ Mesh::Mesh() = default;
 Mesh::Mesh(std::string name) : Object(std::move(name)) {}
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
+  for (int32_t index : triangles_) {
+    if (index >= static_cast<int32_t>(vertices.size())) {
+      Debug::LogError("Mesh.vertices is too small: the triangles name more vertices than supplied. Set the "
+                      "triangles first (or Clear the mesh); the vertices were not changed.");
+      return;
+    }
+  }
   vertices_ = std::move(vertices);
   RecalculateBounds();
   ++version_;

@@ -21,7 +21,8 @@ class Mesh : public Object {
   Mesh(const Mesh& other) = default;
 
   const std::vector<Vector3>& vertices() const noexcept { return vertices_; }
-  // Replaces the vertices and recalculates the bounds.
+  // Replaces the vertices and recalculates the bounds. Fewer vertices than the triangles name
+  // are refused with an error log (the mesh keeps its vertices).
   void SetVertices(std::vector<Vector3> vertices);
   const std::vector<int32_t>& triangles() const noexcept { return triangles_; }
   // Replaces the triangle list. The count must be a multiple of 3 and every index must name a

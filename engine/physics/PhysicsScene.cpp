@@ -427,7 +427,12 @@ bool PhysicsScene::Impl::BuildShape(ColliderRecord& rec, bool forDynamicBody) {
       Vector3 size = mx - mn;
       holder.volume = std::max(size.x, 1e-3f) * std::max(size.y, 1e-3f) * std::max(size.z, 1e-3f);
       if (concave) {
-        holder.indices.assign(tris.begin(), tris.end());
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+          int n = static_cast<int>(verts.size());
+          if (tris[i] < n && tris[i + 1] < n && tris[i + 2] < n)
+            holder.indices.insert(holder.indices.end(), {tris[i], tris[i + 1], tris[i + 2]});
+        }
+        if (holder.indices.empty()) return false;
         holder.meshArray = std::make_unique<btTriangleIndexVertexArray>(
             static_cast<int>(holder.indices.size() / 3), holder.indices.data(), 3 * static_cast<int>(sizeof(int)),
             static_cast<int>(verts.size()), holder.vertices.data(), 3 * static_cast<int>(sizeof(float)));

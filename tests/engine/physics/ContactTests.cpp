@@ -269,6 +269,9 @@ TEST_F(PhysicsContactTest, MeshCollidersConcaveForGroundConvexForBodies) {
   groundCollider->SetSharedMesh(Ref<Mesh>(mesh));
   EXPECT_THROW(mesh->SetTriangles({0, 1}), System::ArgumentException);
   EXPECT_THROW(mesh->SetTriangles({0, 1, 7}), System::ArgumentException);
+  mesh->SetVertices({Vector3(0, 0, 0), Vector3(1, 0, 0)});
+  ExpectLog("Mesh.vertices is too small");
+  EXPECT_EQ(mesh->vertexCount(), 4) << "refused: the triangles name vertex 3";
 
   auto ball = Ball("Ball", Vector3(0, 2, 0));
   ball->SetVelocity(Vector3(3, 0, 0));
