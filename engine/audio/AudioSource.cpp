@@ -12,6 +12,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -41,7 +42,14 @@ void AudioSource::SetClip(Ref<AudioClip> clip) {
   if (oneShots_.empty()) AudioSystem::Untrack(*this);
 }
 
+bool AudioSource::CanPlay() const {
+  if (isActiveAndEnabled()) return true;
+  Debug::LogWarning("Can not play a disabled audio source");
+  return false;
+}
+
 void AudioSource::StartMain(double delay) {
+  if (!CanPlay()) return;
   if (mainVoice) AudioSystem::StopVoice(mainVoice);
   mainVoice = 0;
   if (!clip_) {
@@ -61,7 +69,7 @@ void AudioSource::Play() { StartMain(0.0); }
 void AudioSource::PlayDelayed(float delay) { StartMain(delay); }
 
 void AudioSource::PlayOneShot(const Ref<AudioClip>& clip, float volumeScale) {
-  if (!clip) return;
+  if (!clip || !CanPlay()) return;
   OneShot shot;
   shot.clip = clip;
   shot.volumeScale = std::max(0.0f, volumeScale);

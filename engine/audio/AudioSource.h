@@ -30,7 +30,8 @@ class AudioSource : public Behaviour {
   void SetClip(Ref<AudioClip> clip);
 
   // Plays the clip from its start (restarting it when it plays already). Without a clip
-  // nothing plays. `delay` seconds (PlayDelayed) hold the start.
+  // nothing plays; a disabled source (or one on an inactive object) logs "Can not play a
+  // disabled audio source" and plays nothing. `delay` seconds (PlayDelayed) hold the start.
   void Play();
   void PlayDelayed(float delay);
   // Plays `clip` once on top of whatever plays, at volume × volumeScale; stopped by Stop().
@@ -105,6 +106,8 @@ class AudioSource : public Behaviour {
     int voice = 0;
   };
 
+  // False (with the engine's warning) for a source that is disabled or on an inactive object.
+  bool CanPlay() const;
   void StartMain(double delay);
   void StopVoices();
   void Track();

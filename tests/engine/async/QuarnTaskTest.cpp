@@ -215,12 +215,28 @@ TEST_F(QuarnTaskTest, CompletionSourceResumesItsAwaiters) {
   QuarnTaskCompletionSource<int> source;
   auto wait = [](QuarnTask<int> t, int* out) -> QuarnTask<> { *out = co_await t; };
   int got = 0;
+  int alsoGot = 0;
   QuarnTask<> waiting = wait(source.Task(), &got);
+  QuarnTask<> second = wait(source.Task(), &alsoGot);  // two awaiters of one task
   EXPECT_FALSE(waiting.IsCompleted());
   EXPECT_TRUE(source.TrySetResult(42));
   EXPECT_FALSE(source.TrySetResult(43));
   EXPECT_EQ(got, 42);
+  EXPECT_EQ(alsoGot, 42);
   EXPECT_TRUE(waiting.IsCompletedSuccessfully());
+  EXPECT_TRUE(second.IsCompletedSuccessfully());
+
+  QuarnTaskCompletionSource<> canceled;
+  bool resumed = false;
+  auto after = [](QuarnTask<> t, bool* flag) -> QuarnTask<> {
+    co_await t;
+    *flag = true;
+  };
+  QuarnTask<> waiter = after(canceled.Task(), &resumed);
+  EXPECT_TRUE(canceled.TrySetCanceled());
+  StepFrame();
+  EXPECT_FALSE(resumed);
+  EXPECT_TRUE(waiter.IsCanceled());
 }
 
 QuarnTask<> EndOfFrameOrder(std::vector<std::string>* order) {

@@ -117,6 +117,9 @@ TEST_F(AudioSourceTest, DisablingStopsAndPlayOnAwakePlaysWhenEnabled) {
   EXPECT_TRUE(source->isPlaying());
   source->SetPlayOnAwake(false);
   source->gameObject()->SetActive(false);
+  source->Play();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_TRUE(HasLog(LogType::Warning, "Can not play a disabled audio source"));
   source->gameObject()->SetActive(true);
   EXPECT_FALSE(source->isPlaying());
 }
