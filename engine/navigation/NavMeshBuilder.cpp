@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/core/Debug.h"
 #include "engine/navigation/NavInternal.h"
@@ -76,6 +77,15 @@ std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source, 
   cfg.bmax[2] = hi.z;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0) return nullptr;
+  // One column per voxel: keep a runaway source box (a stray far-away collider) from taking
+  // gigabytes.
+  constexpr long long kMaxColumns = 25'000'000;
+  if (static_cast<long long>(cfg.width) * cfg.height > kMaxColumns) {
+    Debug::LogError("NavMesh build refused: the sources span " + std::to_string(cfg.width) + " x " +
+                    std::to_string(cfg.height) +
+                    " voxels; narrow the surface's layer mask or volume, or set a larger voxel size.");
+    return nullptr;
+  }
 
   rcContext ctx(false);
   const int nverts = static_cast<int>(source.verts.size() / 3);

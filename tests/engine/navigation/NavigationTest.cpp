@@ -293,6 +293,22 @@ TEST_F(NavigationTest, VolumeCollectsOnlyWhatItTouches) {
   EXPECT_FALSE(NavMesh::SamplePosition(Vector3(4.6f, 0, 0), hit, 0.3f, NavMesh::AllAreas));
 }
 
+TEST_F(NavigationTest, OversizedSourcesAreRefusedWithAClearError) {
+  Box("Huge", Vector3(0, -0.5f, 0), Vector3(300, 1, 300));
+  auto surface = Surface();
+  NavMeshBuildSettings fine = surface->buildSettings();
+  fine.overrideVoxelSize = true;
+  fine.voxelSize = 0.05f;  // 6000 x 6000 columns
+  surface->SetBuildSettings(fine);
+  surface->BuildNavMesh();
+  EXPECT_EQ(surface->navMeshData()->polygonCount(), 0);
+  ExpectLog("larger voxel size");
+  fine.voxelSize = 1.0f;
+  surface->SetBuildSettings(fine);
+  surface->BuildNavMesh();
+  EXPECT_GT(surface->navMeshData()->polygonCount(), 0);
+}
+
 TEST_F(NavigationTest, LayersAndAreasSelectWhatIsBuiltAndFound) {
   auto floor = Box("Floor", Vector3(0, -0.5f, 0), Vector3(10, 1, 10));
   floor->gameObject()->SetLayer(8);
