@@ -49,6 +49,7 @@ public:
         }
         slot.owner = owner_;
         slot.index = index;
+        slot.foundDone = false;
         ++count_;
     }
 
@@ -88,12 +89,14 @@ public:
 
     int32_t Count() const noexcept { return count_; }
 
-    // Visits every live entry in slot order; `visit(node)` must not change the set.
+    // Visits every live entry in slot order. `visit(node)` may remove entries or clear the set
+    // (later entries that are gone are skipped) but must not add any.
     template <typename F>
     void ForEach(F&& visit) const {
-        const std::size_t n = entries_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (entries_[i].node) visit(entries_[i].node);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            if (!entries_[i].node) continue;
+            std::shared_ptr<TNode> node = entries_[i].node;
+            visit(node);
         }
     }
 

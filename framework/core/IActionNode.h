@@ -25,6 +25,7 @@ using ActionNodeQueue = std::deque<ActionNodePtr>;
 struct ActionNodeSlot {
     const void* owner = nullptr;
     int32_t index = -1;
+    bool foundDone = false;  // found done in a pass and waiting to be finished
 };
 
 // The action-node contract. Nodes are shared objects (std::shared_ptr); a pooled node returns to
