@@ -1,5 +1,5 @@
 // IDynamicMonoBehaviour: what the auto-wiring needs of its target (its transform and scene
-// object), and the builder markers IDynamicBuilder / IDynamicBuilderOf<T1..T14>.
+// object). The builder markers live beside the wiring (DynamicValue.h).
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -19,19 +19,6 @@ public:
     virtual ~IDynamicMonoBehaviour() = default;
     virtual QuarnEngine::Ref<QuarnEngine::Transform> transform() const = 0;
     virtual QuarnEngine::Ref<QuarnEngine::GameObject> gameObject() const = 0;
-};
-
-// Marks a type that has builder operations (registered methods named exactly "Builder").
-class IDynamicBuilder : public virtual IDynamicMonoBehaviour {};
-
-// A builder with one to fourteen parameters (parameter names authoring, or authoring1 ...
-// authoring14). Parameters are handles (QuarnEngine::Ref<T>) of the wanted components.
-template <typename... TAuthoring>
-class IDynamicBuilderOf : public virtual IDynamicBuilder {
-    static_assert(sizeof...(TAuthoring) >= 1 && sizeof...(TAuthoring) <= 14, "a builder takes 1 to 14 parameters");
-
-public:
-    virtual void Builder(TAuthoring... authoring) = 0;
 };
 
 }  // namespace TansyFrameWork

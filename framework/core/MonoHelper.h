@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/system/Delegate.h"
+#include "engine/system/Type.h"
 #include "framework/core/SingletonMono.h"
 
 namespace TansyFrameWork {
@@ -60,6 +61,8 @@ private:
 // destruction handlers are called with the hub; afterwards Instance keeps returning the
 // destroyed hub, Start returns null and Stop does nothing.
 class MonoHelper final : public SingletonMono<MonoHelper> {
+    SYSTEM_TYPE(MonoHelper, "TansyFrameWork.MonoHelper")
+
 public:
     MonoHelper() = default;
 
