@@ -1,0 +1,155 @@
+// GraphicRaycaster: rectangle hits of a canvas's graphics, filters, order and blocking.
+#include "engine/ui/GraphicRaycaster.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Physics2DQuery.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UIModule.h"
+
+namespace QuarnEngine::UI {
+namespace {
+
+// Whether the ray meets the rectangle of `rt` (edges included), using the cached world matrix.
+bool RayHitsRect(const RectTransform& rt, const Ray& ray) {
+  const Rect r = rt.rect();
+  const Matrix4x4& m = rt.localToWorldMatrix();
+  const Vector3 p0 = m.MultiplyPoint3x4(Vector3(r.xMin(), r.yMin(), 0.0f));
+  const Vector3 p1 = m.MultiplyPoint3x4(Vector3(r.xMin(), r.yMax(), 0.0f));
+  const Vector3 p3 = m.MultiplyPoint3x4(Vector3(r.xMax(), r.yMin(), 0.0f));
+  const Vector3 u = p3 - p0;
+  const Vector3 v = p1 - p0;
+  const Vector3 n = Vector3::Cross(u, v);
+  const float denom = Vector3::Dot(n, ray.direction());
+  if (std::fabs(denom) < 1e-12f) return false;
+  const float t = Vector3::Dot(n, p0 - ray.origin()) / denom;
+  if (t < 0.0f) return false;
+  const Vector3 w = ray.GetPoint(t) - p0;
+  const float uu = Vector3::Dot(u, u);
+  const float uv = Vector3::Dot(u, v);
+  const float vv = Vector3::Dot(v, v);
+  const float det = uu * vv - uv * uv;
+  if (std::fabs(det) < 1e-20f) return false;
+  const float wu = Vector3::Dot(w, u);
+  const float wv = Vector3::Dot(w, v);
+  const float a = (wu * vv - wv * uv) / det;
+  const float b = (wv * uu - wu * uv) / det;
+  constexpr float kEps = 1e-5f;
+  return a >= -kEps && a <= 1.0f + kEps && b >= -kEps && b <= 1.0f + kEps;
+}
+
+}  // namespace
+
+Canvas* GraphicRaycaster::canvasPtr() const {
+  GameObject* go = gameObjectPtr();
+  if (!go) return nullptr;
+  for (const auto& c : go->components()) {
+    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !canvas->IsDestroyed()) return canvas;
+  }
+  return nullptr;
+}
+
+Camera* GraphicRaycaster::eventCamera() const {
+  Canvas* canvas = canvasPtr();
+  return canvas ? canvas->eventCameraPtr() : nullptr;
+}
+
+int GraphicRaycaster::sortOrderPriority() const {
+  Canvas* canvas = canvasPtr();
+  if (canvas && canvas->rootCanvasPtr()->renderMode() == RenderMode::ScreenSpaceOverlay) return canvas->sortingOrder();
+  return BaseRaycaster::sortOrderPriority();
+}
+
+int GraphicRaycaster::renderOrderPriority() const {
+  Canvas* canvas = canvasPtr();
+  if (canvas && canvas->rootCanvasPtr()->renderMode() == RenderMode::ScreenSpaceOverlay) {
+    return canvas->rootCanvasPtr()->sortingOrder();
+  }
+  return BaseRaycaster::renderOrderPriority();
+}
+
+void GraphicRaycaster::Raycast(EventSystems::PointerEventData& eventData,
+                               std::vector<EventSystems::RaycastResult>& resultAppendList) {
+  Canvas* canvas = canvasPtr();
+  if (!canvas || !canvas->isActiveAndEnabled()) return;
+  Camera* cam = eventCamera();
+  const Vector2 pos = eventData.position();
+  if (cam) {
+    const Rect pixels = cam->pixelRect();
+    if (pos.x < pixels.xMin() || pos.x > pixels.xMax() || pos.y < pixels.yMin() || pos.y > pixels.yMax()) return;
+  }
+  const Ray ray = RectTransformUtility::ScreenPointToRay(cam, pos);
+
+  float hitDistance = FLT_MAX;
+  if (cam && blockingObjects_ != BlockingObjects::None) {
+    const float distance = cam->farClipPlane() - cam->nearClipPlane();
+    if (blockingObjects_ == BlockingObjects::ThreeD || blockingObjects_ == BlockingObjects::All) {
+      RaycastHit hit;
+      if (Physics::Raycast(ray, hit, distance, blockingMask_)) hitDistance = hit.distance();
+    }
+    if (blockingObjects_ == BlockingObjects::TwoD || blockingObjects_ == BlockingObjects::All) {
+      const auto hits = UIInternal::Physics2DQuery::RayIntersectionAll(ray, distance, blockingMask_);
+      if (!hits.empty()) hitDistance = std::min(hitDistance, hits.front().distance);
+    }
+  }
+
+  std::vector<Graphic*> hits;
+  for (Graphic* g : UIInternal::Graphics().items()) {
+    if (g->cachedCanvas() != canvas || g->depth() < 0 || !g->raycastTarget() || g->IsDestroyed() ||
+        !g->isActiveAndEnabled()) {
+      continue;
+    }
+    RectTransform* rt = g->rectTransformPtr();
+    if (!rt || !RayHitsRect(*rt, ray)) continue;
+    if (cam && cam->WorldToScreenPoint(rt->position()).z > cam->farClipPlane()) continue;
+    if (!g->Raycast(pos, cam)) continue;
+    hits.push_back(g);
+  }
+  std::sort(hits.begin(), hits.end(), [](const Graphic* a, const Graphic* b) { return a->depth() > b->depth(); });
+
+  const bool overlay = canvas->rootCanvasPtr()->renderMode() == RenderMode::ScreenSpaceOverlay;
+  for (Graphic* g : hits) {
+    RectTransform* rt = g->rectTransformPtr();
+    const Vector3 forward = rt->forward();
+    bool append = true;
+    if (ignoreReversedGraphics_) {
+      if (!cam) {
+        append = Vector3::Dot(Vector3::forward(), forward) > 0.0f;
+      } else {
+        Transform* ct = cam->gameObjectPtr()->transformPtr();
+        const Vector3 cameraForward = ct->rotation() * Vector3::forward() * cam->nearClipPlane();
+        append = Vector3::Dot(rt->position() - ct->position() - cameraForward, forward) >= 0.0f;
+      }
+    }
+    if (!append) continue;
+    float distance = 0.0f;
+    if (cam && !overlay) {
+      distance = Vector3::Dot(forward, rt->position() - ray.origin()) / Vector3::Dot(forward, ray.direction());
+      if (distance < 0.0f) continue;
+    }
+    if (distance >= hitDistance) continue;
+    EventSystems::RaycastResult result;
+    result.gameObject = g->gameObject();
+    result.module = RefOf<EventSystems::BaseRaycaster>(this);
+    result.distance = distance;
+    result.screenPosition = pos;
+    result.index = static_cast<float>(resultAppendList.size());
+    result.depth = g->depth();
+    result.sortingLayer = 0;
+    result.sortingOrder = canvas->sortingOrder();
+    result.worldPosition = ray.origin() + ray.direction() * distance;
+    result.worldNormal = -forward;
+    resultAppendList.push_back(std::move(result));
+  }
+}
+
+}  // namespace QuarnEngine::UI

@@ -1,0 +1,72 @@
+// Mask and RectMask2D: hit-test filters and drawing flags.
+#include "engine/ui/Mask.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransformUtility.h"
+
+namespace QuarnEngine::UI {
+
+Graphic* Mask::graphicPtr() const {
+  GameObject* go = gameObjectPtr();
+  if (!go) return nullptr;
+  for (const auto& c : go->components()) {
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed()) return g;
+  }
+  return nullptr;
+}
+
+bool Mask::MaskEnabled() const { return IsActive() && graphicPtr() != nullptr; }
+
+void Mask::SetShowMaskGraphic(bool value) {
+  if (showMaskGraphic_ == value) return;
+  showMaskGraphic_ = value;
+  if (Graphic* g = graphicPtr()) g->SetMaterialDirty();
+}
+
+bool Mask::IsRaycastLocationValid(const Vector2& screenPoint, Camera* eventCamera) const {
+  if (!isActiveAndEnabled()) return true;
+  return RectTransformUtility::RectangleContainsScreenPoint(rectTransformPtr(), screenPoint, eventCamera);
+}
+
+void Mask::Awake() {
+  UIBehaviour::Awake();
+  EnsureRectTransform();
+}
+
+void Mask::MarkChildrenDirty() const {
+  GameObject* go = gameObjectPtr();
+  if (!go) return;
+  go->VisitHierarchy(true, [](const GameObject& node) {
+    for (const auto& c : node.components()) {
+      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed()) g->SetMaterialDirty();
+    }
+    return false;
+  });
+}
+
+void Mask::OnEnable() {
+  UIBehaviour::OnEnable();
+  MarkChildrenDirty();
+}
+
+void Mask::OnDisable() { MarkChildrenDirty(); }
+
+Rect RectMask2D::clipRect() const {
+  RectTransform* rt = rectTransformPtr();
+  if (!rt) return Rect();
+  const Rect r = rt->rect();
+  return Rect::MinMaxRect(r.xMin() + padding_.x, r.yMin() + padding_.y, r.xMax() - padding_.z, r.yMax() - padding_.w);
+}
+
+bool RectMask2D::IsRaycastLocationValid(const Vector2& screenPoint, Camera* eventCamera) const {
+  if (!isActiveAndEnabled()) return true;
+  return RectTransformUtility::RectangleContainsScreenPoint(rectTransformPtr(), screenPoint, eventCamera, padding_);
+}
+
+void RectMask2D::Awake() {
+  UIBehaviour::Awake();
+  EnsureRectTransform();
+}
+
+}  // namespace QuarnEngine::UI

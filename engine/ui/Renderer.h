@@ -1,0 +1,58 @@
+// Renderer: base of the components that draw something in the 3D/2D scene (sprite renderers
+// here; mesh renderers in the render module): enabled flag, materials, sorting, bounds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Bounds.h"
+#include "engine/ui/Material.h"
+
+namespace QuarnEngine {
+
+// Data for the render module; headless nothing is drawn and isVisible() stays false. Main
+// thread.
+class Renderer : public Component {
+ public:
+  bool enabled() const noexcept { return enabled_; }
+  void SetEnabled(bool value);
+
+  // The first shared material (null when none).
+  Ref<Material> sharedMaterial() const;
+  void SetSharedMaterial(Ref<Material> material);
+  const std::vector<Ref<Material>>& sharedMaterials() const noexcept { return materials_; }
+  void SetSharedMaterials(std::vector<Ref<Material>> materials);
+  // This renderer's own copy of its first material: the first call copies the shared one so
+  // that edits affect this renderer only.
+  Ref<Material> material();
+  void SetMaterial(Ref<Material> material) { SetSharedMaterial(std::move(material)); }
+  // Own copies of every material (made on first use, as material() does).
+  std::vector<Ref<Material>> materials();
+
+  const std::string& sortingLayerName() const noexcept { return sortingLayerName_; }
+  void SetSortingLayerName(std::string value) { sortingLayerName_ = std::move(value); }
+  int sortingOrder() const noexcept { return sortingOrder_; }
+  void SetSortingOrder(int value) noexcept { sortingOrder_ = value; }
+  // Set by the render module for the frame's cameras; false headless.
+  bool isVisible() const noexcept { return isVisible_; }
+  void SetIsVisibleInternal(bool value) noexcept { isVisible_ = value; }
+  // World-space bounds (the base: a point at the transform's position).
+  virtual Bounds bounds() const;
+
+ protected:
+  Renderer() = default;
+  Renderer(const Renderer& other);
+  bool IsEnabledForLifecycle() const override { return enabled_; }
+
+ private:
+  bool enabled_ = true;
+  std::vector<Ref<Material>> materials_;
+  std::vector<bool> ownsMaterial_;
+  std::string sortingLayerName_ = "Default";
+  int sortingOrder_ = 0;
+  bool isVisible_ = false;
+};
+
+}  // namespace QuarnEngine
