@@ -56,7 +56,9 @@ QuarnEngine::Routine ActionUpdateNode::ToCoroutine() {
     auto self = shared_from_this();
     return [](std::shared_ptr<IActionNode> node) -> QuarnEngine::Routine {
         if (!node->IsInit()) node->OnInit();
-        co_yield QuarnEngine::WaitUntil([node] { return node->OnExecute(QuarnEngine::Time::deltaTime()); });
+        // Named: GCC 12 destroys a lambda temporary of a co_yield expression twice.
+        auto done = [node] { return node->OnExecute(QuarnEngine::Time::deltaTime()); };
+        co_yield QuarnEngine::WaitUntil(done);
         node->OnFinish();
     }(std::move(self));
 }

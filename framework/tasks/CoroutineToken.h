@@ -10,6 +10,7 @@
 #include "engine/system/Delegate.h"
 #include "framework/core/EasyEvent.h"
 #include "framework/core/IGlobalSign.h"
+#include "framework/tasks/YieldTask.h"
 
 namespace TansyFrameWork {
 
@@ -54,7 +55,6 @@ private:
     TokenStates states_ = TokenStates::Cancel;
     std::vector<System::Action<>> actions_;
     bool isMarkIdle_ = false;
-    uint64_t walkEpoch_ = 0;
 };
 
 // A source hands out one token. Create(component) takes a source from its global pool (limit
@@ -99,18 +99,22 @@ public:
     // the static actions on the frame hub (once per engine run).
     static void InstallFrameHook();
 
-    // The pool's generator of sources.
+    // The pool's generator of sources (sources exist only through the pool).
     class CoroutineTokenGenerator;
 
-    CoroutineTokenSource();  // for the pool's generator only
-
 private:
+    CoroutineTokenSource();
+    friend class CoroutineTokenGenerator;
+    static void EnsurePool();
+    static YieldTask<> DelayedCancel(std::weak_ptr<CoroutineTokenSource> source, float seconds, uint64_t generation);
+
     std::shared_ptr<CoroutineToken> mToken_;
     bool isMarkIdle_ = false;
     OnGameObjectTrigger* trigger_ = nullptr;  // not owned: the trigger outlives the binding
     bool isCanceled_ = false;
     bool isDelayCanceled_ = false;
-    uint64_t delayGeneration_ = 0;
+    uint64_t delayGeneration_ = 0;  // a pending CancelAfter acts only while this is unchanged
+    uint64_t useGeneration_ = 0;    // bumped on every return to the pool
 };
 
 }  // namespace TansyFrameWork

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Routine.h"
+#include "engine/core/WaitInstructions.h"
 #include "framework/collections/FastList.h"
 #include "framework/tasks/ICoroutineCompletion.h"
 #include "framework/tasks/SyncContext.h"
@@ -29,6 +31,8 @@ namespace Detail {
 [[noreturn]] void ThrowTaskAssert();
 // Stops a routine on the frame hub (an empty handle is ignored).
 void StopHubRoutine(const RoutineHandle& handle);
+// Starts a routine on the frame hub; empty when the hub is gone.
+RoutineHandle StartHubRoutine(QuarnEngine::Routine routine);
 // Logs an exception that cannot reach anybody (a continuation failing at a coroutine's end).
 void LogTaskException(std::exception_ptr error);
 
@@ -76,6 +80,8 @@ public:
     // Registers a continuation (the same two assertions as UnsafeOnCompleted).
     void RegisterContinuation(TaskContinuation continuation);
     bool HasContinuation() const noexcept { return hasContinuation_; }
+    // A continuation is registered and has neither run nor been abandoned.
+    bool HasPendingContinuation() const noexcept { return static_cast<bool>(continuation_); }
     // True without a token or while its token is Running.
     bool IsRunning() const;
     std::exception_ptr Exception() const noexcept { return exception_; }
@@ -83,6 +89,9 @@ public:
     void CheckResult() const;
     // Takes ownership of the coroutine frame that completes this task.
     void AdoptFrame(std::coroutine_handle<> frame) noexcept { frame_ = frame; }
+    // Internal actions run once when the task completes, in the order added (the token binder
+    // withdraws its ending action with one).
+    void AddCompletionHook(std::function<void()> hook);
 
 protected:
     // Marks the task done with `error` (asserting it was pending) and dispatches the waiter.
@@ -90,8 +99,10 @@ protected:
     // Stores `error`, marks done (no assertion) and dispatches a waiter not yet dispatched.
     void SetExceptionCore(std::exception_ptr error);
     void Dispatch();
+    void RunCompletionHook();
 
     std::shared_ptr<CoroutineToken> token_;
+    std::vector<std::function<void()>> completionHooks_;
     std::atomic<bool> isDone_{false};
     std::exception_ptr exception_;
     TaskContinuation continuation_;
@@ -267,6 +278,24 @@ public:
     }
     void await_resume() const { GetResult(); }
 
+    // ---- combinators (each watched task gets a watcher routine on the frame hub, whose handle
+    // replaces the task's Coroutine(); a watcher counts its task once it is complete and both
+    // the combined task's token and the task's token, if any, are Running).
+    // Completes with the tasks in the caller's order once all are counted, or with the first
+    // failure in list order when one failed; at once for an empty input.
+    static YieldTask<std::vector<YieldTask<>>> WhenAll(std::vector<YieldTask<>> tasks);
+    // The same with the results.
+    template <class T>
+    static YieldTask<std::vector<T>> WhenAll(std::vector<YieldTask<T>> tasks);
+    // Completes with the first task counted (even a failed one); the other watchers are
+    // stopped. At once, with no task, for an empty input.
+    static YieldTask<YieldTask<>> WhenAny(std::vector<YieldTask<>> tasks);
+    // Completes with the result of the first task counted that did not fail; with the first
+    // failure in list order when every task failed; at once, with the default of T, for an empty
+    // input.
+    template <class T>
+    static YieldTask<T> WhenAny(std::vector<YieldTask<T>> tasks);
+
 private:
     std::shared_ptr<Core> core_;
 };
@@ -359,5 +388,111 @@ struct YieldBuilder<void> : Detail::YieldBuilderBase<void> {
         else this->core->Complete(nullptr);
     }
 };
+
+// ======================================================================== combinators
+
+namespace Detail {
+
+// Steps a..c of a watcher: the task is complete, then the combined task's token and the task's
+// token (when present) are Running.
+template <class T>
+QuarnEngine::Routine WaitCounted(YieldTask<T> task, std::shared_ptr<YieldTaskCoreBase> combined) {
+    // Lambdas are named before they are yielded: GCC 12 destroys a lambda temporary of a
+    // co_yield / co_await expression twice.
+    auto completed = [task] { return task.IsCompleted(); };
+    co_yield QuarnEngine::WaitUntil(completed);
+    if (combined->Token()) {
+        auto combinedRunning = [combined] { return combined->IsRunning(); };
+        co_yield QuarnEngine::WaitUntil(combinedRunning);
+    }
+    if (task.Token()) {
+        auto taskRunning = [task] { return task.IsRunning(); };
+        co_yield QuarnEngine::WaitUntil(taskRunning);
+    }
+}
+
+template <class T>
+QuarnEngine::Routine WhenAllWatcher(YieldTask<T> task, std::shared_ptr<YieldTaskCore<T>> holder,
+                                    std::shared_ptr<YieldTaskCoreBase> combined) {
+    co_yield WaitCounted(task, combined);
+    ++holder->queueCompletedCount;
+}
+
+template <class T>
+QuarnEngine::Routine WhenAllQueue(std::shared_ptr<YieldTaskCore<T>> holder, YieldTask<std::vector<T>> combined) {
+    auto allCounted = [holder] { return holder->queueCompletedCount >= holder->taskQueue.Count(); };
+    co_yield QuarnEngine::WaitUntil(allCounted);
+    std::vector<T> results;
+    results.reserve(static_cast<std::size_t>(holder->taskQueue.Count()));
+    for (int32_t i = 0; i < holder->taskQueue.Count(); ++i) {
+        const YieldTask<T>& t = holder->taskQueue[i];
+        if (auto error = t.Exception()) {
+            combined.Complete(error, {});
+            co_return;
+        }
+        results.push_back(t.Result());
+    }
+    combined.Complete(nullptr, std::move(results));
+}
+
+struct WhenAnyState {
+    int32_t failed = 0;
+};
+
+template <class T>
+QuarnEngine::Routine WhenAnyWatcher(YieldTask<T> task, std::shared_ptr<YieldTaskCore<T>> holder, YieldTask<T> combined,
+                                    std::shared_ptr<WhenAnyState> state) {
+    co_yield WaitCounted(task, combined.core());
+    if (combined.IsCompleted()) co_return;
+    if (task.Exception()) {
+        // A failed task does not finish the race, unless every task failed.
+        if (++state->failed < holder->taskAny.Count()) co_return;
+        std::exception_ptr first;
+        for (int32_t i = 0; i < holder->taskAny.Count() && !first; ++i) first = holder->taskAny[i].Exception();
+        combined.Complete(first, T{});
+    } else {
+        combined.Complete(nullptr, task.Result());
+    }
+    for (int32_t i = 0; i < holder->taskAny.Count(); ++i) StopHubRoutine(holder->taskAny[i].Coroutine());
+}
+
+}  // namespace Detail
+
+template <class T>
+YieldTask<std::vector<T>> YieldTask<void>::WhenAll(std::vector<YieldTask<T>> tasks) {
+    auto holder = std::make_shared<Detail::YieldTaskCore<T>>();
+    for (const auto& t : tasks) holder->taskQueue.Add(t);
+    YieldTask<std::vector<T>> combined;
+    combined.core()->AddDispatch([holder] { holder->StopAllTask(); });
+    if (tasks.empty()) {
+        combined.Complete(nullptr, {});
+        return combined;
+    }
+    std::shared_ptr<Detail::YieldTaskCoreBase> combinedCore = combined.core();
+    for (const auto& t : tasks) {
+        RunOnQuarnScheduler([t, holder, combinedCore] { t.SetCoroutine(Detail::StartHubRoutine(Detail::WhenAllWatcher(t, holder, combinedCore))); });
+    }
+    RunOnQuarnScheduler([holder, combined] { combined.SetCoroutine(Detail::StartHubRoutine(Detail::WhenAllQueue(holder, combined))); });
+    return combined;
+}
+
+template <class T>
+YieldTask<T> YieldTask<void>::WhenAny(std::vector<YieldTask<T>> tasks) {
+    auto holder = std::make_shared<Detail::YieldTaskCore<T>>();
+    for (const auto& t : tasks) holder->taskAny.Add(t);
+    YieldTask<T> combined;
+    combined.core()->AddDispatch([holder] { holder->StopAllTask(); });
+    if (tasks.empty()) {
+        combined.Complete(nullptr, T{});
+        return combined;
+    }
+    auto state = std::make_shared<Detail::WhenAnyState>();
+    for (const auto& t : tasks) {
+        RunOnQuarnScheduler([t, holder, combined, state] {
+            t.SetCoroutine(Detail::StartHubRoutine(Detail::WhenAnyWatcher(t, holder, combined, state)));
+        });
+    }
+    return combined;
+}
 
 }  // namespace TansyFrameWork
