@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
+#include "engine/core/ContactPairs.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -180,6 +180,7 @@ struct ContactData {
   float impulse = 0.0f;
 };
 
+// A touching pair of colliders (the record ContactPairs tracks).
 struct PairState {
   Ref<Collider> a;
   Ref<Collider> b;
@@ -191,8 +192,6 @@ struct PairState {
   Vector3 velocityB;
   std::vector<ContactData> contacts;
 };
-
-enum class PairEvent { Enter, Stay, Exit };
 
 struct PhysicsScene::Impl {
   PhysicsScene* owner = nullptr;
@@ -230,24 +229,8 @@ struct PhysicsScene::Impl {
   bool attachmentsDirty = false;
   std::array<uint32_t, 32> matrixSnapshot{};
 
-  // Contact pairs of the last step, keyed by (smaller instance id, larger instance id).
-  struct PairKey {
-    const Collider* first;
-    const Collider* second;
-    bool operator==(const PairKey&) const = default;
-  };
-  struct PairKeyHash {
-    size_t operator()(const PairKey& k) const noexcept {
-      return std::hash<const void*>()(k.first) * 31u + std::hash<const void*>()(k.second);
-    }
-  };
-  std::vector<PairState> pairs;
-  std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex;
-  std::vector<std::pair<PairState, PairEvent>> events;
-
-  // Scratch buffers of the contact pass (kept to avoid allocations per step).
-  std::vector<PairState> nextPairs;
-  std::unordered_map<PairKey, size_t, PairKeyHash> nextIndex;
+  // Touching pairs of the last step and the messages they owe.
+  Detail::ContactPairs<PairState> contactPairs;
 
   void CreateWorld();
   void DestroyWorld();
@@ -348,9 +331,7 @@ void PhysicsScene::Impl::DestroyWorld() {
     if (b->rb) b->rb->record_ = nullptr;
     if (b->inWorld) world->removeRigidBody(b->body.get());
   }
-  pairs.clear();
-  pairIndex.clear();
-  events.clear();
+  contactPairs.Clear();
   colliders.clear();
   bodies.clear();
   retiredShapes.clear();
@@ -914,8 +895,7 @@ Collider* PhysicsScene::Impl::ResolveCollider(const Owner* owner, int index) con
 }
 
 void PhysicsScene::Impl::GatherContacts() {
-  nextPairs.clear();
-  nextIndex.clear();
+  contactPairs.BeginStep();
   auto& matrix = LayerCollisionMatrix::Get3D();
   int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
@@ -940,13 +920,8 @@ void PhysicsScene::Impl::GatherContacts() {
       if (trigger && distance > 0.0f) continue;
       int la = ca->gameObjectPtr()->layer(), lb = cb->gameObjectPtr()->layer();
       if (matrix.GetIgnoreLayerCollision(la, lb)) continue;
-      bool swap = ca->GetInstanceID() > cb->GetInstanceID();
-      PairKey key{swap ? cb : ca, swap ? ca : cb};
-      auto [it, added] = nextIndex.try_emplace(key, nextPairs.size());
+      auto [s, swap, added] = contactPairs.Touching(ca, cb, awake);
       if (added) {
-        PairState s;
-        s.a = RefOf(const_cast<Collider*>(key.first));
-        s.b = RefOf(const_cast<Collider*>(key.second));
         BodyRecord* firstBody = swap ? w1->AttachedBody() : w0->AttachedBody();
         BodyRecord* secondBody = swap ? w0->AttachedBody() : w1->AttachedBody();
         if (firstBody) s.bodyA = RefOf(firstBody->rb);
@@ -954,10 +929,7 @@ void PhysicsScene::Impl::GatherContacts() {
         s.velocityA = firstBody ? firstBody->preStepVelocity : Vector3::zero();
         s.velocityB = secondBody ? secondBody->preStepVelocity : Vector3::zero();
         s.trigger = trigger;
-        nextPairs.push_back(std::move(s));
       }
-      PairState& s = nextPairs[it->second];
-      s.awake = s.awake || awake;
       // The library's normal points from object 1 towards object 0.
       Vector3 normal = FromBt(pt.m_normalWorldOnB);
       if (swap) normal = -normal;
@@ -968,58 +940,14 @@ void PhysicsScene::Impl::GatherContacts() {
 
   // Keep only pairs that raise messages: triggers need a body on one side; collisions need a
   // dynamic body on one side (kinematic-vs-static and kinematic-vs-kinematic are silent).
-  auto raisesMessages = [](const PairState& s) {
+  contactPairs.EndStep([](const PairState& s) {
     if (s.trigger) return static_cast<bool>(s.bodyA) || static_cast<bool>(s.bodyB);
     return (s.bodyA && !s.bodyA->isKinematic()) || (s.bodyB && !s.bodyB->isKinematic());
-  };
-
-  events.clear();
-  std::vector<PairState> kept;
-  kept.reserve(nextPairs.size());
-  std::unordered_map<PairKey, size_t, PairKeyHash> keptIndex;
-  for (auto& s : nextPairs) {
-    if (!raisesMessages(s)) continue;
-    PairKey key{s.a.Get(), s.b.Get()};
-    auto prev = pairIndex.find(key);
-    if (prev == pairIndex.end() || pairs[prev->second].trigger != s.trigger) {
-      events.emplace_back(s, PairEvent::Enter);
-    } else if (s.awake) {
-      events.emplace_back(s, PairEvent::Stay);
-    }
-    keptIndex.emplace(key, kept.size());
-    kept.push_back(std::move(s));
-  }
-  for (auto& p : pairs) {
-    auto now = keptIndex.find(PairKey{p.a.Get(), p.b.Get()});
-    if (now == keptIndex.end() || kept[now->second].trigger != p.trigger) {
-      PairState exit = p;
-      exit.contacts.clear();
-      events.emplace_back(std::move(exit), PairEvent::Exit);
-    }
-  }
-  // Triggers before collisions, each in pair order (enter/stay, then exits).
-  std::stable_partition(events.begin(), events.end(), [](const auto& e) { return e.first.trigger; });
-  pairs = std::move(kept);
-  pairIndex = std::move(keptIndex);
+  });
 }
 
 // ---- Messages ---------------------------------------------------------------------------------
 namespace {
-
-// The objects told about one side of a pair: the collider's object and, when different, the
-// object of the body it belongs to. Destroyed and inactive objects are skipped.
-template <class F>
-void ForEachReceiver(const Ref<Collider>& collider, const Ref<Rigidbody>& body, F&& fn) {
-  GameObject* first = collider.Get() ? collider.Get()->gameObjectPtr() : nullptr;
-  GameObject* second = body.Get() ? body.Get()->gameObjectPtr() : nullptr;
-  auto tell = [&](GameObject* go) {
-    if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return;
-    Ref<GameObject> keep = RefOf(go);  // the object may be destroyed by a handler
-    keep->ForEachMonoBehaviour(fn, true);
-  };
-  tell(first);
-  if (second != first) tell(second);
-}
 
 Collision MakeCollision(const PairState& s, bool forA) {
   const Ref<Collider>& self = forA ? s.a : s.b;
@@ -1040,37 +968,11 @@ Collision MakeCollision(const PairState& s, bool forA) {
 }  // namespace
 
 void PhysicsScene::Impl::Dispatch() {
-  auto events = std::move(this->events);
-  this->events.clear();
-  for (const auto& [s, kind] : events) {
-    if (s.trigger) {
-      auto tell = [kind](const Ref<Collider>& other) {
-        return [&other, kind](MonoBehaviour& mb) {
-          switch (kind) {
-            case PairEvent::Enter: mb.OnTriggerEnter(other); break;
-            case PairEvent::Stay: mb.OnTriggerStay(other); break;
-            case PairEvent::Exit: mb.OnTriggerExit(other); break;
-          }
-        };
-      };
-      ForEachReceiver(s.a, s.bodyA, tell(s.b));
-      ForEachReceiver(s.b, s.bodyB, tell(s.a));
-    } else {
-      Collision forA = MakeCollision(s, true);
-      Collision forB = MakeCollision(s, false);
-      auto tell = [kind](const Collision& c) {
-        return [&c, kind](MonoBehaviour& mb) {
-          switch (kind) {
-            case PairEvent::Enter: mb.OnCollisionEnter(c); break;
-            case PairEvent::Stay: mb.OnCollisionStay(c); break;
-            case PairEvent::Exit: mb.OnCollisionExit(c); break;
-          }
-        };
-      };
-      ForEachReceiver(s.a, s.bodyA, tell(forA));
-      ForEachReceiver(s.b, s.bodyB, tell(forB));
-    }
-  }
+  static constexpr Detail::PairMessages<const Ref<Collider>&> kTriggerMessages{
+      &MonoBehaviour::OnTriggerEnter, &MonoBehaviour::OnTriggerStay, &MonoBehaviour::OnTriggerExit};
+  static constexpr Detail::PairMessages<const Collision&> kCollisionMessages{
+      &MonoBehaviour::OnCollisionEnter, &MonoBehaviour::OnCollisionStay, &MonoBehaviour::OnCollisionExit};
+  contactPairs.Dispatch(kTriggerMessages, kCollisionMessages, MakeCollision);
 }
 
 // ---- Queries ----------------------------------------------------------------------------------

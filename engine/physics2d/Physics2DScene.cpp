@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 
+#include "engine/core/ContactPairs.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -195,16 +195,15 @@ struct ContactData2D {
   float tangentImpulse = 0.0f;
 };
 
+// A touching pair of colliders (the record ContactPairs tracks).
 struct PairState2D {
   Ref<Collider2D> a, b;
   Ref<Rigidbody2D> bodyA, bodyB;
   bool trigger = false;
-  bool awake = false;
+  bool awake = false;  // at least one side was awake this step
   Vector2 velocityA, velocityB;
   std::vector<ContactData2D> contacts;
 };
-
-enum class PairEvent2D { Enter, Stay, Exit };
 
 struct Physics2DScene::Impl {
   Physics2DScene* owner = nullptr;
@@ -224,19 +223,8 @@ struct Physics2DScene::Impl {
   bool attachmentsDirty = false;
   std::array<uint32_t, 32> matrixSnapshot{};
 
-  struct PairKey {
-    const Collider2D* first;
-    const Collider2D* second;
-    bool operator==(const PairKey&) const = default;
-  };
-  struct PairKeyHash {
-    size_t operator()(const PairKey& k) const noexcept {
-      return std::hash<const void*>()(k.first) * 31u + std::hash<const void*>()(k.second);
-    }
-  };
-  std::vector<PairState2D> pairs;
-  std::unordered_map<PairKey, size_t, PairKeyHash> pairIndex;
-  std::vector<std::pair<PairState2D, PairEvent2D>> events;
+  // Touching pairs of the last step and the messages they owe.
+  Detail::ContactPairs<PairState2D> contactPairs;
 
   void CreateWorld(const b2Vec2& gravity);
   void DestroyWorld();
@@ -269,9 +257,7 @@ void Physics2DScene::Impl::DestroyWorld() {
     if (c->collider) c->collider->record_ = nullptr;
   for (auto& b : bodies)
     if (b->rb) b->rb->record_ = nullptr;
-  pairs.clear();
-  pairIndex.clear();
-  events.clear();
+  contactPairs.Clear();
   colliders.clear();
   bodies.clear();
   world.reset();  // frees every body and fixture
@@ -618,8 +604,7 @@ void Physics2DScene::Impl::Step(float dt) {
 
 // ---- Contacts ---------------------------------------------------------------------------------
 void Physics2DScene::Impl::GatherContacts() {
-  std::vector<PairState2D> next;
-  std::unordered_map<PairKey, size_t, PairKeyHash> nextIndex;
+  contactPairs.BeginStep();
   for (b2Contact* c = world->GetContactList(); c; c = c->GetNext()) {
     if (!c->IsTouching() || !c->IsEnabled()) continue;
     b2Fixture* fa = c->GetFixtureA();
@@ -627,26 +612,17 @@ void Physics2DScene::Impl::GatherContacts() {
     ColliderRecord2D* ra = RecordOf(fa);
     ColliderRecord2D* rb = RecordOf(fb);
     if (!ra || !rb || !ra->collider || !rb->collider) continue;
-    Collider2D* ca = ra->collider;
-    Collider2D* cb = rb->collider;
-    bool swap = ca->GetInstanceID() > cb->GetInstanceID();
-    PairKey key{swap ? cb : ca, swap ? ca : cb};
-    ColliderRecord2D* first = swap ? rb : ra;
-    ColliderRecord2D* second = swap ? ra : rb;
-    auto [it, added] = nextIndex.try_emplace(key, next.size());
+    auto [s, swap, added] =
+        contactPairs.Touching(ra->collider, rb->collider, fa->GetBody()->IsAwake() || fb->GetBody()->IsAwake());
     if (added) {
-      PairState2D s;
-      s.a = RefOf(const_cast<Collider2D*>(key.first));
-      s.b = RefOf(const_cast<Collider2D*>(key.second));
+      ColliderRecord2D* first = swap ? rb : ra;
+      ColliderRecord2D* second = swap ? ra : rb;
       if (first->body) s.bodyA = RefOf(first->body->rb);
       if (second->body) s.bodyB = RefOf(second->body->rb);
       s.velocityA = first->body ? FromB2(first->body->preStepVelocity) : Vector2::zero();
       s.velocityB = second->body ? FromB2(second->body->preStepVelocity) : Vector2::zero();
       s.trigger = fa->IsSensor() || fb->IsSensor();
-      next.push_back(std::move(s));
     }
-    PairState2D& s = next[it->second];
-    s.awake = s.awake || fa->GetBody()->IsAwake() || fb->GetBody()->IsAwake();
     if (s.trigger) continue;
     b2WorldManifold wm;
     c->GetWorldManifold(&wm);
@@ -660,48 +636,11 @@ void Physics2DScene::Impl::GatherContacts() {
     }
   }
 
-  events.clear();
-  std::vector<PairState2D> kept;
-  std::unordered_map<PairKey, size_t, PairKeyHash> keptIndex;
-  for (auto& s : next) {
-    PairKey key{s.a.Get(), s.b.Get()};
-    auto prev = pairIndex.find(key);
-    if (prev == pairIndex.end() || pairs[prev->second].trigger != s.trigger) {
-      events.emplace_back(s, PairEvent2D::Enter);
-    } else if (s.awake) {
-      events.emplace_back(s, PairEvent2D::Stay);
-    }
-    keptIndex.emplace(key, kept.size());
-    kept.push_back(std::move(s));
-  }
-  for (auto& p : pairs) {
-    auto now = keptIndex.find(PairKey{p.a.Get(), p.b.Get()});
-    if (now == keptIndex.end() || kept[now->second].trigger != p.trigger) {
-      PairState2D exit = p;
-      exit.contacts.clear();
-      events.emplace_back(std::move(exit), PairEvent2D::Exit);
-    }
-  }
-  std::stable_partition(events.begin(), events.end(), [](const auto& e) { return e.first.trigger; });
-  pairs = std::move(kept);
-  pairIndex = std::move(keptIndex);
+  contactPairs.EndStep();
 }
 
 // ---- Messages ---------------------------------------------------------------------------------
 namespace {
-
-template <class F>
-void ForEachReceiver(const Ref<Collider2D>& collider, const Ref<Rigidbody2D>& body, F&& fn) {
-  GameObject* first = collider.Get() ? collider.Get()->gameObjectPtr() : nullptr;
-  GameObject* second = body.Get() ? body.Get()->gameObjectPtr() : nullptr;
-  auto tell = [&](GameObject* go) {
-    if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return;
-    Ref<GameObject> keep = RefOf(go);
-    keep->ForEachMonoBehaviour(fn, true);
-  };
-  tell(first);
-  if (second != first) tell(second);
-}
 
 Collision2D MakeCollision(const PairState2D& s, bool forA) {
   const Ref<Collider2D>& self = forA ? s.a : s.b;
@@ -721,37 +660,11 @@ Collision2D MakeCollision(const PairState2D& s, bool forA) {
 }  // namespace
 
 void Physics2DScene::Impl::Dispatch() {
-  auto list = std::move(events);
-  events.clear();
-  for (const auto& [s, kind] : list) {
-    if (s.trigger) {
-      auto tell = [kind](const Ref<Collider2D>& other) {
-        return [&other, kind](MonoBehaviour& mb) {
-          switch (kind) {
-            case PairEvent2D::Enter: mb.OnTriggerEnter2D(other); break;
-            case PairEvent2D::Stay: mb.OnTriggerStay2D(other); break;
-            case PairEvent2D::Exit: mb.OnTriggerExit2D(other); break;
-          }
-        };
-      };
-      ForEachReceiver(s.a, s.bodyA, tell(s.b));
-      ForEachReceiver(s.b, s.bodyB, tell(s.a));
-    } else {
-      Collision2D forA = MakeCollision(s, true);
-      Collision2D forB = MakeCollision(s, false);
-      auto tell = [kind](const Collision2D& c) {
-        return [&c, kind](MonoBehaviour& mb) {
-          switch (kind) {
-            case PairEvent2D::Enter: mb.OnCollisionEnter2D(c); break;
-            case PairEvent2D::Stay: mb.OnCollisionStay2D(c); break;
-            case PairEvent2D::Exit: mb.OnCollisionExit2D(c); break;
-          }
-        };
-      };
-      ForEachReceiver(s.a, s.bodyA, tell(forA));
-      ForEachReceiver(s.b, s.bodyB, tell(forB));
-    }
-  }
+  static constexpr Detail::PairMessages<const Ref<Collider2D>&> kTriggerMessages{
+      &MonoBehaviour::OnTriggerEnter2D, &MonoBehaviour::OnTriggerStay2D, &MonoBehaviour::OnTriggerExit2D};
+  static constexpr Detail::PairMessages<const Collision2D&> kCollisionMessages{
+      &MonoBehaviour::OnCollisionEnter2D, &MonoBehaviour::OnCollisionStay2D, &MonoBehaviour::OnCollisionExit2D};
+  contactPairs.Dispatch(kTriggerMessages, kCollisionMessages, MakeCollision);
 }
 
 // ---- Queries ----------------------------------------------------------------------------------
@@ -869,6 +782,19 @@ struct QueryProxy {
   }
 };
 
+// The fixtures whose bounding boxes overlap `box`, in the library's tree order.
+std::vector<b2Fixture*> FixturesInBox(const b2World& world, const b2AABB& box) {
+  struct Gather : b2QueryCallback {
+    std::vector<b2Fixture*> fixtures;
+    bool ReportFixture(b2Fixture* f) override {
+      fixtures.push_back(f);
+      return true;
+    }
+  } gather;
+  world.QueryAABB(&gather, box);
+  return std::move(gather.fixtures);
+}
+
 bool FixtureOverlaps(const QueryProxy& q, const b2Transform& xf, const b2Fixture* f, int32 child) {
   const b2Transform& fx = f->GetBody()->GetTransform();
   for (int i = 0; i < q.count; ++i) {
@@ -876,7 +802,6 @@ bool FixtureOverlaps(const QueryProxy& q, const b2Transform& xf, const b2Fixture
   }
   return false;
 }
-
 
 }  // namespace
 
@@ -920,16 +845,7 @@ void Physics2DScene::Cast(const QueryShape2D& shape, const Vector2& origin, floa
   b2AABB swept = self;
   b2Transform end(ToB2(origin + dir * length), start.q);
   swept.Combine(proxy.Bounds(end));
-  struct Gather : b2QueryCallback {
-    std::vector<b2Fixture*> fixtures;
-    bool ReportFixture(b2Fixture* f) override {
-      fixtures.push_back(f);
-      return true;
-    }
-  } gather;
-  impl.world->QueryAABB(&gather, swept);
-
-  for (b2Fixture* f : gather.fixtures) {
+  for (b2Fixture* f : FixturesInBox(*impl.world, swept)) {
     ColliderRecord2D* rec = RecordOf(f);
     if (!rec) continue;
     const b2Transform& fx = f->GetBody()->GetTransform();
@@ -992,16 +908,8 @@ void Physics2DScene::Overlap(const QueryShape2D& shape, const Vector2& position,
   QueryProxy proxy;
   if (!proxy.Build(shape)) return;
   b2Transform xf(ToB2(position), b2Rot(angleDegrees * kDegToRad));
-  struct Gather : b2QueryCallback {
-    std::vector<b2Fixture*> fixtures;
-    bool ReportFixture(b2Fixture* f) override {
-      fixtures.push_back(f);
-      return true;
-    }
-  } gather;
-  impl.world->QueryAABB(&gather, proxy.Bounds(xf));
   std::vector<const Collider2D*> seen;
-  for (b2Fixture* f : gather.fixtures) {
+  for (b2Fixture* f : FixturesInBox(*impl.world, proxy.Bounds(xf))) {
     ColliderRecord2D* rec = RecordOf(f);
     if (!rec || !rec->collider || !filter.Accepts(*rec->collider)) continue;
     if (std::find(seen.begin(), seen.end(), rec->collider) != seen.end()) continue;

@@ -330,6 +330,26 @@ TEST_F(PhysicsContactTest, TriggerFlagSwitchedAtRunTime) {
   EXPECT_LT(ball->transform()->position().y, 0.5f) << "a trigger ball sinks through the floor";
 }
 
+TEST_F(PhysicsContactTest, TriggerMessagesOfAStepComeBeforeItsCollisionMessages) {
+  // Made in both orders, so that neither the library's pair order nor creation order decides.
+  std::vector<Ref<Recorder>> logs;
+  for (bool zoneFirst : {true, false}) {
+    float x = zoneFirst ? -4.0f : 4.0f;
+    Ref<BoxCollider> zone;
+    if (zoneFirst) zone = Box("Zone", Vector3(x, 0.5f, 0), Vector3(2, 2, 2));
+    Box("Ground", Vector3(x, -0.5f, 0), Vector3(3, 1, 3));
+    if (!zoneFirst) zone = Box("Zone", Vector3(x, 0.5f, 0), Vector3(2, 2, 2));
+    zone->SetIsTrigger(true);
+    logs.push_back(Ball("Ball", Vector3(x, 0.5f, 0))->gameObject()->AddComponent<Recorder>());
+  }
+  Steps(1);
+  for (const auto& log : logs) {
+    ASSERT_EQ(log->entries.size(), 2u);
+    EXPECT_EQ(log->entries[0].kind, "TriggerEnter");
+    EXPECT_EQ(log->entries[1].kind, "CollisionEnter");
+  }
+}
+
 TEST_F(PhysicsContactTest, HandlersMayDestroyAndDisableDuringMessages) {
   Floor();
   class Breaker : public MonoBehaviour {

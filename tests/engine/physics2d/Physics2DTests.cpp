@@ -219,6 +219,49 @@ TEST_F(Physics2DTest, TriggersEnterStayExitAndExitWhenDisabled) {
   EXPECT_EQ(triggerLog->Count("TriggerExit"), 2);
 }
 
+TEST_F(Physics2DTest, TriggerMessagesComeFirstAndAFlippedTriggerExitsThenEnters) {
+  // Two balls resting on their own ground inside their own trigger zone, the zone and the
+  // ground made in opposite orders, so the library lists the solid pair first for one of them.
+  std::vector<Ref<BoxCollider2D>> grounds;
+  std::vector<Ref<Rigidbody2D>> balls;
+  std::vector<Ref<Recorder2D>> logs;
+  for (bool zoneFirst : {true, false}) {
+    float x = zoneFirst ? -4.0f : 4.0f;
+    Ref<BoxCollider2D> zone;
+    if (zoneFirst) zone = Box("Zone", Vector2(x, 0.5f), Vector2(2, 2));
+    grounds.push_back(Box("Ground", Vector2(x, -0.5f), Vector2(3, 1)));
+    if (!zoneFirst) zone = Box("Zone", Vector2(x, 0.5f), Vector2(2, 2));
+    zone->SetIsTrigger(true);
+    balls.push_back(Ball("Ball", Vector2(x, 0.5f)));
+    logs.push_back(balls.back()->gameObject()->AddComponent<Recorder2D>());
+  }
+  Steps(1);
+  for (const auto& log : logs) {
+    ASSERT_EQ(log->entries.size(), 2u);
+    EXPECT_EQ(log->entries[0].kind, "TriggerEnter") << "trigger messages of a step come first";
+    EXPECT_EQ(log->entries[1].kind, "CollisionEnter");
+  }
+  Steps(4);
+  Recorder2D& log = *logs[0];
+  log.entries.clear();
+  balls[0]->GetComponent<Collider2D>()->SetIsTrigger(true);
+  Steps(1);
+  // The pair with the ground changed kind: the solid pair exits and a trigger pair enters, in
+  // the step's trigger-first order; the pair with the zone stays.
+  EXPECT_EQ(log.Count("CollisionExit"), 1);
+  ASSERT_EQ(log.Count("TriggerEnter"), 1);
+  EXPECT_EQ(log.Count("TriggerStay"), 1);
+  ASSERT_EQ(log.entries.size(), 3u);
+  EXPECT_EQ(log.entries.back().kind, "CollisionExit");
+  for (const auto& e : log.entries) {
+    if (e.kind != "TriggerStay") {
+      EXPECT_EQ(e.other, grounds[0]) << e.kind;
+    }
+  }
+  Steps(60);
+  EXPECT_LT(balls[0]->transform()->position().y, -1.0f) << "a trigger ball falls through its ground";
+}
+
 TEST_F(Physics2DTest, LayerMatrixStopsAPair) {
   auto ground = Ground();
   ground->gameObject()->SetLayer(9);
