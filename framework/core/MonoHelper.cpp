@@ -1,67 +1,16 @@
-// MonoHelper: the hub's lock-free handler lists, its engine-driven steps and routine hosting.
+// MonoHelper: the hub's engine-driven steps, its handler-list operations and routine hosting.
 #include "framework/core/MonoHelper.h"
 
 #include <utility>
 
 namespace TansyFrameWork {
 
-namespace Detail {
-
-void HubHandlerList::Add(MonoHelperHandler handler) {
-    std::shared_ptr<const List> seen = list_.load(std::memory_order_acquire);
-    for (;;) {
-        auto next = std::make_shared<List>();
-        if (seen) {
-            next->reserve(seen->size() + 1);
-            next->insert(next->end(), seen->begin(), seen->end());
-        }
-        next->push_back(handler);
-        std::shared_ptr<const List> install = std::move(next);
-        if (list_.compare_exchange_weak(seen, install, std::memory_order_acq_rel, std::memory_order_acquire)) return;
-        // `seen` now holds the list another add or remove installed meanwhile: build again.
-    }
-}
-
-void HubHandlerList::Remove(const MonoHelperHandler& handler) {
-    std::shared_ptr<const List> seen = list_.load(std::memory_order_acquire);
-    for (;;) {
-        if (!seen) return;
-        size_t at = seen->size();
-        for (size_t i = seen->size(); i-- > 0;) {
-            if ((*seen)[i] == handler) {
-                at = i;
-                break;
-            }
-        }
-        if (at == seen->size()) return;
-        std::shared_ptr<const List> install;
-        if (seen->size() > 1) {
-            auto next = std::make_shared<List>();
-            next->reserve(seen->size() - 1);
-            next->insert(next->end(), seen->begin(), seen->begin() + static_cast<std::ptrdiff_t>(at));
-            next->insert(next->end(), seen->begin() + static_cast<std::ptrdiff_t>(at) + 1, seen->end());
-            install = std::move(next);
-        }
-        if (list_.compare_exchange_weak(seen, install, std::memory_order_acq_rel, std::memory_order_acquire)) return;
-    }
-}
-
-void HubHandlerList::Invoke(const QuarnEngine::Ref<MonoHelper>& hub) const {
-    std::shared_ptr<const List> list = Read();
-    if (!list) return;
-    for (const MonoHelperHandler& handler : *list) {
-        if (handler) handler(hub);
-    }
-}
-
-}  // namespace Detail
-
 namespace {
 
 // The hub to add to: the live one, else Instance (which creates it on the main thread).
 QuarnEngine::Ref<MonoHelper> Hub() {
     QuarnEngine::Ref<MonoHelper> hub = MonoHelper::Current();
-    if (hub.IsEmpty() || !hub) hub = MonoHelper::Instance();
+    if (!hub) hub = MonoHelper::Instance();
     return hub;
 }
 

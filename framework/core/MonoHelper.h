@@ -3,7 +3,6 @@
 // a component, tells of its destruction and of application quit, and hosts routines.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "engine/system/Delegate.h"
 #include "engine/system/Type.h"
+#include "framework/core/AtomicHandlerList.h"
 #include "framework/core/SingletonMono.h"
 
 namespace TansyFrameWork {
@@ -21,35 +21,6 @@ class MonoHelper;
 // A handler takes the hub (an empty handle for the quit handlers).
 using MonoHelperHandler = System::Action<const QuarnEngine::Ref<MonoHelper>&>;
 
-namespace Detail {
-
-// An immutable ordered handler list replaced whole on every change by compare-and-swap, so
-// adds and removes from any thread never lose one another; a step reads the list once.
-// Adding appends without a duplicate check; removing takes out the most recently added equal
-// handler (delegate equality), nothing when there is none.
-class HubHandlerList {
-public:
-    using List = std::vector<MonoHelperHandler>;
-
-    void Add(MonoHelperHandler handler);
-    void Remove(const MonoHelperHandler& handler);
-    // The current list (null when empty).
-    std::shared_ptr<const List> Read() const { return list_.load(std::memory_order_acquire); }
-    // Takes the whole list out, leaving it empty.
-    std::shared_ptr<const List> Take() { return list_.exchange(nullptr, std::memory_order_acq_rel); }
-    void Clear() { list_.store(nullptr, std::memory_order_release); }
-    size_t Count() const {
-        auto list = Read();
-        return list ? list->size() : 0;
-    }
-    // Calls every handler of the list as read now, in order; an exception ends the pass.
-    void Invoke(const QuarnEngine::Ref<MonoHelper>& hub) const;
-
-private:
-    std::atomic<std::shared_ptr<const List>> list_;
-};
-
-}  // namespace Detail
 
 // Static operations first get Instance, so each creates the hub when there is none (creation,
 // Start and Stop belong to the main thread; once the hub exists, adding and removing handlers
@@ -97,11 +68,11 @@ public:
     void OnDestroy() override;
 
 private:
-    Detail::HubHandlerList onUpdateEvent;
-    Detail::HubHandlerList onLateUpdateEvent;
-    Detail::HubHandlerList onFixedUpdateEvent;
-    Detail::HubHandlerList onDestroyEvent;
-    Detail::HubHandlerList onApplicationQuitEvent;
+    AtomicHandlerList<MonoHelperHandler> onUpdateEvent;
+    AtomicHandlerList<MonoHelperHandler> onLateUpdateEvent;
+    AtomicHandlerList<MonoHelperHandler> onFixedUpdateEvent;
+    AtomicHandlerList<MonoHelperHandler> onDestroyEvent;
+    AtomicHandlerList<MonoHelperHandler> onApplicationQuitEvent;
 };
 
 }  // namespace TansyFrameWork
