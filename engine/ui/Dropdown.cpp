@@ -64,8 +64,11 @@ void Dropdown::ClearOptions() {
 }
 
 void Dropdown::Set(int value, bool sendCallback) {
-  if (options_.empty() || value == value_) return;
-  value_ = std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
+  if (options_.empty()) return;
+  // Compared after clamping: an out-of-range value that clamps to the current one is no change.
+  value = std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
+  if (value == value_) return;
+  value_ = value;
   RefreshShownValue();
   if (sendCallback) onValueChanged_.Invoke(value_);
 }
