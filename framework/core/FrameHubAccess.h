@@ -3,6 +3,7 @@
 // destroy-bound token through the event registry).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,8 @@ void Stop(const std::shared_ptr<QuarnEngine::Coroutine>& handle);
 void AddUpdateListener(std::function<void()> handler);
 // The hub's own component (global timed actions run on its object); makes the hub on first use.
 QuarnEngine::Ref<QuarnEngine::MonoBehaviour> HubComponent();
+// The current hub's instance id (a new hub after an engine reset has a new one); 0 without hub.
+int32_t HubIdentity();
 // Releases a token through the event registry (which ends with UnRegisterAllEvent()).
 void ReleaseToken(const std::shared_ptr<IUnRegister>& token);
 

@@ -69,8 +69,7 @@ namespace {
 
 struct SourceStatics {
     std::vector<System::Action<>> tasks;
-    bool poolRegistered = false;
-    bool hookInstalled = false;
+    int32_t hookedHub = 0;
 };
 
 SourceStatics& Statics() {
@@ -92,6 +91,7 @@ void CoroutineTokenSource::EnsurePool() {
 
 std::shared_ptr<CoroutineTokenSource> CoroutineTokenSource::Create(const QuarnEngine::Component& component) {
     auto trigger = OnGameObjectTrigger::GetOrAdd(component);
+    InstallFrameHook();
     EnsurePool();
     auto source = Pools::GlobalObjectPools::GlobalAllocation<CoroutineTokenSource>();
     if (trigger) {
@@ -159,6 +159,7 @@ void CoroutineTokenSource::CancelAfter(float seconds) {
 void CoroutineTokenSource::Register(System::Action<> action) {
     auto& tasks = Statics().tasks;
     if (std::find(tasks.begin(), tasks.end(), action) == tasks.end()) tasks.push_back(std::move(action));
+    InstallFrameHook();
 }
 
 void CoroutineTokenSource::Remove(const System::Action<>& action) {
@@ -168,8 +169,10 @@ void CoroutineTokenSource::Remove(const System::Action<>& action) {
 }
 
 void CoroutineTokenSource::InstallFrameHook() {
-    if (Statics().hookInstalled) return;
-    Statics().hookInstalled = true;
+    // Once per hub: a fresh engine makes a new hub with empty handler lists.
+    const int32_t hub = FrameHub::HubIdentity();
+    if (hub == 0 || Statics().hookedHub == hub) return;
+    Statics().hookedHub = hub;
     FrameHub::AddUpdateListener([] {
         const std::vector<System::Action<>> walk = Statics().tasks;
         for (const auto& action : walk) {

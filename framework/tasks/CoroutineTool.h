@@ -101,6 +101,10 @@ public:
     static YieldTask<std::shared_ptr<QuarnEngine::AsyncOperation>> Token(
         const std::shared_ptr<QuarnEngine::AsyncOperation>& operation, const std::shared_ptr<CoroutineToken>& token);
     static YieldTask<> CancelWaitGameObjectDestroy(QuarnEngine::Routine routine, const QuarnEngine::Component* component);
+    template <class C>
+    static YieldTask<> CancelWaitGameObjectDestroy(QuarnEngine::Routine routine, const QuarnEngine::Ref<C>& component) {
+        return CancelWaitGameObjectDestroy(std::move(routine), component ? static_cast<const QuarnEngine::Component*>(component.Get()) : nullptr);
+    }
     static YieldTask<> CancelWaitGameObjectDestroy(const QuarnEngine::YieldInstruction& instruction,
                                                    const QuarnEngine::Component* component);
     static YieldTask<std::shared_ptr<QuarnEngine::AsyncOperation>> CancelWaitGameObjectDestroy(
