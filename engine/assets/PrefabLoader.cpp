@@ -35,6 +35,8 @@ State& S() {
 void Prepare(State& s) {
   if (!s.hookAdded) {
     s.hookAdded = true;
+    // The engine reset has destroyed every template by the time its hooks run (their
+    // components, which may point at each other, are freed with them); the cache lets go too.
     Engine::AddResetHook([] { PrefabLoader::ClearCache(); });
   }
   if (s.cacheRoot != Resources::contentRoot()) {

@@ -11,7 +11,9 @@ namespace QuarnEngine {
 
 // A template is an asset object (GameObject::CreateAsset): outside every scene, never active in
 // hierarchy, its components get no lifecycle calls; Object::Instantiate(template) makes live
-// copies. Templates are cached per file until the engine resets or the content root changes.
+// copies. Templates are cached per file until the engine resets (which destroys them) or the
+// content root changes (the cache lets go of them; they are destroyed at the next reset). A
+// template from Parse belongs to the caller: destroy it when done, or it lives until the reset.
 // File format: one object node (see ObjectTreeReader.h) with its children; references inside the
 // file start at the prefab root's name ("Ball/Visual:Renderer"). Main thread.
 class PrefabLoader {

@@ -114,9 +114,11 @@ void ApplyOptions(const EngineOptions& options) {
 void ResetCore(const EngineOptions& options) {
   RoutineScheduler::Main().Reset();
   SceneManager::ResetState("");
+  ObjectLifecycle::DestroyAssets();
   ObjectLifecycle::Reset();
   AsyncOperation::ResetAll();
   RunResetHooks();
+  ObjectLifecycle::ReleaseDestroyed();  // whatever the modules' hooks destroyed
   Time::ResetClocks();
   Time::SetFixedDeltaTime(options.fixedDeltaTime);
   Time::SetMaximumDeltaTime(options.maximumDeltaTime);
@@ -178,6 +180,7 @@ void Engine::Step(float deltaTime) {
   RunHooks(FramePhase::EndOfFrame);
   ObjectLifecycle::ProcessDeferredDestroys();
   ObjectLifecycle::Compact();
+  ObjectLifecycle::ReleaseDestroyed();
   e.phase = -1;
 }
 

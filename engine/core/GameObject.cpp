@@ -34,7 +34,9 @@ Ref<GameObject> GameObject::Create(std::string name) {
 }
 
 Ref<GameObject> GameObject::CreateAsset(std::string name) {
-  return Ref<GameObject>(std::make_shared<GameObject>(Token{}, std::move(name), 0));
+  auto go = std::make_shared<GameObject>(Token{}, std::move(name), 0);
+  ObjectLifecycle::TrackAsset(go);
+  return Ref<GameObject>(go);
 }
 
 void GameObject::SetActive(bool value) {

@@ -27,7 +27,9 @@ class GameObject final : public Object {
 
   // A new active object with a Transform at the origin, root of the active scene.
   static Ref<GameObject> Create(std::string name = "New Game Object");
-  // A template object outside every scene (prefab roots and their children).
+  // A template object outside every scene (prefab roots and their children). It lives while
+  // handles to it do, until destroyed (Object::Destroy frees its components like a scene
+  // object's) or until the engine resets or shuts down, which destroys every template left.
   static Ref<GameObject> CreateAsset(std::string name);
 
   bool activeSelf() const noexcept { return activeSelf_; }

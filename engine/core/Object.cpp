@@ -106,6 +106,12 @@ void Object::AddInstantiateRemapper(std::function<void(Component& copy, const Cl
   if (remapper) Remappers().push_back(std::move(remapper));
 }
 
+void Object::ReleaseReferences(Component& component) {
+  const CloneMap& releasing = CloneMap::Releasing();
+  ObjectLifecycle::Guarded([&] { component.RemapReferences(releasing); });
+  for (const auto& remap : Remappers()) ObjectLifecycle::Guarded([&] { remap(component, releasing); });
+}
+
 void Object::Destroy(const Ref<Object>& obj, float delay) {
   if (!obj) return;
   ObjectLifecycle::RequestDestroy(*obj.Get(), delay);

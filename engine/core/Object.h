@@ -106,7 +106,9 @@ class Object : public std::enable_shared_from_this<Object> {
 
   // Adds a process-wide step run on every component copied by Instantiate, after the copy's own
   // RemapReferences (modules with field registries use it to re-point registered reference
-  // fields). Stays across engine resets; register once at start-up, main thread.
+  // fields). Like RemapReferences it also runs for every destroyed component with
+  // CloneMap::Releasing(), so the registered fields let go of their objects. Stays across
+  // engine resets; register once at start-up, main thread.
   static void AddInstantiateRemapper(std::function<void(Component& copy, const CloneMap& map)> remapper);
 
   // Core of Instantiate. `parent` may be null; `position`/`rotation` null means "template's".
@@ -134,6 +136,9 @@ class Object : public std::enable_shared_from_this<Object> {
   // lifecycle runs yet), recording every original-to-copy pair in `map`.
   static std::shared_ptr<GameObject> CloneTree(const GameObject& source, CloneMap& map,
                                                std::vector<std::shared_ptr<Component>>& copies);
+  // A destroyed component lets go of its handles: RemapReferences and every registered
+  // remapper with the releasing map (exceptions logged).
+  static void ReleaseReferences(Component& component);
 
   std::string name_;
   int32_t instanceId_;

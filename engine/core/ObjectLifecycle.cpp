@@ -43,6 +43,11 @@ struct LifecycleState {
   std::vector<std::weak_ptr<Object>> pendingStart;
   std::vector<DeferredDestroy> destroyQueue;
   std::vector<InvokeEntry> invokes;
+  // Destroyed this frame, held until ReleaseDestroyed (see there).
+  std::vector<std::shared_ptr<Component>> deadComponents;
+  std::vector<std::shared_ptr<GameObject>> deadObjects;
+  std::vector<std::weak_ptr<GameObject>> assets;  // CreateAsset objects, pruned as they expire
+  size_t assetPruneAt = 64;
 };
 
 LifecycleState& L() {
@@ -363,7 +368,9 @@ void ObjectLifecycle::DestroyGameObjectNow(GameObject& root) {
 
 void ObjectLifecycle::BreakLinks(GameObject& go) {
   // The Transform stays (a destroyed object still answers transform()); every other component
-  // is detached and dropped; children were collected by the caller and are dropped too.
+  // is detached and dropped (held until the end of the frame); children were collected by the
+  // caller and are dropped too.
+  auto& s = L();
   for (size_t i = 0; i < go.components_.size(); ++i) {
     Component& c = *go.components_[i];
     c.destroyed_ = true;
@@ -371,7 +378,9 @@ void ObjectLifecycle::BreakLinks(GameObject& go) {
     c.enableCalled_ = false;
     if (auto* mono = dynamic_cast<MonoBehaviour*>(&c)) Unregister(*mono);
     if (i > 0) c.gameObject_ = nullptr;
+    s.deadComponents.push_back(go.components_[i]);
   }
+  s.deadObjects.push_back(std::static_pointer_cast<GameObject>(go.shared_from_this()));
   if (go.components_.size() > 1) go.components_.resize(1);
   if (go.transform_) {
     for (const auto& child : go.transform_->children_) {
@@ -410,6 +419,7 @@ void ObjectLifecycle::DestroyComponentNow(Component& c) {
     std::erase_if(go->components_, [&](const std::shared_ptr<Component>& p) { return p.get() == &c; });
   }
   c.gameObject_ = nullptr;
+  L().deadComponents.push_back(std::static_pointer_cast<Component>(std::move(keep)));
 }
 
 void ObjectLifecycle::DestroySilently(GameObject& root) {
@@ -424,6 +434,46 @@ void ObjectLifecycle::DestroySilently(GameObject& root) {
     n->destroyed_ = true;
     n->destroyPending_ = false;
     BreakLinks(*n);
+  }
+}
+
+void ObjectLifecycle::ReleaseDestroyed() {
+  auto& s = L();
+  if (s.iterating > 0) return;
+  // Letting go of handles may run user code (RemapReferences) that destroys more: a bounded
+  // number of passes.
+  for (int pass = 0; pass < 16 && !(s.deadComponents.empty() && s.deadObjects.empty()); ++pass) {
+    std::vector<std::shared_ptr<Component>> components;
+    std::vector<std::shared_ptr<GameObject>> objects;
+    components.swap(s.deadComponents);
+    objects.swap(s.deadObjects);
+    for (const auto& c : components) Object::ReleaseReferences(*c);
+    // Dropping the lists frees every object nothing else holds.
+  }
+}
+
+void ObjectLifecycle::TrackAsset(const std::shared_ptr<GameObject>& asset) {
+  auto& s = L();
+  if (s.assets.size() >= s.assetPruneAt) {
+    std::erase_if(s.assets, [](const std::weak_ptr<GameObject>& w) { return w.expired(); });
+    s.assetPruneAt = std::max<size_t>(64, s.assets.size() * 2);
+  }
+  s.assets.push_back(asset);
+}
+
+void ObjectLifecycle::DestroyAssets() {
+  auto& s = L();
+  std::vector<std::weak_ptr<GameObject>> assets;
+  assets.swap(s.assets);
+  s.assetPruneAt = 64;
+  // Roots first (taking their children along), then anything left over.
+  for (bool rootsOnly : {true, false}) {
+    for (const auto& weak : assets) {
+      auto go = weak.lock();
+      if (!go || go->destroyed_) continue;
+      if (rootsOnly && go->transform_ && go->transform_->parent_) continue;
+      DestroySilently(*go);
+    }
   }
 }
 
@@ -479,10 +529,13 @@ void ObjectLifecycle::RunInvokes() {
 
 void ObjectLifecycle::Reset() {
   auto& s = L();
+  ReleaseDestroyed();
   for (auto* b : s.behaviours) {
     if (b) b->slot_ = -1;
   }
+  auto assets = std::move(s.assets);  // templates outlive a reset only when nobody destroyed them
   s = LifecycleState{};
+  s.assets = std::move(assets);
 }
 
 }  // namespace QuarnEngine

@@ -39,6 +39,16 @@ class ObjectLifecycle {
   static void ProcessDeferredDestroys();
   // Marks a whole tree destroyed without any callback (engine reset) and breaks its links.
   static void DestroySilently(GameObject& root);
+  // Destroyed objects are held until the end of the frame (so a behaviour that destroyed itself
+  // can still return from its callback), then their components let go of their handles
+  // (Object::ReleaseReferences) and are dropped. The frame loop calls this last; the engine
+  // reset calls it too. Does nothing while the behaviour list is being walked.
+  static void ReleaseDestroyed();
+  // Records a template object made outside every scene (GameObject::CreateAsset).
+  static void TrackAsset(const std::shared_ptr<GameObject>& asset);
+  // Destroys (silently) every template object still alive (engine reset and shut-down): their
+  // components may refer to each other and would outlive the engine otherwise.
+  static void DestroyAssets();
 
   // ---- Frame phases ----
   static void RunStarts();
@@ -58,7 +68,8 @@ class ObjectLifecycle {
   static void CancelInvokes(const MonoBehaviour& target, std::string_view name, bool all);
   static bool IsInvoking(const MonoBehaviour& target, std::string_view name);
 
-  // Drops every list (engine reset). Objects are not touched.
+  // Drops every list (engine reset) after releasing the destroyed objects. Live objects are not
+  // touched.
   static void Reset();
 
   // Runs fn, logging an exception it throws (Debug::LogException).

@@ -101,6 +101,22 @@ TEST_F(PrefabLoaderTest, InstantiateCopiesTheTreeAndRepointsInnerReferences) {
   EXPECT_EQ(ball->GetComponent<Spinner>()->awakeCalls, 0);
 }
 
+TEST_F(PrefabLoaderTest, TemplatesAreDestroyedAndFreedAtTheEngineReset) {
+  // The Ball's spinners refer to each other. One template is cached, the other is the caller's
+  // own (Parse) and was never destroyed.
+  Ref<GameObject> cached = PrefabLoader::Load("Ball");
+  std::weak_ptr<Object> cachedSpinner = cached->GetComponent<Spinner>().Shared();
+  const std::string file = AssetDataFolder() + "/Prefabs/Ball.prefab.json";
+  Ref<GameObject> parsed = PrefabLoader::Parse(System::IO::File::ReadAllText(file), file);
+  std::weak_ptr<Object> parsedSpinner = parsed->GetComponent<Spinner>().Shared();
+  Engine::Reset();
+  EXPECT_TRUE(cached == nullptr && parsed == nullptr) << "the reset destroys templates";
+  cached.Reset();
+  parsed.Reset();
+  EXPECT_TRUE(cachedSpinner.expired());
+  EXPECT_TRUE(parsedSpinner.expired());
+}
+
 TEST_F(PrefabLoaderTest, ResourcesLoadsPrefabsFromTheResourcesFolder) {
   Ref<GameObject> coin = Resources::Load<GameObject>("Prefabs/Coin");
   ASSERT_TRUE(coin);

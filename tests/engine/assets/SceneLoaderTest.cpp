@@ -78,6 +78,19 @@ TEST_F(SceneLoaderTest, AdditiveLoadKeepsTheActiveSceneAndSingleLoadReplacesIt) 
   ExpectNoErrors();
 }
 
+TEST_F(SceneLoaderTest, ObjectsOfAReplacedSceneAreFreedAfterTheFrame) {
+  // Player and Goal refer to each other through registered fields.
+  SceneManager::LoadScene("Level1");
+  StepFrame();
+  std::weak_ptr<Object> player = GameObject::Find("Player")->GetComponent<Spinner>().Shared();
+  std::weak_ptr<Object> goal = GameObject::Find("Goal")->GetComponent<Spinner>().Shared();
+  ASSERT_FALSE(player.expired());
+  SceneManager::LoadScene("Level2");
+  StepFrames(2);
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level2");
+  EXPECT_TRUE(player.expired() && goal.expired()) << "the pair kept each other alive";
+}
+
 TEST_F(SceneLoaderTest, MissingOrMalformedSceneFilesFailWithALog) {
   SceneManager::LoadScene("Missing");
   StepFrame();
