@@ -25,7 +25,8 @@ class SequenceCore;
 //
 // A tween runs from the frame loop (see Tweens.h) until it completes (then it is killed unless
 // SetAutoKill(false)), is killed, or its engine-object target is destroyed (then it is killed
-// without completing). Settings take effect at once; they are meant to be made right after
+// without completing, also when asked to complete: Kill(true) and Complete() never write to a
+// destroyed target). Settings take effect at once; they are meant to be made right after
 // creation, before the tween's first frame. Main thread only.
 class Tween {
  public:

@@ -46,6 +46,13 @@ float TweenCore::EasedFraction(int loop, double loopTime) const {
 
 void TweenCore::Goto(double newPosition) {
   if (!active) return;
+  // Every path that writes values (frame steps, sequences, Goto, Restart, Complete and
+  // Kill(true)) comes through here or CompleteNow: a tween whose target is gone dies here
+  // instead of calling its setter on a destroyed (possibly freed) object.
+  if (TargetGone()) {
+    Kill(false);
+    return;
+  }
   if (!started) {
     started = true;
     Startup();
@@ -130,6 +137,10 @@ void TweenCore::Restart() {
 
 void TweenCore::CompleteNow() {
   if (!active || complete) return;
+  if (TargetGone()) {
+    Kill(false);
+    return;
+  }
   if (loops >= 0 || !(LoopDuration() > 0.0)) {
     Goto(FullDuration());
     return;

@@ -10,7 +10,8 @@
 //
 // Extension seam: tweens of other engine objects (UI graphics, materials, rigid bodies) are
 // built from To()/ToAlpha() with the object's getter and setter and SetTarget(object), so that
-// Kill(object) and destroyed-target safety work for them too.
+// Kill(object) and destroyed-target safety work for them too (Detail::MakeTargetTween in
+// TargetTween.h does both).
 #pragma once
 
 #include <functional>
@@ -31,10 +32,18 @@
 
 namespace QuarnEngine {
 
+class CanvasGroup;
+class Material;
 class Object;
 class Rigidbody;
 class RectTransform;
+class SpriteRenderer;
 class Transform;
+
+namespace UI {
+class Graphic;
+class Image;
+}  // namespace UI
 
 class Tweens {
  public:
@@ -130,6 +139,25 @@ class Tweens {
   static Tween AnchorPos(const Ref<RectTransform>& rect, const Vector2& end, float duration, bool snapping = false);
   static Tween AnchorPosX(const Ref<RectTransform>& rect, float end, float duration, bool snapping = false);
   static Tween AnchorPosY(const Ref<RectTransform>& rect, float end, float duration, bool snapping = false);
+
+  // ---- UI graphics, canvas groups, sprite renderers, materials (target: the object) ----
+  // The graphic's own colour (color(), not the renderer colour of button tints) of any graphic:
+  // images, raw images and both text kinds. Fade moves only the alpha; r, g and b are read back
+  // at every step, so a colour set meanwhile keeps its channels.
+  static Tween ColorTo(const Ref<UI::Graphic>& graphic, const Color& end, float duration);
+  static Tween Fade(const Ref<UI::Graphic>& graphic, float endAlpha, float duration);
+  // The image's fill amount (its setter clamps to 0..1, so overshooting eases stop at the ends).
+  static Tween FillAmount(const Ref<UI::Image>& image, float end, float duration);
+  // The group's alpha (clamped to 0..1 by the group).
+  static Tween Fade(const Ref<CanvasGroup>& group, float endAlpha, float duration);
+  static Tween ColorTo(const Ref<SpriteRenderer>& renderer, const Color& end, float duration);
+  static Tween Fade(const Ref<SpriteRenderer>& renderer, float endAlpha, float duration);
+  // A named float or colour of the material; shared materials show the change wherever they are
+  // used. A missing property starts from its default (0, clear) and exists once written.
+  static Tween Float(const Ref<Material>& material, std::string_view property, float end, float duration);
+  static Tween ColorTo(const Ref<Material>& material, std::string_view property, const Color& end, float duration);
+  // The material's main colour, "_Color".
+  static Tween ColorTo(const Ref<Material>& material, const Color& end, float duration);
 
   // ---- Global controls ----
   // Tweens whose target is `target` (for a GameObject also those targeting its components),
