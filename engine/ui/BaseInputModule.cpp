@@ -1,5 +1,6 @@
 // BaseInputModule: enter/exit along the hierarchy, first hit, move direction, common root.
 #include "engine/ui/BaseInputModule.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ EventSystem* BaseInputModule::eventSystem() const {
   GameObject* go = gameObjectPtr();
   if (!go) return nullptr;
   for (const auto& c : go->components()) {
-    if (auto* e = dynamic_cast<EventSystem*>(c.get()); e && !e->IsDestroyed()) return e;
+    if (auto* e = UIDetail::FastCast<EventSystem>(c.get()); e && !e->IsDestroyed()) return e;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 // Mesh effects: shadow and outline copies of a graphic's triangles.
 #include "engine/ui/BaseMeshEffect.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Mathf.h"
@@ -11,7 +12,7 @@ Graphic* BaseMeshEffect::graphicPtr() const {
   GameObject* go = gameObjectPtr();
   if (!go) return nullptr;
   for (const auto& c : go->components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed()) return g;
+    if (auto* g = UIDetail::FastCast<Graphic>(c.get()); g && !g->IsDestroyed()) return g;
   }
   return nullptr;
 }

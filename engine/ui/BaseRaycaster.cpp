@@ -1,5 +1,6 @@
 // BaseRaycaster: registration with the event system's caster list.
 #include "engine/ui/BaseRaycaster.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include "engine/core/Transform.h"
 #include "engine/ui/UIModule.h"
@@ -30,7 +31,7 @@ BaseRaycaster* BaseRaycaster::rootRaycaster() const {
     GameObject* p = t->gameObjectPtr();
     if (!p) break;
     for (const auto& c : p->components()) {
-      if (auto* r = dynamic_cast<BaseRaycaster*>(c.get()); r && !r->IsDestroyed() && r->IsActive()) root = r;
+      if (auto* r = UIDetail::FastCast<BaseRaycaster>(c.get()); r && !r->IsDestroyed() && r->IsActive()) root = r;
     }
   }
   return const_cast<BaseRaycaster*>(root);

@@ -1,5 +1,6 @@
 // Canvas: hierarchy queries, inherited values and the screen placement of root canvases.
 #include "engine/ui/Canvas.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ Canvas::~Canvas() {
 
 void Canvas::OnComponentEnable() {
   UIInternal::EnsureInstalled();
-  if (GameObject* go = gameObjectPtr(); go && !dynamic_cast<RectTransform*>(go->transformPtr())) {
+  if (GameObject* go = gameObjectPtr(); go && !UIDetail::FastCast<RectTransform>(go->transformPtr())) {
     go->AddComponent<RectTransform>();
   }
   UIInternal::Canvases().Add(this);
@@ -71,7 +72,7 @@ Canvas* ParentCanvas(const Canvas& canvas) {
     GameObject* p = t->gameObjectPtr();
     if (!p) break;
     for (const auto& c : p->components()) {
-      if (auto* pc = dynamic_cast<Canvas*>(c.get()); pc && !pc->IsDestroyed() && pc->enabled()) return pc;
+      if (auto* pc = UIDetail::FastCast<Canvas>(c.get()); pc && !pc->IsDestroyed() && pc->enabled()) return pc;
     }
   }
   return nullptr;
@@ -90,7 +91,7 @@ Ref<Canvas> Canvas::rootCanvas() const { return RefOf(rootCanvasPtr()); }
 
 RectTransform* Canvas::rectTransformPtr() const {
   GameObject* go = gameObjectPtr();
-  return go ? dynamic_cast<RectTransform*>(go->transformPtr()) : nullptr;
+  return go ? UIDetail::FastCast<RectTransform>(go->transformPtr()) : nullptr;
 }
 
 float Canvas::scaleFactor() const {

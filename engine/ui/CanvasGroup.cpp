@@ -1,5 +1,6 @@
 // CanvasGroup: effective values over nested groups and the change notification.
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -64,7 +65,7 @@ bool WalkGroups(const Transform* t, Test test) {
     if (!go) break;
     bool stop = false;
     for (const auto& c : go->components()) {
-      auto* group = dynamic_cast<CanvasGroup*>(c.get());
+      auto* group = UIDetail::FastCast<CanvasGroup>(c.get());
       if (!group || group->IsDestroyed() || !group->enabled()) continue;
       if (!test(*group)) return false;
       if (group->ignoreParentGroups()) stop = true;

@@ -1,5 +1,6 @@
 // CanvasScaler: the scale factor by mode.
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ Canvas* CanvasScaler::canvasPtr() const {
   GameObject* go = gameObjectPtr();
   if (!go) return nullptr;
   for (const auto& c : go->components()) {
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !canvas->IsDestroyed()) return canvas;
+    if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && !canvas->IsDestroyed()) return canvas;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 // EventSystem: the current system, selection, ray cast sorting and module processing.
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
 
@@ -105,7 +106,7 @@ void EventSystem::UpdateModules() {
   GameObject* go = gameObjectPtr();
   if (!go) return;
   for (const auto& c : go->components()) {
-    if (auto* m = dynamic_cast<BaseInputModule*>(c.get()); m && !m->IsDestroyed()) modules_.push_back(m);
+    if (auto* m = UIDetail::FastCast<BaseInputModule>(c.get()); m && !m->IsDestroyed()) modules_.push_back(m);
   }
   if (currentModule_ && std::find(modules_.begin(), modules_.end(), currentModule_) == modules_.end()) {
     currentModule_ = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/ui/detail/FastCast.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -73,8 +74,8 @@ class ExecuteEvents {
   template <class Handler>
   static bool IsLiveHandler(const Component& c) {
     if (c.IsDestroyed()) return false;
-    if (!dynamic_cast<const Handler*>(&c)) return false;
-    if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->isActiveAndEnabled();
+    if (!UIDetail::FastCast<const Handler>(&c)) return false;
+    if (auto* b = UIDetail::FastCast<const Behaviour>(&c)) return b->isActiveAndEnabled();
     return true;
   }
 
@@ -82,7 +83,7 @@ class ExecuteEvents {
   static void Collect(const GameObject& go, std::vector<std::pair<std::shared_ptr<Component>, Handler*>>& out) {
     for (const auto& c : go.components()) {
       if (!IsLiveHandler<Handler>(*c)) continue;
-      out.emplace_back(c, dynamic_cast<Handler*>(c.get()));
+      out.emplace_back(c, UIDetail::FastCast<Handler>(c.get()));
     }
   }
 };

@@ -1,5 +1,6 @@
 // Graphic: dirty tracking and mesh building, renderer colour, filters along the parents.
 #include "engine/ui/Graphic.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -70,7 +71,7 @@ Canvas* Graphic::canvasPtr() const {
     GameObject* go = t->gameObjectPtr();
     if (!go) break;
     for (const auto& c : go->components()) {
-      if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !canvas->IsDestroyed() && canvas->enabled()) {
+      if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && !canvas->IsDestroyed() && canvas->enabled()) {
         return canvas;
       }
     }
@@ -99,13 +100,13 @@ bool Graphic::Raycast(const Vector2& screenPoint, Camera* eventCamera) const {
     bool continueTraversal = true;
     for (const auto& c : go->components()) {
       if (c->IsDestroyed()) continue;
-      if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->enabled() && canvas->overrideSorting()) {
+      if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && canvas->enabled() && canvas->overrideSorting()) {
         continueTraversal = false;
       }
-      auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c.get());
+      auto* filter = UIDetail::FastCast<ICanvasRaycastFilter>(c.get());
       if (!filter) continue;
       bool valid = true;
-      if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+      if (auto* group = UIDetail::FastCast<CanvasGroup>(c.get())) {
         if (!group->enabled()) continue;
         if (!ignoreParentGroups && group->ignoreParentGroups()) {
           ignoreParentGroups = true;
@@ -172,9 +173,9 @@ void Graphic::ApplyMeshModifiers(VertexHelper& vh) {
   GameObject* go = gameObjectPtr();
   if (!go) return;
   for (const auto& c : go->components()) {
-    auto* modifier = dynamic_cast<IMeshModifier*>(c.get());
+    auto* modifier = UIDetail::FastCast<IMeshModifier>(c.get());
     if (!modifier || c->IsDestroyed()) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->isActiveAndEnabled()) continue;
+    if (auto* b = UIDetail::FastCast<Behaviour>(c.get()); b && !b->isActiveAndEnabled()) continue;
     modifier->ModifyMesh(vh);
   }
 }

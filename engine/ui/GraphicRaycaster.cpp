@@ -1,5 +1,6 @@
 // GraphicRaycaster: rectangle hits of a canvas's graphics, filters, order and blocking.
 #include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -53,7 +54,7 @@ Canvas* GraphicRaycaster::canvasPtr() const {
   GameObject* go = gameObjectPtr();
   if (!go) return nullptr;
   for (const auto& c : go->components()) {
-    if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && !canvas->IsDestroyed()) return canvas;
+    if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && !canvas->IsDestroyed()) return canvas;
   }
   return nullptr;
 }

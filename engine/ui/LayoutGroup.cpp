@@ -1,5 +1,6 @@
 // LayoutGroup: child collection, alignment offsets, child placement and change detection.
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <bit>
 #include <cstring>
@@ -26,12 +27,12 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
   if (!rt) return;
   for (const auto& child : rt->childObjects()) {
     if (!child->activeInHierarchy()) continue;
-    auto* rect = dynamic_cast<RectTransform*>(child->transformPtr());
+    auto* rect = UIDetail::FastCast<RectTransform>(child->transformPtr());
     if (!rect) continue;
     bool hasIgnorer = false;
     bool include = false;
     for (const auto& c : child->components()) {
-      auto* ignorer = dynamic_cast<ILayoutIgnorer*>(c.get());
+      auto* ignorer = UIDetail::FastCast<ILayoutIgnorer>(c.get());
       if (!ignorer || c->IsDestroyed()) continue;
       hasIgnorer = true;
       if (!ignorer->ignoreLayout()) {
@@ -62,29 +63,42 @@ void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, fl
   totalFlexibleSize_[axis] = totalFlexible;
 }
 
+namespace {
+// Writes only what changes: every write re-applies the child's layout and its children's.
+void AnchorTopLeft(RectTransform* rect) {
+  const Vector2 topLeft(0.0f, 1.0f);
+  if (rect->anchorMin().x != topLeft.x || rect->anchorMin().y != topLeft.y) rect->SetAnchorMin(topLeft);
+  if (rect->anchorMax().x != topLeft.x || rect->anchorMax().y != topLeft.y) rect->SetAnchorMax(topLeft);
+}
+void SetAnchored(RectTransform* rect, int axis, float value) {
+  Vector2 anchored = rect->anchoredPosition();
+  if (anchored[axis] == value) return;
+  anchored[axis] = value;
+  rect->SetAnchoredPosition(anchored);
+}
+}  // namespace
+
 void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) const {
   if (!rect) return;
-  rect->SetAnchorMin(Vector2(0.0f, 1.0f));
-  rect->SetAnchorMax(Vector2(0.0f, 1.0f));
-  Vector2 anchored = rect->anchoredPosition();
+  AnchorTopLeft(rect);
   const float size = rect->sizeDelta()[axis];
-  anchored[axis] = axis == 0 ? pos + size * rect->pivot()[axis] * scaleFactor
-                             : -pos - size * (1.0f - rect->pivot()[axis]) * scaleFactor;
-  rect->SetAnchoredPosition(anchored);
+  SetAnchored(rect, axis,
+              axis == 0 ? pos + size * rect->pivot()[axis] * scaleFactor
+                        : -pos - size * (1.0f - rect->pivot()[axis]) * scaleFactor);
 }
 
 void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size,
                                              float scaleFactor) const {
   if (!rect) return;
-  rect->SetAnchorMin(Vector2(0.0f, 1.0f));
-  rect->SetAnchorMax(Vector2(0.0f, 1.0f));
+  AnchorTopLeft(rect);
   Vector2 sizeDelta = rect->sizeDelta();
-  sizeDelta[axis] = size;
-  rect->SetSizeDelta(sizeDelta);
-  Vector2 anchored = rect->anchoredPosition();
-  anchored[axis] = axis == 0 ? pos + size * rect->pivot()[axis] * scaleFactor
-                             : -pos - size * (1.0f - rect->pivot()[axis]) * scaleFactor;
-  rect->SetAnchoredPosition(anchored);
+  if (sizeDelta[axis] != size) {
+    sizeDelta[axis] = size;
+    rect->SetSizeDelta(sizeDelta);
+  }
+  SetAnchored(rect, axis,
+              axis == 0 ? pos + size * rect->pivot()[axis] * scaleFactor
+                        : -pos - size * (1.0f - rect->pivot()[axis]) * scaleFactor);
 }
 
 void LayoutGroup::SetDirty() {
@@ -132,7 +146,7 @@ uint64_t LayoutGroup::ComputeState() const {
   for (const auto& child : rt->childObjects()) {
     Mix(h, reinterpret_cast<uintptr_t>(child.get()));
     Mix(h, child->activeInHierarchy() ? 1u : 2u);
-    if (auto* rect = dynamic_cast<RectTransform*>(child->transformPtr())) {
+    if (auto* rect = UIDetail::FastCast<RectTransform>(child->transformPtr())) {
       MixFloat(h, rect->sizeDelta().x);
       MixFloat(h, rect->sizeDelta().y);
       MixFloat(h, rect->localScale().x);

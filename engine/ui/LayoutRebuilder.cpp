@@ -1,5 +1,6 @@
 // LayoutRebuilder: finding layout roots, the queue of pending roots and the layout pass.
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
 #include <vector>
@@ -18,7 +19,7 @@ std::vector<Ref<RectTransform>>& Pending() {
 
 bool IsLiveBehaviour(const Component& c) {
   if (c.IsDestroyed()) return false;
-  if (auto* b = dynamic_cast<const Behaviour*>(&c)) return b->isActiveAndEnabled();
+  if (auto* b = UIDetail::FastCast<const Behaviour>(&c)) return b->isActiveAndEnabled();
   return true;
 }
 
@@ -28,12 +29,12 @@ std::vector<Interface*> LiveComponents(const RectTransform* rect) {
   GameObject* go = rect ? rect->gameObjectPtr() : nullptr;
   if (!go) return out;
   for (const auto& c : go->components()) {
-    if (auto* i = dynamic_cast<Interface*>(c.get()); i && IsLiveBehaviour(*c)) out.push_back(i);
+    if (auto* i = UIDetail::FastCast<Interface>(c.get()); i && IsLiveBehaviour(*c)) out.push_back(i);
   }
   return out;
 }
 
-RectTransform* ParentRect(const RectTransform* rect) { return dynamic_cast<RectTransform*>(rect->parentPtr()); }
+RectTransform* ParentRect(const RectTransform* rect) { return UIDetail::FastCast<RectTransform>(rect->parentPtr()); }
 
 // Sizes bottom-up: children before their parent. A subtree without layout parts is skipped
 // (controllers deeper down are roots of their own).
@@ -44,7 +45,7 @@ void PerformLayoutCalculation(RectTransform* rect, bool horizontal) {
   // Children may be re-parented by handlers; walk a snapshot.
   const auto children = rect->childObjects();
   for (const auto& child : children) {
-    PerformLayoutCalculation(dynamic_cast<RectTransform*>(child->transformPtr()), horizontal);
+    PerformLayoutCalculation(UIDetail::FastCast<RectTransform>(child->transformPtr()), horizontal);
   }
   for (ILayoutElement* e : elements) {
     if (horizontal) {
@@ -61,7 +62,7 @@ void PerformLayoutControl(RectTransform* rect, bool horizontal) {
   auto controllers = LiveComponents<ILayoutController>(rect);
   if (controllers.empty()) return;
   for (ILayoutController* c : controllers) {
-    if (!dynamic_cast<ILayoutSelfController*>(c)) continue;
+    if (!UIDetail::FastCast<ILayoutSelfController>(c)) continue;
     if (horizontal) {
       c->SetLayoutHorizontal();
     } else {
@@ -69,7 +70,7 @@ void PerformLayoutControl(RectTransform* rect, bool horizontal) {
     }
   }
   for (ILayoutController* c : controllers) {
-    if (dynamic_cast<ILayoutSelfController*>(c)) continue;
+    if (UIDetail::FastCast<ILayoutSelfController>(c)) continue;
     if (horizontal) {
       c->SetLayoutHorizontal();
     } else {
@@ -78,7 +79,7 @@ void PerformLayoutControl(RectTransform* rect, bool horizontal) {
   }
   const auto children = rect->childObjects();
   for (const auto& child : children) {
-    PerformLayoutControl(dynamic_cast<RectTransform*>(child->transformPtr()), horizontal);
+    PerformLayoutControl(UIDetail::FastCast<RectTransform>(child->transformPtr()), horizontal);
   }
 }
 

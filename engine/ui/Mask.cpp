@@ -1,5 +1,6 @@
 // Mask and RectMask2D: hit-test filters and drawing flags.
 #include "engine/ui/Mask.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -11,7 +12,7 @@ Graphic* Mask::graphicPtr() const {
   GameObject* go = gameObjectPtr();
   if (!go) return nullptr;
   for (const auto& c : go->components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed()) return g;
+    if (auto* g = UIDetail::FastCast<Graphic>(c.get()); g && !g->IsDestroyed()) return g;
   }
   return nullptr;
 }
@@ -39,7 +40,7 @@ void Mask::MarkChildrenDirty() const {
   if (!go) return;
   go->VisitHierarchy(true, [](const GameObject& node) {
     for (const auto& c : node.components()) {
-      if (auto* g = dynamic_cast<Graphic*>(c.get()); g && !g->IsDestroyed()) g->SetMaterialDirty();
+      if (auto* g = UIDetail::FastCast<Graphic>(c.get()); g && !g->IsDestroyed()) g->SetMaterialDirty();
     }
     return false;
   });

@@ -1,5 +1,6 @@
 // PhysicsRaycaster and Physics2DRaycaster: collider hits along the pointer's camera ray.
 #include "engine/ui/PhysicsRaycaster.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace QuarnEngine::EventSystems {
 Camera* PhysicsRaycaster::eventCamera() const {
   if (GameObject* go = gameObjectPtr()) {
     for (const auto& c : go->components()) {
-      if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && !cam->IsDestroyed()) return cam;
+      if (auto* cam = UIDetail::FastCast<Camera>(c.get()); cam && !cam->IsDestroyed()) return cam;
     }
   }
   return Camera::main().Get();

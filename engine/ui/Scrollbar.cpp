@@ -1,5 +1,6 @@
 // Scrollbar: handle placement, dragging and track stepping.
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ Scrollbar::Scrollbar(const Scrollbar& other)
 }
 
 RectTransform* Scrollbar::containerRect() const {
-  return handleRect_ ? dynamic_cast<RectTransform*>(handleRect_->parentPtr()) : nullptr;
+  return handleRect_ ? UIDetail::FastCast<RectTransform>(handleRect_->parentPtr()) : nullptr;
 }
 
 void Scrollbar::SetHandleRect(Ref<RectTransform> value) {

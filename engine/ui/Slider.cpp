@@ -1,5 +1,6 @@
 // Slider: clamping, visuals and pointer dragging.
 #include "engine/ui/Slider.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include <cmath>
 
@@ -111,8 +112,8 @@ bool Slider::MayDrag(const PointerEventData& eventData) const {
 
 void Slider::UpdateDrag(const PointerEventData& eventData, Camera* cam) {
   RectTransform* clickRect = nullptr;
-  if (handleRect_) clickRect = dynamic_cast<RectTransform*>(handleRect_->parentPtr());
-  if (!clickRect && fillRect_) clickRect = dynamic_cast<RectTransform*>(fillRect_->parentPtr());
+  if (handleRect_) clickRect = UIDetail::FastCast<RectTransform>(handleRect_->parentPtr());
+  if (!clickRect && fillRect_) clickRect = UIDetail::FastCast<RectTransform>(fillRect_->parentPtr());
   if (!clickRect) return;
   const Rect r = clickRect->rect();
   Vector2 local;

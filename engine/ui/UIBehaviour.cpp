@@ -1,5 +1,6 @@
 // UIBehaviour: RectTransform access and module installation.
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/detail/FastCast.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIModule.h"
@@ -8,7 +9,7 @@ namespace QuarnEngine::EventSystems {
 
 RectTransform* UIBehaviour::rectTransformPtr() const {
   GameObject* go = gameObjectPtr();
-  return go ? dynamic_cast<RectTransform*>(go->transformPtr()) : nullptr;
+  return go ? UIDetail::FastCast<RectTransform>(go->transformPtr()) : nullptr;
 }
 
 Ref<RectTransform> UIBehaviour::rectTransform() const { return RefOf(rectTransformPtr()); }
@@ -17,7 +18,7 @@ void UIBehaviour::OnEnable() { UIInternal::EnsureInstalled(); }
 
 void UIBehaviour::EnsureRectTransform() {
   GameObject* go = gameObjectPtr();
-  if (go && !dynamic_cast<RectTransform*>(go->transformPtr())) go->AddComponent<RectTransform>();
+  if (go && !UIDetail::FastCast<RectTransform>(go->transformPtr())) go->AddComponent<RectTransform>();
 }
 
 }  // namespace QuarnEngine::EventSystems
