@@ -21,8 +21,8 @@ struct Hit2D {
 
 class Physics2DQuery {
  public:
-  // The 2D colliders (on layers of `layerMask`) that the 3D ray passes through within
-  // `distance`, nearest first (2D colliders lie in the z = 0 plane of their transforms).
+  // The 2D colliders (on layers of `layerMask`) under the point where the 3D ray crosses the
+  // world's z = 0 plane (where 2D physics lives), when that is within `distance`.
   static std::vector<Hit2D> RayIntersectionAll(const Ray& ray, float distance, int32_t layerMask);
   static Ref<GameObject> FirstRayIntersection(const Ray& ray, float distance, int32_t layerMask);
 };

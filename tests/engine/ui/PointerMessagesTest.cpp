@@ -7,6 +7,7 @@
 
 #include "UITestSupport.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics2d/CircleCollider2D.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventInterfaces.h"
@@ -92,6 +93,24 @@ TEST_F(PointerMessagesTest, PhysicsRaycasterDeliversPointerEventsToColliders) {
   input->Press(1, Vector2(kCenterX, kCenterY)).Release(2);
   StepFrames(4);
   EXPECT_NE(std::find(log->log.begin(), log->log.end(), "click@540"), log->log.end());
+}
+
+TEST_F(PointerMessagesTest, TwoDimensionalCollidersGetMessagesAndPointerEvents) {
+  Object::DestroyImmediate(box);
+  auto disc = CreateObject("Disc");
+  disc->transform()->SetPosition(Vector3(3.0f, 0.0f, 0.0f));
+  disc->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+  auto discLog = disc->AddComponent<MouseLog>();
+  MakeEventSystem();
+  camera->gameObject()->AddComponent<Physics2DRaycaster>();
+  const Vector3 screen = camera->WorldToScreenPoint(Vector3(3.0f, 0.0f, 0.0f));
+  auto input = ScriptInput();
+  input->Press(1, Vector2(screen.x, screen.y)).Release(2);
+  StepFrames(4);
+  const std::vector<std::string>& log2d = discLog->log;
+  EXPECT_NE(std::find(log2d.begin(), log2d.end(), "down"), log2d.end());
+  EXPECT_NE(std::find(log2d.begin(), log2d.end(), "button"), log2d.end());
+  EXPECT_NE(std::find(log2d.begin(), log2d.end(), "click@" + std::to_string(static_cast<int>(screen.x))), log2d.end());
 }
 
 TEST_F(PointerMessagesTest, CanvasGroupChangesReachTheBehavioursOfItsSubtree) {
