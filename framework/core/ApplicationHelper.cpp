@@ -9,4 +9,11 @@ bool ApplicationHelper::GetRuntimeOrEditor() { return QuarnEngine::Application::
 
 void ApplicationHelper::Quit() { QuarnEngine::Application::Quit(); }
 
+std::vector<QuarnEngine::GUIContent> ApplicationHelper::ToContents(const std::vector<std::string>& texts) {
+    std::vector<QuarnEngine::GUIContent> contents;
+    contents.reserve(texts.size());
+    for (const auto& text : texts) contents.emplace_back(text);
+    return contents;
+}
+
 }  // namespace TansyFrameWork

@@ -1,5 +1,11 @@
-// ApplicationHelper: whether the application is running, and asking it to quit.
+// ApplicationHelper: whether the application is running, asking it to quit, and GUI label
+// contents for a list of texts.
 #pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/imgui/GUIContent.h"
 
 namespace TansyFrameWork {
 
@@ -8,6 +14,8 @@ public:
     ApplicationHelper() = delete;
     static bool GetRuntimeOrEditor();
     static void Quit();
+    // One immediate-mode GUI label content per text, in order.
+    static std::vector<QuarnEngine::GUIContent> ToContents(const std::vector<std::string>& texts);
 };
 
 }  // namespace TansyFrameWork

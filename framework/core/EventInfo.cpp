@@ -20,6 +20,18 @@ void EmptyPoolEntryOf(const Pool& pool, const IUnRegister* token) {
 
 }  // namespace
 
+void EventInfo::Clear() {
+    auto empty = [](const auto& pool) {
+        for (const auto& entry : pool.Entries()) {
+            if (entry.second) entry.second->UnRegisterAllEvent();
+        }
+    };
+    empty(eventPools);
+    empty(stringEventPools);
+    empty(enumEventPools);
+    empty(asyncEventPools);
+}
+
 void EventInfo::RemoveEvent(const std::shared_ptr<IUnRegister>& unRegister) { RemoveEvent(unRegister.get()); }
 
 void EventInfo::RemoveEvent(IUnRegister* unRegister) {

@@ -75,7 +75,8 @@ EnumKey MakeEnumKey(TEnum e) {
 }  // namespace Detail
 
 // The registry owns its events (shared ownership with the tokens handed out); an event, once
-// created, stays in its pool for the life of the registry. E is an event class: an IEasyEvent
+// created, stays in its pool for the life of the registry (the process; the event manager
+// starts a fresh registry when the engine is reset, as tests do). E is an event class: an IEasyEvent
 // with a parameterless constructor (EasyEvent<T>, AsyncEasyEvent<T>, ...).
 // A stored event that is not an E (one name or enumeration value used with two argument types)
 // makes Get and GetOrAdd throw System::InvalidCastException.
@@ -127,6 +128,9 @@ public:
     // itself is emptied (UnRegisterAllEvent). Pool entries stay. A null token does nothing.
     void RemoveEvent(const std::shared_ptr<IUnRegister>& unRegister);
     void RemoveEvent(IUnRegister* unRegister);
+
+    // Empties every event of every pool (the entries stay). Used when the engine starts over.
+    void Clear();
 
     // Pool sizes (inspection).
     size_t TypeEventCount() const noexcept { return eventPools.Count(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/system/Exceptions.h"
 #include "engine/system/Type.h"
 
@@ -225,4 +226,20 @@ TEST(EventManagerTest, AwaitableSendToAbsentEventFailsOnlyTheTask) {
         EXPECT_EQ(e.Message(), "事件没有注册，请检查 Event Type:Tests.Events.MissingTaskArg");
     }
     EXPECT_TRUE(EventManager::SendEvent_Task(MissingTaskArg{}, false).IsCompletedSuccessfully());
+}
+
+namespace EventManagerTestTypes {
+struct ResetArg : IEventArgs {};
+}  // namespace EventManagerTestTypes
+
+TEST(EventManagerResetTest, AFreshEngineStartsWithAFreshRegistry) {
+    int calls = 0;
+    auto token = EventManager::AddListener<ResetArg>(System::Action<ResetArg>([&](ResetArg) { ++calls; }));
+    QuarnEngine::Engine::Initialize();
+    EXPECT_EQ(EventManager::Root().Get<EasyEvent<ResetArg>>(), nullptr);
+    auto oldEvent = std::dynamic_pointer_cast<EasyEvent<ResetArg>>(token);
+    ASSERT_NE(oldEvent, nullptr);
+    oldEvent->SendEvent(ResetArg{});
+    EXPECT_EQ(calls, 0);  // the old event was emptied
+    QuarnEngine::Engine::Shutdown();
 }

@@ -12,6 +12,7 @@
 
 #include "engine/storage/FileSystem.h"
 #include "engine/testing/EngineFixture.h"
+#include "framework/core/ApplicationHelper.h"
 #include "framework/core/ScriptHelper.h"
 #include "framework/core/SerializationTool.h"
 
@@ -106,4 +107,11 @@ TEST(SerializationToolTest, WritesAndReadsJson) {
     EXPECT_EQ(SerializationTool::DeserializedObject<Map>(R"({"a":1})").at("a"), 1);
     EXPECT_THROW(SerializationTool::DeserializedObject<Profile>("{oops"), JsonReaderException);
     EXPECT_THROW(SerializationTool::DeserializedObject<Profile>("[1]"), JsonReaderException);
+}
+
+TEST(ApplicationHelperTest, ToContentsKeepsTheOrder) {
+    const auto contents = ApplicationHelper::ToContents({"a", "b"});
+    ASSERT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents[0].text, "a");
+    EXPECT_EQ(contents[1].text, "b");
 }
