@@ -2,6 +2,7 @@
 // scene look-ups, and the one-instance-per-type rule cache.
 #include "framework/core/DynamicValue.h"
 
+#include <mutex>
 #include <unordered_map>
 
 #include "engine/core/Debug.h"
@@ -15,6 +16,8 @@ namespace TansyFrameWork {
 namespace {
 
 struct WiringState {
+    // Kinds are made known while type descriptors are built, which may happen on any thread.
+    std::mutex kindsLock;
     std::unordered_map<const System::Type*, ComponentKind> kinds;
     std::unordered_map<const System::Type*, std::shared_ptr<IDynamicRegulation> (*)()> ruleFactories;
     // dynamicRegulationCache: one rule instance per rule type.
@@ -55,15 +58,17 @@ const ComponentKind* ComponentKindOrWarn(const System::Type& fieldType) {
 }  // namespace
 
 const ComponentKind& DynamicValue::AddKind(const ComponentKind& kind) {
+    std::lock_guard<std::mutex> hold(State().kindsLock);
     auto [it, inserted] = State().kinds.try_emplace(kind.type, kind);
     (void)inserted;
     return it->second;
 }
 
 const ComponentKind* DynamicValue::KindOf(const System::Type& type) {
+    std::lock_guard<std::mutex> hold(State().kindsLock);
     auto& kinds = State().kinds;
     auto it = kinds.find(&type);
-    return it == kinds.end() ? nullptr : &it->second;
+    return it == kinds.end() ? nullptr : &it->second;  // nodes never move or die
 }
 
 void DynamicValue::AddRuleFactory(const System::Type& type, std::shared_ptr<IDynamicRegulation> (*factory)()) {

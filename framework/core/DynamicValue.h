@@ -97,6 +97,8 @@ struct ComponentKind {
     void* (*view)(QuarnEngine::Component&) = nullptr;  // pointer to the T inside the component
 };
 
+// Wiring runs on the engine's main thread, inside the creation callback; the rule cache has no
+// lock. Component kinds may be made known from any thread.
 class DynamicValue {
 public:
     DynamicValue() = delete;
