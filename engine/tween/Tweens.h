@@ -1,6 +1,7 @@
 // Tweens: the tween library's entry points: tweens of Transforms (moves, rotations, scales,
-// punches, shakes), generic getter/setter tweens of numbers, vectors and colours, and the
-// global controls (kill by target, pause, play, manual update).
+// punches, shakes), rigid bodies, rect transforms, UI graphics, canvas groups, sprite renderers
+// and materials, generic getter/setter tweens of numbers, vectors and colours, and the global
+// controls (kill by target, pause, play, manual update).
 //
 // Timing: tweens of UpdateType::Normal advance once per frame after Update and routines (the
 // frame's PreLateUpdate phase) by the frame's scaled delta, or its unscaled delta with
