@@ -35,7 +35,10 @@ void MonoExecute::AddUpdate(ActionUpdateNodePtr node, ActionUpdateNodeController
     queueActionNodes_.emplace_back(std::move(node), std::move(controller));
 }
 
-void MonoExecute::PushFinishEvent(System::Action<> onFinish) { onFinishEvents_.push_back(std::move(onFinish)); }
+void MonoExecute::PushFinishEvent(System::Action<> onFinish) {
+    if (!onFinish) return;  // skipped at destruction anyway; not kept (see OnGameObjectTrigger)
+    onFinishEvents_.push_back(std::move(onFinish));
+}
 
 System::Action<> MonoExecute::PopFinishEvent() {
     if (onFinishEvents_.empty()) return nullptr;

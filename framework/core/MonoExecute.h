@@ -23,8 +23,8 @@ namespace TansyFrameWork {
 // running nodes of that UpdateStatus: OnInit() when not initialised, then OnExecute(step)
 // (step: Time::deltaTime() for OnUpdate and OnLateUpdate, Time::fixedDeltaTime() for
 // OnFixedUpdate); a node whose OnExecute returns true or that is completed afterwards is
-// finished after the pass. Unlike the trigger, a cancelled node is executed once more before it
-// is finished.
+// finished after the pass. Unlike the trigger, a node cancelled after it started is executed
+// once more before it is finished; one cancelled before its first pass is finished unrun.
 // Destroyed: UpdateDispose(), then the finish actions are popped and run, last pushed first.
 class MonoExecute : public QuarnEngine::MonoBehaviour {
 public:
@@ -37,7 +37,7 @@ public:
     static QuarnEngine::Ref<MonoExecute> GetOrAdd(const QuarnEngine::Component& component);
 
     void AddUpdate(ActionUpdateNodePtr node, ActionUpdateNodeController controller);
-    // Pushes a finish action (null allowed) run at destruction, last pushed first.
+    // Pushes a finish action run at destruction, last pushed first; a null one is not kept.
     void PushFinishEvent(System::Action<> onFinish);
     // Pops the most recently pushed finish action (null when none).
     System::Action<> PopFinishEvent();

@@ -47,7 +47,12 @@ std::shared_ptr<IUnRegister> OnGameObjectTrigger::PopRegister() {
     return top;
 }
 
-void OnGameObjectTrigger::PushFinishEvent(System::Action<> onFinish) { onFinishEvents_.Add(onFinish); }
+void OnGameObjectTrigger::PushFinishEvent(System::Action<> onFinish) {
+    // A null handler would only be skipped at destruction; keeping it would grow the list by one
+    // entry per start on a long-lived object (the frame hub's global actions).
+    if (!onFinish) return;
+    onFinishEvents_.Add(onFinish);
+}
 
 void OnGameObjectTrigger::RemoveFinishEvent(const System::Action<>& onFinish) { onFinishEvents_.Remove(onFinish); }
 

@@ -23,9 +23,11 @@ namespace TansyFrameWork {
 // At most one per scene object: callers use GetOrAdd(). Main thread only.
 //
 // Per frame (Update): OnUpdate is sent first, then the queued nodes join the running set (a node
-// already running only gets the new controller), then every running node that is not both
-// initialised and completed gets OnInit() (when not initialised) and OnExecute(Time::deltaTime());
-// nodes found done are finished (OnFinish) after the pass, in visiting order. Nodes queued during
+// already running only gets the new controller), then every running node that is not completed
+// gets OnInit() (when not initialised) and OnExecute(Time::deltaTime()); a completed node is done
+// without running again: cancelled after it started, or cancelled before its first pass (the
+// kinds' set-up clears the flag, so such a node's callbacks never run). Nodes found done are
+// finished (OnFinish) after the pass, in visiting order. Nodes queued during
 // the pass join next frame. A node that throws ends the pass at once; the exception reaches the
 // engine's log and nothing is finished in that step.
 //
@@ -52,7 +54,7 @@ public:
     void AddUnRegisterByDisable(std::shared_ptr<IUnRegister> unRegister);
     // Pops the most recently pushed destroy-bound token (empty when none).
     std::shared_ptr<IUnRegister> PopRegister();
-    // Appends a finish action (null allowed, skipped when run).
+    // Appends a finish action; a null one is not kept (it would be skipped when run).
     void PushFinishEvent(System::Action<> onFinish);
     // Removes one equal finish action.
     void RemoveFinishEvent(const System::Action<>& onFinish);

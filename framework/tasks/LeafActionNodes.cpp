@@ -349,7 +349,7 @@ bool Lerp::OnExecute(float) {
     if (IsPaused()) return false;
     mCurrentTime_ += Step();
     if (mCurrentTime_ < duration_) {
-        const float t = std::clamp(mCurrentTime_ / duration_, 0.0f, 1.0f);
+        const float t = std::clamp(static_cast<float>(mCurrentTime_ / duration_), 0.0f, 1.0f);
         if (onLerp_) onLerp_(a_ + (b_ - a_) * t);
         return false;
     }
@@ -366,7 +366,8 @@ void Lerp::OnInit() {
 }
 
 void Lerp::OnFinish() {
-    a_ = b_ = duration_ = mCurrentTime_ = 0;
+    a_ = b_ = duration_ = 0;
+    mCurrentTime_ = 0;
     onLerp_ = nullptr;
     onLerpFinish_ = nullptr;
     isRealTime_ = false;

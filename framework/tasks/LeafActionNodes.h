@@ -243,7 +243,9 @@ private:
     float duration_ = 0;
     System::Action<float> onLerp_;
     System::Action<> onLerpFinish_;
-    float mCurrentTime_ = 0;
+    // Summed in double: 120 float steps of 1/60 s add up to less than 2 s in float, which would
+    // stretch a two-second interpolation at 60 fps by a frame.
+    double mCurrentTime_ = 0;
     bool isRealTime_ = false;
 };
 
