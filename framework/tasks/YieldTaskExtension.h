@@ -9,9 +9,11 @@
 #include <memory>
 #include <utility>
 
+#include "engine/assets/ResourceRequest.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Routine.h"
 #include "engine/core/WaitInstructions.h"
+#include "engine/system/Exceptions.h"
 #include "framework/tasks/CoroutineRunner.h"
 #include "framework/tasks/YieldTask.h"
 
@@ -61,6 +63,20 @@ public:
             QuarnEngine::YieldInstruction(std::static_pointer_cast<QuarnEngine::AsyncOperation>(operation)),
             [operation] { return operation; });
     }
+    // Completes with the loaded asset of a resource request (read after any wait for the token;
+    // a missing request fails inside the completion routine and its task never completes).
+    static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiter(const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
+        return GetAwaiterReturnByResourcesRequest(request);
+    }
+    static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiterReturnByResourcesRequest(
+        const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
+        return GetAwaiterReturnPayload<QuarnEngine::Ref<QuarnEngine::Object>>(
+            QuarnEngine::YieldInstruction(std::static_pointer_cast<QuarnEngine::AsyncOperation>(request)), [request] {
+                if (!request) throw System::NullReferenceException("the resource request is missing");
+                return request->asset();
+            });
+    }
+
     // Anything else with isDone() (a web request, a download): the completion routine waits
     // until isDone() is true, then completes with the object itself. A missing object is
     // yielded as null (one frame) and completes with nothing.

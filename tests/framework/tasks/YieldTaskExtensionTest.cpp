@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/AsyncOperation.h"
 #include "engine/testing/EngineFixture.h"
 #include "framework/core/MonoHelper.h"
@@ -113,6 +114,15 @@ TEST_F(YieldTaskExtensionTest, AwaitingAnAsyncOperationCompletesWithTheOperation
     StepFrames(2);
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_EQ(task.GetResult(), operation);
+}
+
+TEST_F(YieldTaskExtensionTest, AwaitingAResourceRequestCompletesWithItsAsset) {
+    auto request = QuarnEngine::Resources::LoadAsync("NoSuchResource");
+    auto task = YieldTaskExtension::GetAwaiter(request);
+    StepFrames(3);
+    ASSERT_TRUE(request->isDone());
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_FALSE(task.GetResult());  // no asset under that path
 }
 
 TEST_F(YieldTaskExtensionTest, MissingRequestHoldsOneFrameAndCompletesWithNothing) {
