@@ -200,10 +200,16 @@ class ComponentRegistry {
     Entry entry;
     entry.name = std::move(name);
     entry.type = typeid(T);
-    entry.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    entry.create = [] {
+      auto component = std::make_shared<T>();
+      UseFrameMessages<T>(*component);
+      return std::static_pointer_cast<Component>(std::move(component));
+    };
     entry.clone = [](const Component& source) -> std::shared_ptr<Component> {
       if constexpr (std::is_copy_constructible_v<T>) {
-        return std::make_shared<T>(static_cast<const T&>(source));
+        auto copy = std::make_shared<T>(static_cast<const T&>(source));
+        UseFrameMessages<T>(*copy);
+        return copy;
       } else {
         return nullptr;
       }
@@ -222,6 +228,13 @@ class ComponentRegistry {
   // Assets::Initialize installs it as a process-wide instantiate remapper, so registered
   // components need no RemapReferences override of their own.
   static void RemapReferences(Component& component, const CloneMap& map);
+
+ private:
+  // Lets the frame loop skip the frame messages T does not override.
+  template <class T>
+  static void UseFrameMessages(T& component) noexcept {
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>) static_cast<MonoBehaviour&>(component).UseFrameMessagesOf<T>();
+  }
 };
 
 }  // namespace QuarnEngine

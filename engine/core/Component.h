@@ -2,10 +2,12 @@
 // (the script base with the engine's lifecycle and message callbacks and its routines).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -244,9 +246,40 @@ class MonoBehaviour : public Behaviour {
 
   bool isStarted() const noexcept { return started_; }
 
+  // The per-frame messages a behaviour type overrides, so that the frame loop walks only the
+  // behaviours that have something to run in a phase (the defaults do nothing).
+  enum FrameMessage : uint8_t {
+    kFixedUpdate = 1,
+    kUpdate = 2,
+    kLateUpdate = 4,
+    kOnGUI = 8,
+    kAllFrameMessages = 15,
+  };
+  // The messages T overrides, seen at compile time; a name T declares in another form
+  // (overloads, no access) counts as overridden.
+  template <class T>
+  static constexpr uint8_t FrameMessagesOf() noexcept {
+    using Message = void (MonoBehaviour::*)();
+    uint8_t messages = 0;
+    if constexpr (!requires { { &T::FixedUpdate } -> std::same_as<Message>; }) messages |= kFixedUpdate;
+    if constexpr (!requires { { &T::Update } -> std::same_as<Message>; }) messages |= kUpdate;
+    if constexpr (!requires { { &T::LateUpdate } -> std::same_as<Message>; }) messages |= kLateUpdate;
+    if constexpr (!requires { { &T::OnGUI } -> std::same_as<Message>; }) messages |= kOnGUI;
+    return messages;
+  }
+  // For component factories that know the type they made: records FrameMessagesOf<T>() when T
+  // is this object's dynamic type (else nothing changes). A behaviour made elsewhere gets every
+  // message called. Before the behaviour wakes only.
+  template <class T>
+  void UseFrameMessagesOf() noexcept {
+    if (typeid(*this) == typeid(T)) frameMessages_ = FrameMessagesOf<T>();
+  }
+  uint8_t frameMessages() const noexcept { return frameMessages_; }
+
  protected:
   MonoBehaviour() = default;
-  // A copy starts its own life: not awake, not started, no routines.
+  // A copy starts its own life: not awake, not started, no routines (and every frame message
+  // until its factory tells its type, see UseFrameMessagesOf).
   MonoBehaviour(const MonoBehaviour& other);
 
   void OnComponentAwake() final;
@@ -258,6 +291,7 @@ class MonoBehaviour : public Behaviour {
   friend class ObjectLifecycle;
   friend class BehaviourRegistry;
   bool started_ = false;
+  uint8_t frameMessages_ = kAllFrameMessages;  // FrameMessage bits the loop calls
   int32_t slot_ = -1;  // index in the frame loop's behaviour list, -1 when not registered
 };
 

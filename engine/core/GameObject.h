@@ -60,6 +60,7 @@ class GameObject final : public Object {
   Ref<T> AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from Component");
     auto component = std::make_shared<T>();
+    UseFrameMessages<T>(*component);
     return RefCast<T>(AddComponentInstance(std::move(component), &CloneComponent<T>));
   }
   // Attaches a freshly made, detached component (component registries use this). `cloner`
@@ -181,10 +182,16 @@ class GameObject final : public Object {
   template <class T>
   static std::shared_ptr<Component> CloneComponent(const Component& source) {
     if constexpr (std::is_copy_constructible_v<T>) {
-      return std::make_shared<T>(static_cast<const T&>(source));
+      auto copy = std::make_shared<T>(static_cast<const T&>(source));
+      UseFrameMessages<T>(*copy);
+      return copy;
     } else {
       return nullptr;
     }
+  }
+  template <class T>
+  static void UseFrameMessages(T& component) noexcept {
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>) static_cast<MonoBehaviour&>(component).UseFrameMessagesOf<T>();
   }
   template <class T>
   void AppendComponents(std::vector<Ref<T>>& out) const {

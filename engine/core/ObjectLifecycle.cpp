@@ -36,8 +36,15 @@ struct InvokeEntry {
   bool cancelled = false;
 };
 
+// A behaviour in the frame loop's list with the frame messages its type overrides, kept beside
+// the pointer so that a phase skips the others without touching their memory.
+struct Slot {
+  MonoBehaviour* behaviour;  // null: removed
+  uint8_t messages;
+};
+
 struct LifecycleState {
-  std::vector<MonoBehaviour*> behaviours;  // registration order; null = removed slot
+  std::vector<Slot> behaviours;  // registration order
   bool needsCompact = false;
   int iterating = 0;
   std::vector<std::weak_ptr<Object>> pendingStart;
@@ -143,15 +150,15 @@ void ObjectLifecycle::Register(MonoBehaviour& b) {
   auto& s = L();
   if (b.slot_ >= 0) return;
   b.slot_ = static_cast<int32_t>(s.behaviours.size());
-  s.behaviours.push_back(&b);
+  s.behaviours.push_back(Slot{&b, b.frameMessages_});
   s.pendingStart.push_back(b.weak_from_this());
 }
 
 void ObjectLifecycle::Unregister(MonoBehaviour& b) {
   auto& s = L();
   if (b.slot_ < 0) return;
-  if (static_cast<size_t>(b.slot_) < s.behaviours.size() && s.behaviours[b.slot_] == &b) {
-    s.behaviours[b.slot_] = nullptr;
+  if (static_cast<size_t>(b.slot_) < s.behaviours.size() && s.behaviours[b.slot_].behaviour == &b) {
+    s.behaviours[b.slot_] = Slot{nullptr, 0};
     s.needsCompact = true;
   }
   b.slot_ = -1;
@@ -160,14 +167,14 @@ void ObjectLifecycle::Unregister(MonoBehaviour& b) {
 void ObjectLifecycle::Compact() {
   auto& s = L();
   if (!s.needsCompact || s.iterating > 0) return;
-  std::erase(s.behaviours, nullptr);
-  for (size_t i = 0; i < s.behaviours.size(); ++i) s.behaviours[i]->slot_ = static_cast<int32_t>(i);
+  std::erase_if(s.behaviours, [](const Slot& slot) { return slot.behaviour == nullptr; });
+  for (size_t i = 0; i < s.behaviours.size(); ++i) s.behaviours[i].behaviour->slot_ = static_cast<int32_t>(i);
   s.needsCompact = false;
 }
 
 size_t ObjectLifecycle::BehaviourCount() {
   const auto& list = L().behaviours;
-  return static_cast<size_t>(std::count_if(list.begin(), list.end(), [](auto* b) { return b != nullptr; }));
+  return static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const Slot& s) { return s.behaviour != nullptr; }));
 }
 
 void ObjectLifecycle::RunStarts() {
@@ -194,14 +201,18 @@ void ObjectLifecycle::RunStarts() {
 }
 
 namespace {
+// Walks the behaviours whose type overrides `message` (removed slots have none). The list may
+// grow during the walk (behaviours added by callbacks run from the next frame), so it is indexed.
 template <class F>
-void ForRunnable(F&& fn) {
+void ForRunnable(uint8_t message, F&& fn) {
   auto& s = L();
   ++s.iterating;
   const size_t count = s.behaviours.size();
   for (size_t i = 0; i < count; ++i) {
-    MonoBehaviour* b = s.behaviours[i];
-    if (!b || !b->isStarted() || !b->isAwake()) continue;
+    const Slot slot = s.behaviours[i];
+    if (!(slot.messages & message)) continue;
+    MonoBehaviour* b = slot.behaviour;
+    if (!b->isStarted() || !b->isAwake()) continue;
     fn(*b);
   }
   --s.iterating;
@@ -209,7 +220,7 @@ void ForRunnable(F&& fn) {
 }  // namespace
 
 #define QUARN_RUN_PHASE(Method)                                                     \
-  ForRunnable([](MonoBehaviour& b) {                                                \
+  ForRunnable(MonoBehaviour::k##Method, [](MonoBehaviour& b) {                      \
     if (!b.enableCalled_ || b.destroyPending_) return;                              \
     try {                                                                           \
       b.Method();                                                                   \
@@ -232,7 +243,7 @@ void ObjectLifecycle::ForEachActiveBehaviour(const std::function<void(MonoBehavi
   ++s.iterating;
   const size_t count = s.behaviours.size();
   for (size_t i = 0; i < count; ++i) {
-    MonoBehaviour* b = s.behaviours[i];
+    MonoBehaviour* b = s.behaviours[i].behaviour;
     if (!b || !b->enableCalled_ || b->destroyPending_) continue;
     Call([&] { fn(*b); });
   }
@@ -530,8 +541,8 @@ void ObjectLifecycle::RunInvokes() {
 void ObjectLifecycle::Reset() {
   auto& s = L();
   ReleaseDestroyed();
-  for (auto* b : s.behaviours) {
-    if (b) b->slot_ = -1;
+  for (const Slot& slot : s.behaviours) {
+    if (slot.behaviour) slot.behaviour->slot_ = -1;
   }
   auto assets = std::move(s.assets);  // templates outlive a reset only when nobody destroyed them
   s = LifecycleState{};

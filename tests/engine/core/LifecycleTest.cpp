@@ -284,6 +284,44 @@ TEST_F(LifecycleTest, ShutdownSendsQuitThenDestroysEverything) {
   Engine::Initialize();  // TearDown shuts down again
 }
 
+// The frame loop walks a phase only over behaviours whose type overrides its message; every
+// override must still be reached, however it is declared and however the behaviour was made.
+class FixedAndGui : public MonoBehaviour {
+ public:
+  std::string calls;
+
+ protected:  // overrides that are not public
+  void FixedUpdate() override { calls += "F"; }
+  void OnGUI() override { calls += "G"; }
+};
+class LateOnly : public FixedAndGui {
+ public:
+  void LateUpdate() override { calls += "L"; }
+  void Update(int) {}  // hides Update under another form
+};
+class NoFrameMessages : public MonoBehaviour {};
+
+static_assert(MonoBehaviour::FrameMessagesOf<NoFrameMessages>() == 0);
+static_assert(MonoBehaviour::FrameMessagesOf<FixedAndGui>() ==
+              (MonoBehaviour::kFixedUpdate | MonoBehaviour::kOnGUI));
+
+TEST_F(LifecycleTest, FrameMessagesReachEveryOverride) {
+  auto go = GameObject::Create("A");
+  auto added = go->AddComponent<LateOnly>();
+  auto attached = RefCast<LateOnly>(go->AddComponentInstance(std::make_shared<LateOnly>(), nullptr));
+  ASSERT_TRUE(attached);
+  auto copy = Object::Instantiate(go)->GetComponent<LateOnly>();
+  auto quiet = go->AddComponent<NoFrameMessages>();
+  StepFrame(0.02f);  // Start, then one fixed step, Update, LateUpdate, OnGUI
+  for (const auto& b : {added, attached, copy}) {
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->calls, "FLG");
+  }
+  Object::Destroy(quiet);
+  StepFrame(0.02f);
+  EXPECT_EQ(added->calls, "FLGFLG");
+}
+
 TEST_F(LifecycleTest, ReentrantDeactivationDuringAwakeIsConsistent) {
   // A parent whose Awake deactivates its child: the child neither wakes nor gets OnEnable.
   auto parent = GameObject::Create("P");
