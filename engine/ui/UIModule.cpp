@@ -17,6 +17,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/MouseMessages.h"
+#include "engine/ui/UIRegistration.h"
 
 namespace QuarnEngine::UIInternal {
 
@@ -183,6 +184,7 @@ void ResetAll() {
 
 void EnsureInstalled() {
   static const bool installed = [] {
+    UI::RegisterFileTypes();
     // The input module's hook first, so pointer messages see this frame's input.
     InputInternal::EnsureInstalled();
     Engine::AddHook(FramePhase::Input, [] { ProcessMouseMessages(); });
