@@ -137,10 +137,18 @@ TEST_F(ActionKitTest, CancelledInTheFrameItStartedItIsFinishedWithoutItsCallback
 
 TEST_F(ActionKitTest, GlobalActionOutlivesTheSceneThatStartedIt) {
     int done = 0;
+    QuarnEngine::SceneManager::SetBuildScenes({"TestScene", "NextScene"});
+    QuarnEngine::SceneManager::SetSceneBuilder([](QuarnEngine::Scene&) { return true; });  // empty scenes
+    int bound = 0;
+    BindGameObjectExtension::Start(ActionKit::DelayFrame(3, System::Action<>([&] { ++bound; })), component());
     BindGameObjectExtension::StartGlobal(ActionKit::DelayFrame(3, System::Action<>([&] { ++done; })));
     QuarnEngine::SceneManager::LoadScene("NextScene", QuarnEngine::LoadSceneMode::Single);
     StepFrames(6);
+    ExpectNoErrors();
+    EXPECT_EQ(QuarnEngine::SceneManager::GetActiveScene().name(), "NextScene");
+    EXPECT_EQ(bound, 0);  // its object went with the old scene
     EXPECT_EQ(done, 1);
+    QuarnEngine::SceneManager::SetSceneBuilder(nullptr);
 }
 
 TEST_F(ActionKitTest, DisposeModesTable) {
