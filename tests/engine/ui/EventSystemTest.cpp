@@ -138,6 +138,20 @@ TEST_F(ButtonClickTest, NotInteractableOrDisabledButtonDoesNotClick) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(ButtonClickTest, CopiedButtonKeepsItsOwnGraphicAndNoCodeListeners) {
+  auto copy = Object::Instantiate(button->gameObject(), canvas->transform());
+  auto copyButton = copy->GetComponent<Button>();
+  ASSERT_TRUE(copyButton);
+  EXPECT_EQ(copyButton->targetGraphic(), Ref<Graphic>(copy->GetComponent<Image>()));
+  EXPECT_EQ(copyButton->onClick().GetRuntimeListenerCount(), 0u);
+  int copyClicks = 0;
+  copyButton->onClick().AddListener(System::Action<>([&] { ++copyClicks; }));
+  // The copy is the later sibling, drawn on top of the original at the same place.
+  Tap(Vector2(kCenterX, kCenterY));
+  EXPECT_EQ(copyClicks, 1);
+  EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(ButtonClickTest, PressTintsTheTargetGraphicWithoutChangingItsColour) {
   ColorBlock colors;
   colors.fadeDuration = 0.0f;
