@@ -139,7 +139,9 @@ TEST_F(QuarnTaskTest, ScaledDelayHoldsAtTimeScaleZeroAndUnscaledDoesNot) {
 }
 
 QuarnTask<int> CountUntil(int* value, int* frames) {
-  co_await Async::WaitUntil([value] { return *value >= 3; });
+  // Named first: GCC 12 destroys a temporary lambda inside a co_await expression twice.
+  auto reachedThree = [value] { return *value >= 3; };
+  co_await Async::WaitUntil(reachedThree);
   *frames = Time::frameCount();
   co_return *value;
 }

@@ -62,7 +62,9 @@ QuarnEngine::Routine Throws() {
 }
 
 QuarnEngine::Routine NestedThenValue(int* parentSteps) {
-    co_yield QuarnEngine::Routine([]() -> QuarnEngine::Routine { co_yield nullptr; }());
+    // Named first: GCC 12 destroys a temporary lambda inside a co_yield expression twice.
+    auto oneFrame = []() -> QuarnEngine::Routine { co_yield nullptr; };
+    co_yield oneFrame();
     ++*parentSteps;
     co_yield QuarnEngine::YieldInstruction::FromValue(5);
 }
