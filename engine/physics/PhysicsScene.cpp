@@ -23,6 +23,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/SteppedModuleScene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -1249,34 +1250,14 @@ Vector3 PhysicsScene::ClosestPointOnConvexHull(const Collider& collider, const V
 
 // ---- PhysicsScene facade -----------------------------------------------------------------------------
 namespace {
-std::unique_ptr<PhysicsScene>& Instance() {
-  static std::unique_ptr<PhysicsScene> instance;
-  return instance;
-}
+using Slot = Detail::SteppedModuleScene<PhysicsScene>;
 }  // namespace
 
 PhysicsScene& PhysicsScene::Get() {
-  auto& instance = Instance();
-  if (!instance) {
-    instance.reset(new PhysicsScene());
-    static bool hooked = false;
-    if (!hooked) {
-      hooked = true;
-      Engine::AddHook(FramePhase::FixedStep, [] {
-        if (PhysicsScene* s = PhysicsScene::Find()) s->Step(Time::fixedDeltaTime());
-      });
-      Engine::AddHook(FramePhase::AfterFixedStep, [] {
-        if (PhysicsScene* s = PhysicsScene::Find()) s->DispatchMessages();
-      });
-      Engine::AddResetHook([] {
-        if (PhysicsScene* s = PhysicsScene::Find()) s->Clear();
-      });
-    }
-  }
-  return *instance;
+  return Slot::Get([] { return new PhysicsScene(); });
 }
 
-PhysicsScene* PhysicsScene::Find() { return Instance().get(); }
+PhysicsScene* PhysicsScene::Find() { return Slot::Find(); }
 
 PhysicsScene::PhysicsScene() : impl_(std::make_unique<Impl>()) {
   impl_->owner = this;

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/SteppedModuleScene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/Collider2D.h"
@@ -1037,34 +1038,14 @@ bool Physics2DScene::ColliderOverlapsPoint(const Collider2D& c, const Vector2& p
 
 // ---- Facade -----------------------------------------------------------------------------------
 namespace {
-std::unique_ptr<Physics2DScene>& Instance() {
-  static std::unique_ptr<Physics2DScene> instance;
-  return instance;
-}
+using Slot = Detail::SteppedModuleScene<Physics2DScene>;
 }  // namespace
 
 Physics2DScene& Physics2DScene::Get() {
-  auto& instance = Instance();
-  if (!instance) {
-    instance.reset(new Physics2DScene());
-    static bool hooked = false;
-    if (!hooked) {
-      hooked = true;
-      Engine::AddHook(FramePhase::FixedStep, [] {
-        if (Physics2DScene* s = Physics2DScene::Find()) s->Step(Time::fixedDeltaTime());
-      });
-      Engine::AddHook(FramePhase::AfterFixedStep, [] {
-        if (Physics2DScene* s = Physics2DScene::Find()) s->DispatchMessages();
-      });
-      Engine::AddResetHook([] {
-        if (Physics2DScene* s = Physics2DScene::Find()) s->Clear();
-      });
-    }
-  }
-  return *instance;
+  return Slot::Get([] { return new Physics2DScene(); });
 }
 
-Physics2DScene* Physics2DScene::Find() { return Instance().get(); }
+Physics2DScene* Physics2DScene::Find() { return Slot::Find(); }
 
 Physics2DScene::Physics2DScene() : impl_(std::make_unique<Impl>()) {
   impl_->owner = this;

@@ -28,6 +28,57 @@ bool ShouldStartDrag(const Vector2& pressPos, const Vector2& currentPos, float t
   if (!useDragThreshold) return true;
   return (pressPos - currentPos).sqrMagnitude() >= threshold * threshold;
 }
+
+// The press itself, shared by touches and mouse buttons: sends the pointer down (the click handler
+// takes the press when nothing handles it), counts repeated clicks on the same object within 0.3 s
+// of unscaled time, and finds the drag handler, telling it a drag may start.
+void PressOn(PointerEventData& pointerEvent, const Ref<GameObject>& currentOverGo) {
+  Ref<GameObject> newPressed =
+      ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, &IPointerDownHandler::OnPointerDown);
+  const Ref<GameObject> newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+  if (!newPressed) newPressed = newClick;
+  const float time = Time::unscaledTime();
+  if (newPressed && newPressed.Get() == pointerEvent.lastPress().Get()) {
+    const float diff = time - pointerEvent.clickTime();
+    pointerEvent.SetClickCount(diff < 0.3f ? pointerEvent.clickCount() + 1 : 1);
+  } else {
+    pointerEvent.SetClickCount(1);
+  }
+  pointerEvent.SetPointerPress(newPressed);
+  pointerEvent.SetRawPointerPress(currentOverGo);
+  pointerEvent.SetPointerClick(newClick);
+  pointerEvent.SetClickTime(time);
+  pointerEvent.SetPointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo));
+  if (pointerEvent.pointerDrag()) {
+    ExecuteEvents::Execute(pointerEvent.pointerDrag(), pointerEvent,
+                           &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+  }
+}
+
+// The release, shared likewise: sends the pointer up, the click when the press started on the
+// click handler of what the pointer is over now, and the drop and end of a running drag, then
+// forgets the press and the drag. What the pointer has entered is left to the caller.
+void ReleaseOn(PointerEventData& pointerEvent, const Ref<GameObject>& currentOverGo) {
+  ExecuteEvents::Execute(pointerEvent.pointerPress(), pointerEvent, &IPointerUpHandler::OnPointerUp);
+  const Ref<GameObject> clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+  if (pointerEvent.pointerClick() && pointerEvent.pointerClick().Get() == clickHandler.Get() &&
+      pointerEvent.eligibleForClick()) {
+    ExecuteEvents::Execute(pointerEvent.pointerClick(), pointerEvent, &IPointerClickHandler::OnPointerClick);
+  }
+  if (pointerEvent.pointerDrag() && pointerEvent.dragging()) {
+    ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, &IDropHandler::OnDrop);
+  }
+  pointerEvent.SetEligibleForClick(false);
+  pointerEvent.SetPointerPress(Ref<GameObject>());
+  pointerEvent.SetRawPointerPress(Ref<GameObject>());
+  pointerEvent.SetPointerClick(Ref<GameObject>());
+  if (pointerEvent.pointerDrag() && pointerEvent.dragging()) {
+    ExecuteEvents::Execute(pointerEvent.pointerDrag(), pointerEvent, &IEndDragHandler::OnEndDrag);
+  }
+  pointerEvent.SetDragging(false);
+  pointerEvent.SetPointerDrag(Ref<GameObject>());
+}
+
 }  // namespace
 
 bool StandaloneInputModule::ButtonFrame::Pressed() const {
@@ -156,46 +207,10 @@ void StandaloneInputModule::ProcessTouchPress(PointerEventData& pointerEvent, bo
       HandlePointerExitAndEnter(pointerEvent, currentOverGo);
       pointerEvent.SetPointerEnter(currentOverGo);
     }
-    Ref<GameObject> newPressed =
-        ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, &IPointerDownHandler::OnPointerDown);
-    const Ref<GameObject> newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-    if (!newPressed) newPressed = newClick;
-    const float time = Time::unscaledTime();
-    if (newPressed && newPressed.Get() == pointerEvent.lastPress().Get()) {
-      const float diff = time - pointerEvent.clickTime();
-      pointerEvent.SetClickCount(diff < 0.3f ? pointerEvent.clickCount() + 1 : 1);
-    } else {
-      pointerEvent.SetClickCount(1);
-    }
-    pointerEvent.SetPointerPress(newPressed);
-    pointerEvent.SetRawPointerPress(currentOverGo);
-    pointerEvent.SetPointerClick(newClick);
-    pointerEvent.SetClickTime(time);
-    pointerEvent.SetPointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo));
-    if (pointerEvent.pointerDrag()) {
-      ExecuteEvents::Execute(pointerEvent.pointerDrag(), pointerEvent,
-                             &IInitializePotentialDragHandler::OnInitializePotentialDrag);
-    }
+    PressOn(pointerEvent, currentOverGo);
   }
   if (released) {
-    ExecuteEvents::Execute(pointerEvent.pointerPress(), pointerEvent, &IPointerUpHandler::OnPointerUp);
-    const Ref<GameObject> clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-    if (pointerEvent.pointerClick() && pointerEvent.pointerClick().Get() == clickHandler.Get() &&
-        pointerEvent.eligibleForClick()) {
-      ExecuteEvents::Execute(pointerEvent.pointerClick(), pointerEvent, &IPointerClickHandler::OnPointerClick);
-    }
-    if (pointerEvent.pointerDrag() && pointerEvent.dragging()) {
-      ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, &IDropHandler::OnDrop);
-    }
-    pointerEvent.SetEligibleForClick(false);
-    pointerEvent.SetPointerPress(Ref<GameObject>());
-    pointerEvent.SetRawPointerPress(Ref<GameObject>());
-    pointerEvent.SetPointerClick(Ref<GameObject>());
-    if (pointerEvent.pointerDrag() && pointerEvent.dragging()) {
-      ExecuteEvents::Execute(pointerEvent.pointerDrag(), pointerEvent, &IEndDragHandler::OnEndDrag);
-    }
-    pointerEvent.SetDragging(false);
-    pointerEvent.SetPointerDrag(Ref<GameObject>());
+    ReleaseOn(pointerEvent, currentOverGo);
     // A lifted finger leaves whatever it was over.
     ExecuteEvents::ExecuteHierarchy(pointerEvent.pointerEnter(), pointerEvent, &IPointerExitHandler::OnPointerExit);
     pointerEvent.SetPointerEnter(Ref<GameObject>());
@@ -262,46 +277,10 @@ void StandaloneInputModule::ProcessMousePress(const ButtonFrame& button) {
     pointerEvent.SetPressPosition(pointerEvent.position());
     pointerEvent.SetPointerPressRaycast(pointerEvent.pointerCurrentRaycast());
     DeselectIfSelectionChanged(currentOverGo, pointerEvent);
-    Ref<GameObject> newPressed =
-        ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, &IPointerDownHandler::OnPointerDown);
-    const Ref<GameObject> newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-    if (!newPressed) newPressed = newClick;
-    const float time = Time::unscaledTime();
-    if (newPressed && newPressed.Get() == pointerEvent.lastPress().Get()) {
-      const float diff = time - pointerEvent.clickTime();
-      pointerEvent.SetClickCount(diff < 0.3f ? pointerEvent.clickCount() + 1 : 1);
-    } else {
-      pointerEvent.SetClickCount(1);
-    }
-    pointerEvent.SetPointerPress(newPressed);
-    pointerEvent.SetRawPointerPress(currentOverGo);
-    pointerEvent.SetPointerClick(newClick);
-    pointerEvent.SetClickTime(time);
-    pointerEvent.SetPointerDrag(ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo));
-    if (pointerEvent.pointerDrag()) {
-      ExecuteEvents::Execute(pointerEvent.pointerDrag(), pointerEvent,
-                             &IInitializePotentialDragHandler::OnInitializePotentialDrag);
-    }
+    PressOn(pointerEvent, currentOverGo);
   }
   if (button.Released()) {
-    ExecuteEvents::Execute(pointerEvent.pointerPress(), pointerEvent, &IPointerUpHandler::OnPointerUp);
-    const Ref<GameObject> clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
-    if (pointerEvent.pointerClick() && pointerEvent.pointerClick().Get() == clickHandler.Get() &&
-        pointerEvent.eligibleForClick()) {
-      ExecuteEvents::Execute(pointerEvent.pointerClick(), pointerEvent, &IPointerClickHandler::OnPointerClick);
-    }
-    if (pointerEvent.pointerDrag() && pointerEvent.dragging()) {
-      ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, &IDropHandler::OnDrop);
-    }
-    pointerEvent.SetEligibleForClick(false);
-    pointerEvent.SetPointerPress(Ref<GameObject>());
-    pointerEvent.SetRawPointerPress(Ref<GameObject>());
-    pointerEvent.SetPointerClick(Ref<GameObject>());
-    if (pointerEvent.pointerDrag() && pointerEvent.dragging()) {
-      ExecuteEvents::Execute(pointerEvent.pointerDrag(), pointerEvent, &IEndDragHandler::OnEndDrag);
-    }
-    pointerEvent.SetDragging(false);
-    pointerEvent.SetPointerDrag(Ref<GameObject>());
+    ReleaseOn(pointerEvent, currentOverGo);
     // Objects passed over while another one held the press get their enter now.
     if (currentOverGo.Get() != pointerEvent.pointerEnter().Get()) {
       HandlePointerExitAndEnter(pointerEvent, Ref<GameObject>());
