@@ -63,7 +63,7 @@ SceneState& S() {
 std::string NameFromPath(const std::string& path) {
   auto slash = path.find_last_of('/');
   std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  // "Scenes/Game.scene.json" and "Assets/Scenes/Game.unity" both name the scene "Game".
+  // "Scenes/Game.scene.json" and "Assets/Scenes/Game" both name the scene "Game".
   auto dot = file.find('.');
   return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
