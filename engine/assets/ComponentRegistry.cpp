@@ -2,10 +2,11 @@
 // values (FieldIO).
 #include "engine/assets/ComponentRegistry.h"
 
+#include "engine/assets/NamedTypeRegistry.h"
+
 #include <cmath>
 #include <limits>
 #include <map>
-#include <mutex>
 
 #include <nlohmann/json.hpp>
 
@@ -176,16 +177,9 @@ const nlohmann::json& ArrayItem(const nlohmann::json& value, std::size_t index) 
 
 namespace {
 
-struct RegistryState {
-  std::mutex mutex;
-  // Node-based: entries keep their address when others are added.
-  std::map<std::string, ComponentRegistry::Entry, std::less<>> byName;
-  std::map<std::type_index, std::string> nameOfType;
-};
-
-RegistryState& Registry() {
-  static RegistryState state;
-  return state;
+Detail::NamedTypeRegistry<ComponentRegistry::Entry>& Registry() {
+  static Detail::NamedTypeRegistry<ComponentRegistry::Entry> registry;
+  return registry;
 }
 
 }  // namespace
@@ -197,28 +191,12 @@ const ComponentField* ComponentRegistry::Entry::FindField(std::string_view field
   return nullptr;
 }
 
-void ComponentRegistry::Add(Entry entry) {
-  RegistryState& r = Registry();
-  std::lock_guard lock(r.mutex);
-  r.nameOfType[entry.type] = entry.name;
-  std::string name = entry.name;
-  r.byName.insert_or_assign(std::move(name), std::move(entry));
-}
+void ComponentRegistry::Add(Entry entry) { Registry().Add(std::move(entry)); }
 
-const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) {
-  RegistryState& r = Registry();
-  std::lock_guard lock(r.mutex);
-  auto it = r.byName.find(name);
-  return it == r.byName.end() ? nullptr : &it->second;
-}
+const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) { return Registry().Find(name); }
 
 const ComponentRegistry::Entry* ComponentRegistry::FindFor(const Component& component) {
-  RegistryState& r = Registry();
-  std::lock_guard lock(r.mutex);
-  auto name = r.nameOfType.find(std::type_index(typeid(component)));
-  if (name == r.nameOfType.end()) return nullptr;
-  auto it = r.byName.find(name->second);
-  return it == r.byName.end() ? nullptr : &it->second;
+  return Registry().Find(std::type_index(typeid(component)));
 }
 
 void ComponentRegistry::RemapReferences(Component& component, const CloneMap& map) {
