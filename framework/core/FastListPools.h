@@ -1,4 +1,5 @@
-// FastListPools<TResult>: the pool of empty fast lists handed out and taken back cleared.
+// FastListPools<TResult>: the pool of empty fast lists handed out and taken back cleared, and
+// ListTypePools<TList, TResult>, the pool body it shares with the locked lists' pool.
 #pragma once
 
 #include <memory>
@@ -10,14 +11,15 @@
 
 namespace TansyFrameWork::Pools {
 
-// One pool per element type, made on first use with 10 empty lists and a limit of 200 idle
-// ones. Threads: main thread only.
-template <typename TResult>
-class FastListPools {
+// The pool of idle TList (FastList<TResult> or a list derived from it), one per list type, made
+// on first use with 10 empty lists and a limit of 200 idle ones. Lists are handed out typed as
+// fast lists. Threads: the pool has no lock and is meant for the main thread.
+template <typename TList, typename TResult>
+class ListTypePools {
 public:
-    using List = std::shared_ptr<FastList<TResult>>;
+    using List = std::shared_ptr<TList>;
 
-    static List Get() { return listPools().Get(); }
+    static std::shared_ptr<FastList<TResult>> Get() { return listPools().Get(); }
 
     // A list already idle in the pool is reported with the error log
     // "重复回收，已经存在的列表：{0}" (its type name) and left alone. Otherwise it is cleared
@@ -27,7 +29,7 @@ public:
     static void ReleaseList(const List& results) {
         if (!results) return;
         if (listPools().Contains(results)) {
-            QuarnEngine::Debug::LogError("重复回收，已经存在的列表：" + System::TypeOf<FastList<TResult>>().ToString());
+            QuarnEngine::Debug::LogError("重复回收，已经存在的列表：" + System::TypeOf<TList>().ToString());
             return;
         }
         results->Clear();
@@ -39,9 +41,13 @@ public:
 
 private:
     static SimpleObjectPools<List>& listPools() {
-        static SimpleObjectPools<List> pool([] { return std::make_shared<FastList<TResult>>(); }, 10, 200);
+        static SimpleObjectPools<List> pool([] { return std::make_shared<TList>(); }, 10, 200);
         return pool;
     }
 };
+
+// One pool per element type. Threads: main thread only.
+template <typename TResult>
+class FastListPools : public ListTypePools<FastList<TResult>, TResult> {};
 
 }  // namespace TansyFrameWork::Pools
