@@ -22,6 +22,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/IndexedRecords.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SteppedModuleScene.h"
 #include "engine/core/Time.h"
@@ -223,8 +224,8 @@ struct PhysicsScene::Impl {
     Impl* impl_;
   };
 
-  std::vector<std::unique_ptr<BodyRecord>> bodies;
-  std::vector<std::unique_ptr<ColliderRecord>> colliders;
+  Detail::IndexedRecords<BodyRecord, Rigidbody, &BodyRecord::rb> bodies;
+  Detail::IndexedRecords<ColliderRecord, Collider, &ColliderRecord::collider> colliders;
   std::vector<ShapeHolder> retiredShapes;
   std::vector<std::unique_ptr<btCompoundShape>> retiredCompounds;
   bool attachmentsDirty = false;
@@ -1278,12 +1279,7 @@ void PhysicsScene::Step(float dt) { impl_->Step(dt); }
 void PhysicsScene::DispatchMessages() { impl_->Dispatch(); }
 
 void PhysicsScene::AddBody(Rigidbody& rb) {
-  if (rb.record_) return;
-  auto rec = std::make_unique<BodyRecord>();
-  rec->rb = &rb;
-  rec->index = impl_->bodies.size();
-  rb.record_ = rec.get();
-  impl_->bodies.push_back(std::move(rec));
+  if (!impl_->bodies.Add(rb, rb.record_)) return;
   impl_->attachmentsDirty = true;
   // Colliders below the body join it at once so that queries and forces see the final body.
   impl_->Sync();
@@ -1310,21 +1306,12 @@ void PhysicsScene::RemoveBody(Rigidbody& rb) {
     }
   }
   if (rec->compound) impl.retiredCompounds.push_back(std::move(rec->compound));
-  size_t index = rec->index;
-  rb.record_ = nullptr;
-  std::swap(impl.bodies[index], impl.bodies.back());
-  impl.bodies[index]->index = index;
-  impl.bodies.pop_back();
+  impl.bodies.Remove(rb.record_);
   impl.attachmentsDirty = true;
 }
 
 void PhysicsScene::AddCollider(Collider& c) {
-  if (c.record_) return;
-  auto rec = std::make_unique<ColliderRecord>();
-  rec->collider = &c;
-  rec->index = impl_->colliders.size();
-  c.record_ = rec.get();
-  impl_->colliders.push_back(std::move(rec));
+  impl_->colliders.Add(c, c.record_);
 }
 
 void PhysicsScene::RemoveCollider(Collider& c) {
@@ -1333,11 +1320,7 @@ void PhysicsScene::RemoveCollider(Collider& c) {
   Impl& impl = *impl_;
   impl.RemovePlacement(*rec);
   impl.RetireShape(*rec);
-  size_t index = rec->index;
-  c.record_ = nullptr;
-  std::swap(impl.colliders[index], impl.colliders.back());
-  impl.colliders[index]->index = index;
-  impl.colliders.pop_back();
+  impl.colliders.Remove(c.record_);
 }
 
 void PhysicsScene::BodyChanged(Rigidbody& rb, bool rebuild) {

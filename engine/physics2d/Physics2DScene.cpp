@@ -17,6 +17,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/IndexedRecords.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SteppedModuleScene.h"
 #include "engine/core/Time.h"
@@ -219,8 +220,8 @@ struct Physics2DScene::Impl {
     }
   } filter;
 
-  std::vector<std::unique_ptr<BodyRecord2D>> bodies;
-  std::vector<std::unique_ptr<ColliderRecord2D>> colliders;
+  Detail::IndexedRecords<BodyRecord2D, Rigidbody2D, &BodyRecord2D::rb> bodies;
+  Detail::IndexedRecords<ColliderRecord2D, Collider2D, &ColliderRecord2D::collider> colliders;
   bool attachmentsDirty = false;
   std::array<uint32_t, 32> matrixSnapshot{};
 
@@ -1072,12 +1073,7 @@ void Physics2DScene::SetGravity(const Vector2& value) {
 }
 
 void Physics2DScene::AddBody(Rigidbody2D& rb) {
-  if (rb.record_) return;
-  auto rec = std::make_unique<BodyRecord2D>();
-  rec->rb = &rb;
-  rec->index = impl_->bodies.size();
-  rb.record_ = rec.get();
-  impl_->bodies.push_back(std::move(rec));
+  if (!impl_->bodies.Add(rb, rb.record_)) return;
   impl_->attachmentsDirty = true;
   impl_->Sync();
 }
@@ -1096,21 +1092,12 @@ void Physics2DScene::RemoveBody(Rigidbody2D& rb) {
     }
     impl.world->DestroyBody(rec->body);
   }
-  size_t index = rec->index;
-  rb.record_ = nullptr;
-  std::swap(impl.bodies[index], impl.bodies.back());
-  impl.bodies[index]->index = index;
-  impl.bodies.pop_back();
+  impl.bodies.Remove(rb.record_);
   impl.attachmentsDirty = true;
 }
 
 void Physics2DScene::AddCollider(Collider2D& c) {
-  if (c.record_) return;
-  auto rec = std::make_unique<ColliderRecord2D>();
-  rec->collider = &c;
-  rec->index = impl_->colliders.size();
-  c.record_ = rec.get();
-  impl_->colliders.push_back(std::move(rec));
+  impl_->colliders.Add(c, c.record_);
 }
 
 void Physics2DScene::RemoveCollider(Collider2D& c) {
@@ -1118,11 +1105,7 @@ void Physics2DScene::RemoveCollider(Collider2D& c) {
   if (!rec) return;
   Impl& impl = *impl_;
   impl.DestroyFixtures(*rec);
-  size_t index = rec->index;
-  c.record_ = nullptr;
-  std::swap(impl.colliders[index], impl.colliders.back());
-  impl.colliders[index]->index = index;
-  impl.colliders.pop_back();
+  impl.colliders.Remove(c.record_);
 }
 
 void Physics2DScene::BodyChanged(Rigidbody2D& rb) {
