@@ -106,10 +106,18 @@ struct FinalAwaiter {
   void await_resume() const noexcept {}
 };
 
-template <class T>
+// What the value and void promises share; Promise is the concrete promise (the task's
+// promise_type), whose frame the new state owns.
+template <class T, class Promise>
 struct PromiseBase {
   TaskState<T>* state = nullptr;
 
+  QuarnTask<T> get_return_object() {
+    auto owned = std::make_shared<TaskState<T>>();
+    owned->frame = std::coroutine_handle<Promise>::from_promise(static_cast<Promise&>(*this));
+    state = owned.get();
+    return QuarnTask<T>(std::move(owned));
+  }
   std::suspend_never initial_suspend() const noexcept { return {}; }
   FinalAwaiter final_suspend() const noexcept { return FinalAwaiter{state}; }
   void unhandled_exception() noexcept {
@@ -119,21 +127,55 @@ struct PromiseBase {
   std::shared_ptr<TaskStateBase> quarnState() const { return state->shared_from_this(); }
 };
 
+// The awaiter's readiness and registration, the same for both forms; each form adds
+// await_resume.
+template <class T>
+struct AwaiterBase {
+  std::shared_ptr<TaskState<T>> state;
+  bool await_ready() const noexcept {
+    return !state || (state->status != QuarnTaskStatus::Pending && state->status != QuarnTaskStatus::Canceled);
+  }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const {
+    state->AddContinuation(Detail::TaskContinuation{h, Detail::OwnerOf(h), nullptr});
+  }
+};
+
+// The handle part both forms share: the shared state (none for a default, completed task),
+// its status queries and Forget.
+template <class T>
+class QuarnTaskHandle {
+ public:
+  using State = TaskState<T>;
+
+  QuarnTaskHandle() = default;
+  explicit QuarnTaskHandle(std::shared_ptr<State> state) noexcept : state_(std::move(state)) {}
+
+  QuarnTaskStatus Status() const noexcept { return state_ ? state_->status : QuarnTaskStatus::Succeeded; }
+  bool IsCompleted() const noexcept { return Status() != QuarnTaskStatus::Pending; }
+  bool IsCompletedSuccessfully() const noexcept { return Status() == QuarnTaskStatus::Succeeded; }
+  bool IsFaulted() const noexcept { return Status() == QuarnTaskStatus::Faulted; }
+  bool IsCanceled() const noexcept { return Status() == QuarnTaskStatus::Canceled; }
+  // Fire and forget: the task runs on; a fault is logged.
+  void Forget() const {
+    if (state_) state_->Forget();
+  }
+
+  const std::shared_ptr<State>& state() const noexcept { return state_; }
+
+ protected:
+  std::shared_ptr<State> state_;
+};
+
 }  // namespace Detail
 
 // A handle to a task. Copies share it; a default handle is an already completed task.
 template <class T>
-class QuarnTask {
+class QuarnTask : public Detail::QuarnTaskHandle<T> {
  public:
   using State = Detail::TaskState<T>;
 
-  struct promise_type : Detail::PromiseBase<T> {
-    QuarnTask get_return_object() {
-      auto state = std::make_shared<State>();
-      state->frame = std::coroutine_handle<promise_type>::from_promise(*this);
-      this->state = state.get();
-      return QuarnTask(std::move(state));
-    }
+  struct promise_type : Detail::PromiseBase<T, promise_type> {
     template <class U>
       requires std::is_convertible_v<U&&, T>
     void return_value(U&& value) {
@@ -142,8 +184,7 @@ class QuarnTask {
     }
   };
 
-  QuarnTask() = default;
-  explicit QuarnTask(std::shared_ptr<State> state) noexcept : state_(std::move(state)) {}
+  using Detail::QuarnTaskHandle<T>::QuarnTaskHandle;
 
   static QuarnTask FromResult(T value) {
     auto state = std::make_shared<State>();
@@ -152,103 +193,51 @@ class QuarnTask {
     return QuarnTask(std::move(state));
   }
 
-  QuarnTaskStatus Status() const noexcept { return state_ ? state_->status : QuarnTaskStatus::Succeeded; }
-  bool IsCompleted() const noexcept { return Status() != QuarnTaskStatus::Pending; }
-  bool IsCompletedSuccessfully() const noexcept { return Status() == QuarnTaskStatus::Succeeded; }
-  bool IsFaulted() const noexcept { return Status() == QuarnTaskStatus::Faulted; }
-  bool IsCanceled() const noexcept { return Status() == QuarnTaskStatus::Canceled; }
   // The result; rethrows a fault, throws System::OperationCanceledException for a canceled
   // task and System::InvalidOperationException while pending.
   T GetResult() const {
-    if (!state_) return T{};
-    Detail::ThrowIfNotSucceeded(*state_);
-    return *state_->value;
-  }
-  // Fire and forget: the task runs on; a fault is logged.
-  void Forget() const {
-    if (state_) state_->Forget();
+    if (!this->state_) return T{};
+    Detail::ThrowIfNotSucceeded(*this->state_);
+    return *this->state_->value;
   }
 
-  struct Awaiter {
-    std::shared_ptr<State> state;
-    bool await_ready() const noexcept {
-      return !state || (state->status != QuarnTaskStatus::Pending && state->status != QuarnTaskStatus::Canceled);
-    }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) const {
-      state->AddContinuation(Detail::TaskContinuation{h, Detail::OwnerOf(h), nullptr});
-    }
+  struct Awaiter : Detail::AwaiterBase<T> {
     T await_resume() const {
-      if (!state) return T{};
-      Detail::ThrowIfNotSucceeded(*state);
+      if (!this->state) return T{};
+      Detail::ThrowIfNotSucceeded(*this->state);
       if constexpr (std::is_copy_constructible_v<T>) {
-        return *state->value;
+        return *this->state->value;
       } else {
-        return std::move(*state->value);
+        return std::move(*this->state->value);
       }
     }
   };
-  Awaiter operator co_await() const noexcept { return Awaiter{state_}; }
-
-  const std::shared_ptr<State>& state() const noexcept { return state_; }
-
- private:
-  std::shared_ptr<State> state_;
+  Awaiter operator co_await() const noexcept { return Awaiter{{this->state_}}; }
 };
 
 template <>
-class QuarnTask<void> {
+class QuarnTask<void> : public Detail::QuarnTaskHandle<void> {
  public:
-  using State = Detail::TaskState<void>;
-
-  struct promise_type : Detail::PromiseBase<void> {
-    QuarnTask get_return_object() {
-      auto state = std::make_shared<State>();
-      state->frame = std::coroutine_handle<promise_type>::from_promise(*this);
-      this->state = state.get();
-      return QuarnTask(std::move(state));
-    }
+  struct promise_type : Detail::PromiseBase<void, promise_type> {
     void return_void() { this->state->status = QuarnTaskStatus::Succeeded; }
   };
 
-  QuarnTask() = default;
-  explicit QuarnTask(std::shared_ptr<State> state) noexcept : state_(std::move(state)) {}
+  using QuarnTaskHandle::QuarnTaskHandle;
 
   static QuarnTask CompletedTask() { return QuarnTask(); }
   static QuarnTask FromException(std::exception_ptr error);
   static QuarnTask FromCanceled();
 
-  QuarnTaskStatus Status() const noexcept { return state_ ? state_->status : QuarnTaskStatus::Succeeded; }
-  bool IsCompleted() const noexcept { return Status() != QuarnTaskStatus::Pending; }
-  bool IsCompletedSuccessfully() const noexcept { return Status() == QuarnTaskStatus::Succeeded; }
-  bool IsFaulted() const noexcept { return Status() == QuarnTaskStatus::Faulted; }
-  bool IsCanceled() const noexcept { return Status() == QuarnTaskStatus::Canceled; }
   void GetResult() const {
     if (state_) Detail::ThrowIfNotSucceeded(*state_);
   }
-  void Forget() const {
-    if (state_) state_->Forget();
-  }
 
-  struct Awaiter {
-    std::shared_ptr<State> state;
-    bool await_ready() const noexcept {
-      return !state || (state->status != QuarnTaskStatus::Pending && state->status != QuarnTaskStatus::Canceled);
-    }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) const {
-      state->AddContinuation(Detail::TaskContinuation{h, Detail::OwnerOf(h), nullptr});
-    }
+  struct Awaiter : Detail::AwaiterBase<void> {
     void await_resume() const {
       if (state) Detail::ThrowIfNotSucceeded(*state);
     }
   };
-  Awaiter operator co_await() const noexcept { return Awaiter{state_}; }
-
-  const std::shared_ptr<State>& state() const noexcept { return state_; }
-
- private:
-  std::shared_ptr<State> state_;
+  Awaiter operator co_await() const noexcept { return Awaiter{{state_}}; }
 };
 
 // A task completed by hand (callback-style APIs turned into awaitables). Copies share the task.

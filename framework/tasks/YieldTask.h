@@ -166,6 +166,56 @@ public:
 
 }  // namespace Detail
 
+namespace Detail {
+
+// The handle part both forms share (Derived is the YieldTask form): the cell, the state queries,
+// the token and routine accessors and the awaiter's readiness and registration. Each form adds
+// what differs: the result, the completion calls and await_resume.
+template <class Derived, class T>
+class YieldTaskHandle {
+public:
+    using promise_type = YieldBuilder<T>;
+    using Core = YieldTaskCore<T>;
+    using ValueType = T;
+
+    YieldTaskHandle() : core_(std::make_shared<Core>()) {}
+    YieldTaskHandle(std::nullptr_t) noexcept {}
+    explicit YieldTaskHandle(std::shared_ptr<Core> core) noexcept : core_(std::move(core)) {}
+
+    bool IsEmpty() const noexcept { return !core_; }
+    explicit operator bool() const noexcept { return static_cast<bool>(core_); }
+    bool operator==(const Derived& other) const noexcept { return core_ == other.core(); }
+
+    bool IsCompleted() const { return core_->IsCompleted(); }
+    bool IsRunning() const { return core_->IsRunning(); }
+    Derived GetAwaiter() const { return static_cast<const Derived&>(*this); }
+    void OnCompleted(std::function<void()> continuation) const { core_->OnCompleted(std::move(continuation)); }
+    void UnsafeOnCompleted(std::function<void()> continuation) const { core_->UnsafeOnCompleted(std::move(continuation)); }
+    std::exception_ptr Exception() const { return core_->Exception(); }
+
+    RoutineHandle Coroutine() const { return core_->Coroutine(); }
+    void SetCoroutine(RoutineHandle handle) const { core_->SetCoroutine(std::move(handle)); }
+    std::shared_ptr<CoroutineToken> Token() const { return core_->Token(); }
+    void SetToken(std::shared_ptr<CoroutineToken> token) const { core_->SetToken(std::move(token)); }
+    void StopAllTask() const { core_->StopAllTask(); }
+    std::shared_ptr<ICoroutineCompletion> Completion() const noexcept { return core_; }
+    const std::shared_ptr<Core>& core() const noexcept { return core_; }
+
+    bool await_ready() const { return IsCompleted(); }
+    template <class P>
+    void await_suspend(std::coroutine_handle<P> awaiting) const {
+        TaskContinuation c;
+        c.handle = awaiting;
+        if constexpr (requires(P& p) { p.KeepAlive(); }) c.keepAlive = awaiting.promise().KeepAlive();
+        core_->RegisterContinuation(std::move(c));
+    }
+
+private:
+    std::shared_ptr<Core> core_;
+};
+
+}  // namespace Detail
+
 // Handle of a task. Copies share one completion cell (tasks are reference objects); handles
 // compare equal when they share it. YieldTask<T>() makes a new pending task; YieldTask<T>(nullptr)
 // is an absent task. A function returning YieldTask<T> may be a coroutine (co_await, co_return):
@@ -177,105 +227,38 @@ public:
 // GetResult() returns the result or rethrows the stored exception. A cancelled task's waiter is
 // never resumed.
 template <class T>
-class YieldTask {
+class YieldTask : public Detail::YieldTaskHandle<YieldTask<T>, T> {
 public:
-    using promise_type = YieldBuilder<T>;
-    using Core = Detail::YieldTaskCore<T>;
-    using ValueType = T;
+    using Detail::YieldTaskHandle<YieldTask<T>, T>::YieldTaskHandle;
 
-    YieldTask() : core_(std::make_shared<Core>()) {}
-    YieldTask(std::nullptr_t) noexcept {}
-    explicit YieldTask(std::shared_ptr<Core> core) noexcept : core_(std::move(core)) {}
-
-    bool IsEmpty() const noexcept { return !core_; }
-    explicit operator bool() const noexcept { return static_cast<bool>(core_); }
-    bool operator==(const YieldTask& other) const noexcept { return core_ == other.core_; }
-
-    bool IsCompleted() const { return core_->IsCompleted(); }
-    bool IsRunning() const { return core_->IsRunning(); }
     // The stored value, unchecked (the default of T while pending).
-    const T& Result() const { return core_->result; }
-    YieldTask GetAwaiter() const { return *this; }
+    const T& Result() const { return this->core()->result; }
     // Asserts completion, rethrows a stored exception, returns the value.
     T GetResult() const {
-        core_->CheckResult();
-        return core_->result;
+        this->core()->CheckResult();
+        return this->core()->result;
     }
-    void OnCompleted(std::function<void()> continuation) const { core_->OnCompleted(std::move(continuation)); }
-    void UnsafeOnCompleted(std::function<void()> continuation) const { core_->UnsafeOnCompleted(std::move(continuation)); }
     // Stores both, marks the task done and resumes its waiter (asserts when already done).
-    void Complete(std::exception_ptr error, T value) const { core_->Complete(std::move(error), std::move(value)); }
-    void SetResult(T value) const { core_->Complete(nullptr, std::move(value)); }
+    void Complete(std::exception_ptr error, T value) const { this->core()->Complete(std::move(error), std::move(value)); }
+    void SetResult(T value) const { this->core()->Complete(nullptr, std::move(value)); }
     // Stores both and marks the task done without asserting; a waiter not yet resumed is resumed.
     void SetException(std::exception_ptr error, T value = T{}) const {
-        core_->SetException(std::move(error), std::move(value));
+        this->core()->SetException(std::move(error), std::move(value));
     }
-    std::exception_ptr Exception() const { return core_->Exception(); }
 
-    RoutineHandle Coroutine() const { return core_->Coroutine(); }
-    void SetCoroutine(RoutineHandle handle) const { core_->SetCoroutine(std::move(handle)); }
-    std::shared_ptr<CoroutineToken> Token() const { return core_->Token(); }
-    void SetToken(std::shared_ptr<CoroutineToken> token) const { core_->SetToken(std::move(token)); }
-    void StopAllTask() const { core_->StopAllTask(); }
-    std::shared_ptr<ICoroutineCompletion> Completion() const noexcept { return core_; }
-    const std::shared_ptr<Core>& core() const noexcept { return core_; }
-
-    bool await_ready() const { return IsCompleted(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> awaiting) const {
-        Detail::TaskContinuation c;
-        c.handle = awaiting;
-        if constexpr (requires(P& p) { p.KeepAlive(); }) c.keepAlive = awaiting.promise().KeepAlive();
-        core_->RegisterContinuation(std::move(c));
-    }
     T await_resume() const { return GetResult(); }
-
-private:
-    std::shared_ptr<Core> core_;
 };
 
 template <>
-class YieldTask<void> {
+class YieldTask<void> : public Detail::YieldTaskHandle<YieldTask<void>, void> {
 public:
-    using promise_type = YieldBuilder<void>;
-    using Core = Detail::YieldTaskCore<void>;
-    using ValueType = void;
+    using YieldTaskHandle::YieldTaskHandle;
 
-    YieldTask() : core_(std::make_shared<Core>()) {}
-    YieldTask(std::nullptr_t) noexcept {}
-    explicit YieldTask(std::shared_ptr<Core> core) noexcept : core_(std::move(core)) {}
+    void GetResult() const { core()->CheckResult(); }
+    void Complete(std::exception_ptr error = nullptr) const { core()->Complete(std::move(error)); }
+    void SetResult() const { core()->Complete(nullptr); }
+    void SetException(std::exception_ptr error) const { core()->SetException(std::move(error)); }
 
-    bool IsEmpty() const noexcept { return !core_; }
-    explicit operator bool() const noexcept { return static_cast<bool>(core_); }
-    bool operator==(const YieldTask& other) const noexcept { return core_ == other.core_; }
-
-    bool IsCompleted() const { return core_->IsCompleted(); }
-    bool IsRunning() const { return core_->IsRunning(); }
-    YieldTask GetAwaiter() const { return *this; }
-    void GetResult() const { core_->CheckResult(); }
-    void OnCompleted(std::function<void()> continuation) const { core_->OnCompleted(std::move(continuation)); }
-    void UnsafeOnCompleted(std::function<void()> continuation) const { core_->UnsafeOnCompleted(std::move(continuation)); }
-    void Complete(std::exception_ptr error = nullptr) const { core_->Complete(std::move(error)); }
-    void SetResult() const { core_->Complete(nullptr); }
-    void SetException(std::exception_ptr error) const { core_->SetException(std::move(error)); }
-    std::exception_ptr Exception() const { return core_->Exception(); }
-
-    RoutineHandle Coroutine() const { return core_->Coroutine(); }
-    void SetCoroutine(RoutineHandle handle) const { core_->SetCoroutine(std::move(handle)); }
-    std::shared_ptr<CoroutineToken> Token() const { return core_->Token(); }
-    void SetToken(std::shared_ptr<CoroutineToken> token) const { core_->SetToken(std::move(token)); }
-    void StopAllTask() const { core_->StopAllTask(); }
-    std::shared_ptr<ICoroutineCompletion> Completion() const noexcept { return core_; }
-    const std::shared_ptr<Core>& core() const noexcept { return core_; }
-
-    bool await_ready() const { return IsCompleted(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> awaiting) const {
-        Detail::TaskContinuation c;
-        c.handle = awaiting;
-        if constexpr (requires(P& p) { p.KeepAlive(); }) c.keepAlive = awaiting.promise().KeepAlive();
-        core_->RegisterContinuation(std::move(c));
-    }
     void await_resume() const { GetResult(); }
 
     // ---- combinators (each watched task gets a watcher routine on the frame hub, whose handle
@@ -295,9 +278,6 @@ public:
     // input.
     template <class T>
     static YieldTask<T> WhenAny(std::vector<YieldTask<T>> tasks);
-
-private:
-    std::shared_ptr<Core> core_;
 };
 
 namespace Detail {
@@ -335,11 +315,20 @@ struct YieldBuilderBase {
     YieldTaskCore<T>* core = nullptr;  // owned by the task's cell, which owns this frame
     std::exception_ptr error;
 
+    // The new task's cell takes ownership of this coroutine's frame.
+    YieldTask<T> get_return_object() {
+        auto cell = std::make_shared<YieldTaskCore<T>>();
+        core = cell.get();
+        cell->AdoptFrame(std::coroutine_handle<YieldBuilder<T>>::from_promise(static_cast<YieldBuilder<T>&>(*this)));
+        return YieldTask<T>(std::move(cell));
+    }
     std::suspend_never initial_suspend() noexcept { return {}; }
+    YieldFinalAwaiter<YieldBuilder<T>> final_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
     // What keeps this coroutine alive while it waits on a task.
     std::shared_ptr<void> KeepAlive() const { return core->shared_from_this(); }
     std::shared_ptr<YieldTaskCoreBase> Hold() const { return core->shared_from_this(); }
+    YieldTask<T> Task() const { return YieldTask<T>(std::static_pointer_cast<YieldTaskCore<T>>(Hold())); }
     // YieldBuilder.SetStateMachine: nothing to do.
     void SetStateMachine() noexcept {}
 };
@@ -353,19 +342,11 @@ template <class T>
 struct YieldBuilder : Detail::YieldBuilderBase<T> {
     T value{};
 
-    YieldTask<T> get_return_object() {
-        auto cell = std::make_shared<Detail::YieldTaskCore<T>>();
-        this->core = cell.get();
-        cell->AdoptFrame(std::coroutine_handle<YieldBuilder>::from_promise(*this));
-        return YieldTask<T>(std::move(cell));
-    }
-    Detail::YieldFinalAwaiter<YieldBuilder> final_suspend() noexcept { return {}; }
     template <class U>
         requires std::is_convertible_v<U&&, T>
     void return_value(U&& v) {
         value = std::forward<U>(v);
     }
-    YieldTask<T> Task() const { return YieldTask<T>(std::static_pointer_cast<Detail::YieldTaskCore<T>>(this->Hold())); }
     void Finish() {
         if (this->error) this->core->SetException(this->error, T{});
         else this->core->Complete(nullptr, std::move(value));
@@ -374,15 +355,7 @@ struct YieldBuilder : Detail::YieldBuilderBase<T> {
 
 template <>
 struct YieldBuilder<void> : Detail::YieldBuilderBase<void> {
-    YieldTask<void> get_return_object() {
-        auto cell = std::make_shared<Detail::YieldTaskCore<void>>();
-        this->core = cell.get();
-        cell->AdoptFrame(std::coroutine_handle<YieldBuilder>::from_promise(*this));
-        return YieldTask<void>(std::move(cell));
-    }
-    Detail::YieldFinalAwaiter<YieldBuilder> final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    YieldTask<void> Task() const { return YieldTask<void>(std::static_pointer_cast<Detail::YieldTaskCore<void>>(this->Hold())); }
     void Finish() {
         if (this->error) this->core->SetException(this->error);
         else this->core->Complete(nullptr);
