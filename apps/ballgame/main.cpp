@@ -2,13 +2,13 @@
 // every 60 frames, stepped at 1/60 s; prints what happened. Loads content/Scenes/Demo.scene.json
 // when the content folder has it, else builds the same scene in code.
 //   ballgame [--content <dir>] [--frames N]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -26,7 +26,9 @@ namespace {
 
 using namespace QuarnEngine;
 
-void Say(const std::string& text) { std::printf("[frame %3d] %s\n", Time::frameCount(), text.c_str()); }
+void Say(const std::string& text) {
+  std::printf("[frame %3d] %s\n", Time::frameCount(), text.c_str());
+}
 
 std::string Text(const Vector3& v) {
   char buffer[96];
@@ -45,7 +47,8 @@ class BallRoller : public MonoBehaviour {
   bool resting = false;
 
   void Start() override {
-    Say("ball starts at " + Text(transform()->position()) + (slope ? " on " + slope->name() : std::string(" (no slope)")));
+    Say("ball starts at " + Text(transform()->position()) +
+        (slope ? " on " + slope->name() : std::string(" (no slope)")));
   }
   void Update() override {
     if (resting || !slope) return;
@@ -97,7 +100,8 @@ class FrameLogger : public MonoBehaviour {
       for (int i = 0; i < std::max(1, interval); ++i) co_yield nullptr;
       std::string line = "report:";
       for (const auto& go : watched) {
-        line += go ? " " + go->name() + " at " + Text(go->transform()->position()) : std::string(" (gone)");
+        line += go ? " " + go->name() + " at " + Text(go->transform()->position())
+                   : std::string(" (gone)");
       }
       Say(line);
     }
@@ -107,7 +111,8 @@ class FrameLogger : public MonoBehaviour {
 void RegisterComponents() {
   ComponentRegistry::Register<BallRoller>("BallRoller", Field("slope", &BallRoller::slope),
                                           Field("gravity", &BallRoller::gravity));
-  ComponentRegistry::Register<CoinSpinner>("CoinSpinner", Field("degreesPerSecond", &CoinSpinner::degreesPerSecond));
+  ComponentRegistry::Register<CoinSpinner>(
+      "CoinSpinner", Field("degreesPerSecond", &CoinSpinner::degreesPerSecond));
   ComponentRegistry::Register<FrameLogger>("FrameLogger", Field("interval", &FrameLogger::interval),
                                            Field("watched", &FrameLogger::watched));
 }
@@ -159,7 +164,8 @@ int main(int argc, char** argv) {
   RegisterComponents();
   Assets::Initialize(content);
 
-  const bool fromFile = std::filesystem::exists(std::filesystem::path(content) / "Scenes" / "Demo.scene.json");
+  const bool fromFile =
+      std::filesystem::exists(std::filesystem::path(content) / "Scenes" / "Demo.scene.json");
   if (fromFile) {
     std::printf("loading scene Demo from %s\n", content.c_str());
     SceneManager::LoadScene("Demo");
@@ -173,10 +179,12 @@ int main(int argc, char** argv) {
   auto ball = GameObject::Find("Ball");
   auto coin = GameObject::Find("Coin");
   std::fflush(stdout);
-  std::printf("after %d frames (%.2f s): ball %s, coin turned %s degrees\n", Time::frameCount(), Time::time(),
-              ball ? Text(ball->transform()->position()).c_str() : "missing",
-              coin && coin->GetComponent<CoinSpinner>() ? std::to_string(static_cast<int>(coin->GetComponent<CoinSpinner>()->turned)).c_str()
-                                                    : "-");
+  std::printf(
+      "after %d frames (%.2f s): ball %s, coin turned %s degrees\n", Time::frameCount(),
+      Time::time(), ball ? Text(ball->transform()->position()).c_str() : "missing",
+      coin && coin->GetComponent<CoinSpinner>()
+          ? std::to_string(static_cast<int>(coin->GetComponent<CoinSpinner>()->turned)).c_str()
+          : "-");
   Engine::Shutdown();
   return 0;
 }

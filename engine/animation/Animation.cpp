@@ -15,8 +15,12 @@ const bool kFilesRegistered = Detail::RegisterAnimationFiles();
 }  // namespace
 
 Animation::Animation(const Animation& other)
-    : Behaviour(other), Detail::FrameAnimated(), clip_(other.clip_), playAutomatically_(other.playAutomatically_),
-      wrapMode_(other.wrapMode_), states_(other.states_) {
+    : Behaviour(other),
+      Detail::FrameAnimated(),
+      clip_(other.clip_),
+      playAutomatically_(other.playAutomatically_),
+      wrapMode_(other.wrapMode_),
+      states_(other.states_) {
   for (auto& s : states_) {
     s.enabled = false;
     s.time = 0.0f;
@@ -66,7 +70,8 @@ const AnimationState* Animation::GetState(std::string_view stateName) const {
 
 bool Animation::Play() {
   if (clip_.IsEmpty()) {
-    Debug::LogWarning("Animation on '" + (gameObjectPtr() ? gameObjectPtr()->name() : std::string()) +
+    Debug::LogWarning("Animation on '" +
+                      (gameObjectPtr() ? gameObjectPtr()->name() : std::string()) +
                       "': there is no default clip to play; set one or play a clip by name.");
     return false;
   }
@@ -77,7 +82,8 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view stateName) {
   AnimationState* state = GetState(stateName);
   if (!state) {
-    Debug::LogWarning("The animation state " + std::string(stateName) + " could not be played because it couldn't "
+    Debug::LogWarning("The animation state " + std::string(stateName) +
+                      " could not be played because it couldn't "
                       "be found! Add the clip to the Animation component first.");
     return false;
   }
@@ -143,7 +149,8 @@ void Animation::Sample(float deltaTime) {
     const WrapMode wrap = EffectiveWrap(s);
     s.time += deltaTime * s.speed;
     if (s.time >= before) {
-      clip->RaiseEventsBetween(*this, before, s.time, wrap == WrapMode::Loop || wrap == WrapMode::PingPong,
+      clip->RaiseEventsBetween(*this, before, s.time,
+                               wrap == WrapMode::Loop || wrap == WrapMode::PingPong,
                                before == 0.0f && s.time > 0.0f);
     }
     if (IsDestroyed() || i >= states_.size()) return;  // a handler changed the component
@@ -173,6 +180,8 @@ void Animation::OnComponentDisable() {
   Stop();
 }
 
-void Animation::OnComponentDestroy() { AnimationSystem::Unregister(*this); }
+void Animation::OnComponentDestroy() {
+  AnimationSystem::Unregister(*this);
+}
 
 }  // namespace QuarnEngine

@@ -39,8 +39,9 @@ void AnimationClip::AddEvent(AnimationEvent event) {
 }
 
 void AnimationClip::SetEvents(std::vector<AnimationEvent> events) {
-  std::stable_sort(events.begin(), events.end(),
-                   [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+  std::stable_sort(
+      events.begin(), events.end(),
+      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
   events_ = std::move(events);
 }
 
@@ -51,23 +52,27 @@ void Raise(const Component& owner, const AnimationClip& clip, const AnimationEve
   if (!go || owner.IsDestroyed()) return;
   bool receiver = false;
   for (const auto& component : go->components()) {
-    if (component && !component->IsDestroyed() && MessageTable::HasHandler(*component, event.functionName)) {
+    if (component && !component->IsDestroyed() &&
+        MessageTable::HasHandler(*component, event.functionName)) {
       receiver = true;
       break;
     }
   }
   if (!receiver) {
-    Debug::LogError("AnimationEvent '" + event.functionName + "' on animation '" + clip.name() +
-                    "' on object '" + go->name() +
-                    "' has no receiver! Register a message of that name on a behaviour of the object.");
+    Debug::LogError(
+        "AnimationEvent '" + event.functionName + "' on animation '" + clip.name() +
+        "' on object '" + go->name() +
+        "' has no receiver! Register a message of that name on a behaviour of the object.");
     return;
   }
-  go->SendMessage(event.functionName, event.stringParameter, SendMessageOptions::DontRequireReceiver);
+  go->SendMessage(event.functionName, event.stringParameter,
+                  SendMessageOptions::DontRequireReceiver);
 }
 
 }  // namespace
 
-void AnimationClip::RaiseEvents(const Component& owner, float from, float to, bool includeFrom) const {
+void AnimationClip::RaiseEvents(const Component& owner, float from, float to,
+                                bool includeFrom) const {
   if (events_.empty()) return;
   // Copy: a receiver may edit the clip's events.
   const std::vector<AnimationEvent> events = events_;

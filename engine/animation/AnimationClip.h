@@ -28,7 +28,8 @@ struct AnimationEvent {
 // render module). Shared by handle; main thread.
 class AnimationClip : public Object {
  public:
-  explicit AnimationClip(std::string name = "New Animation", float length = 1.0f, bool loop = false);
+  explicit AnimationClip(std::string name = "New Animation", float length = 1.0f,
+                         bool loop = false);
 
   static Ref<AnimationClip> Create(std::string name, float length, bool loop = false);
 
@@ -54,7 +55,8 @@ class AnimationClip : public Object {
   void RaiseEvents(const Component& owner, float from, float to, bool includeFrom) const;
   // Raises the events passed when a state's clip time moves from `from` to `to` (seconds since
   // the state began, to >= from), looping the clip `loop` times as needed.
-  void RaiseEventsBetween(const Component& owner, double from, double to, bool loop, bool includeFrom) const;
+  void RaiseEventsBetween(const Component& owner, double from, double to, bool loop,
+                          bool includeFrom) const;
 
  protected:
   Ref<Object> CloneObject() const override;

@@ -8,7 +8,9 @@ namespace QuarnEngine {
 
 namespace {
 
-float Repeat(float t, float length) { return t - std::floor(t / length) * length; }
+float Repeat(float t, float length) {
+  return t - std::floor(t / length) * length;
+}
 
 float PingPong(float t, float length) {
   const float r = Repeat(t, length * 2.0f);
@@ -17,12 +19,17 @@ float PingPong(float t, float length) {
 
 }  // namespace
 
-AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) { Sort(); }
+AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) {
+  Sort();
+}
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { Sort(); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+  Sort();
+}
 
 void AnimationCurve::Sort() {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+  std::stable_sort(keys_.begin(), keys_.end(),
+                   [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
   // Keys sharing a time: the first one stays.
   keys_.erase(std::unique(keys_.begin(), keys_.end(),
                           [](const Keyframe& a, const Keyframe& b) { return a.time == b.time; }),
@@ -84,7 +91,9 @@ float AnimationCurve::Evaluate(float time) const {
   return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
 }
 
-int AnimationCurve::AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
+int AnimationCurve::AddKey(float time, float value) {
+  return AddKey(Keyframe(time, value));
+}
 
 int AnimationCurve::AddKey(const Keyframe& key) {
   auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time,
@@ -108,15 +117,19 @@ void AnimationCurve::RemoveKey(int index) {
   keys_.erase(keys_.begin() + index);
 }
 
-AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd,
+                                      float valueEnd) {
   if (timeStart == timeEnd) return AnimationCurve({Keyframe(timeStart, valueStart)});
   const float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
-  return AnimationCurve({Keyframe(timeStart, valueStart, 0.0f, slope), Keyframe(timeEnd, valueEnd, slope, 0.0f)});
+  return AnimationCurve(
+      {Keyframe(timeStart, valueStart, 0.0f, slope), Keyframe(timeEnd, valueEnd, slope, 0.0f)});
 }
 
-AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
+AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd,
+                                         float valueEnd) {
   if (timeStart == timeEnd) return AnimationCurve({Keyframe(timeStart, valueStart)});
-  return AnimationCurve({Keyframe(timeStart, valueStart, 0.0f, 0.0f), Keyframe(timeEnd, valueEnd, 0.0f, 0.0f)});
+  return AnimationCurve(
+      {Keyframe(timeStart, valueStart, 0.0f, 0.0f), Keyframe(timeEnd, valueEnd, 0.0f, 0.0f)});
 }
 
 AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float value) {

@@ -9,8 +9,8 @@ namespace QuarnEngine {
 
 // How time outside a clip or curve is mapped back into it. Once and Clamp are the same.
 enum class WrapMode {
-  Default = 0,       // the owner's setting (clamps for a curve)
-  Once = 1,          // plays once, then stops (a curve clamps)
+  Default = 0,  // the owner's setting (clamps for a curve)
+  Once = 1,     // plays once, then stops (a curve clamps)
   Clamp = 1,
   Loop = 2,          // the time repeats with the length
   PingPong = 4,      // the time runs forward and back

@@ -38,7 +38,8 @@ std::string GetText(const json& object, const char* key, std::string fallback = 
 
 const json& Require(const json& object, const char* key, const char* what) {
   auto it = object.find(key);
-  if (it == object.end()) throw System::FormatException(std::string(what) + " needs \"" + key + "\"");
+  if (it == object.end())
+    throw System::FormatException(std::string(what) + " needs \"" + key + "\"");
   return *it;
 }
 
@@ -47,7 +48,8 @@ AnimatorControllerParameterType ParameterType(const std::string& text) {
   if (text == "Int") return AnimatorControllerParameterType::Int;
   if (text == "Bool") return AnimatorControllerParameterType::Bool;
   if (text == "Trigger") return AnimatorControllerParameterType::Trigger;
-  throw System::FormatException("unknown parameter type \"" + text + "\" (Float, Int, Bool or Trigger)");
+  throw System::FormatException("unknown parameter type \"" + text +
+                                "\" (Float, Int, Bool or Trigger)");
 }
 
 AnimatorConditionMode ConditionMode(const std::string& text) {
@@ -85,7 +87,8 @@ AnimatorStateTransition ReadTransition(const json& t) {
 std::vector<AnimatorStateTransition> ReadTransitions(const json& object, const char* key) {
   std::vector<AnimatorStateTransition> list;
   if (auto it = object.find(key); it != object.end()) {
-    for (size_t i = 0; i < FieldIO::ArraySize(*it); ++i) list.push_back(ReadTransition(FieldIO::ArrayItem(*it, i)));
+    for (size_t i = 0; i < FieldIO::ArraySize(*it); ++i)
+      list.push_back(ReadTransition(FieldIO::ArrayItem(*it, i)));
   }
   return list;
 }
@@ -93,10 +96,13 @@ std::vector<AnimatorStateTransition> ReadTransitions(const json& object, const c
 Ref<AnimationClip> ReadClipValue(const json& value, const std::string& stateName) {
   if (value.is_string()) {
     auto clip = Resources::Load<AnimationClip>(value.get<std::string>());
-    if (!clip) throw System::FormatException("no animation clip resource \"" + value.get<std::string>() + "\"");
+    if (!clip)
+      throw System::FormatException("no animation clip resource \"" + value.get<std::string>() +
+                                    "\"");
     return clip;
   }
-  if (value.is_object() && value.contains("resource")) return ReadClipValue(value["resource"], stateName);
+  if (value.is_object() && value.contains("resource"))
+    return ReadClipValue(value["resource"], stateName);
   return ReadAnimationClip(value, stateName);
 }
 
@@ -124,7 +130,8 @@ V ReadValue(const json& value) {
 
 template <class C, class F>
 ComponentField Setter(std::string name, F apply) {
-  return CustomField<C>(std::move(name), [apply](C& target, const json& value) { apply(target, value); });
+  return CustomField<C>(std::move(name),
+                        [apply](C& target, const json& value) { apply(target, value); });
 }
 
 template <class C, class A, class F>
@@ -147,12 +154,16 @@ void RegisterComponents() {
   ComponentRegistry::Register<Animator>(
       "Animator",
       Reference<Animator, AnimatorController>(
-          "controller", [](Animator& a, const Ref<AnimatorController>& c) { a.SetRuntimeAnimatorController(c); }),
-      Setter<Animator>("speed", [](Animator& a, const json& v) { a.SetSpeed(ReadValue<float>(v)); }),
-      Setter<Animator>("updateMode",
-                       [](Animator& a, const json& v) { a.SetUpdateMode(ReadValue<AnimatorUpdateMode>(v)); }),
-      Setter<Animator>("keepAnimatorStateOnDisable",
-                       [](Animator& a, const json& v) { a.SetKeepAnimatorStateOnDisable(ReadValue<bool>(v)); }));
+          "controller",
+          [](Animator& a, const Ref<AnimatorController>& c) { a.SetRuntimeAnimatorController(c); }),
+      Setter<Animator>("speed",
+                       [](Animator& a, const json& v) { a.SetSpeed(ReadValue<float>(v)); }),
+      Setter<Animator>(
+          "updateMode",
+          [](Animator& a, const json& v) { a.SetUpdateMode(ReadValue<AnimatorUpdateMode>(v)); }),
+      Setter<Animator>("keepAnimatorStateOnDisable", [](Animator& a, const json& v) {
+        a.SetKeepAnimatorStateOnDisable(ReadValue<bool>(v));
+      }));
 
   ComponentField clips;
   clips.name = "clips";
@@ -169,19 +180,22 @@ void RegisterComponents() {
   };
   ComponentRegistry::Register<Animation>(
       "Animation",
-      Reference<Animation, AnimationClip>("clip",
-                                          [](Animation& a, const Ref<AnimationClip>& c) { a.SetClip(c); }),
+      Reference<Animation, AnimationClip>(
+          "clip", [](Animation& a, const Ref<AnimationClip>& c) { a.SetClip(c); }),
       std::move(clips),
-      Setter<Animation>("playAutomatically",
-                        [](Animation& a, const json& v) { a.SetPlayAutomatically(ReadValue<bool>(v)); }),
-      Setter<Animation>("wrapMode", [](Animation& a, const json& v) { a.SetWrapMode(ReadValue<WrapMode>(v)); }));
+      Setter<Animation>(
+          "playAutomatically",
+          [](Animation& a, const json& v) { a.SetPlayAutomatically(ReadValue<bool>(v)); }),
+      Setter<Animation>(
+          "wrapMode", [](Animation& a, const json& v) { a.SetWrapMode(ReadValue<WrapMode>(v)); }));
 
   ComponentRegistry::Register<SkeletalAnimation>(
       "SkeletalAnimation",
       Setter<SkeletalAnimation>("animations",
                                 [](SkeletalAnimation& s, const json& v) {
                                   if (!v.is_object()) {
-                                    throw System::FormatException("\"animations\" is an object of name: seconds");
+                                    throw System::FormatException(
+                                        "\"animations\" is an object of name: seconds");
                                   }
                                   for (const auto& [name, seconds] : v.items()) {
                                     s.SetAnimationDuration(name, ReadValue<float>(seconds));
@@ -191,25 +205,37 @@ void RegisterComponents() {
                                 [](SkeletalAnimation& s, const json& v) {
                                   s.SetStartingAnimation(ReadValue<std::string>(v), true);
                                 }),
-      Setter<SkeletalAnimation>("timeScale",
-                                [](SkeletalAnimation& s, const json& v) { s.SetTimeScale(ReadValue<float>(v)); }));
+      Setter<SkeletalAnimation>("timeScale", [](SkeletalAnimation& s, const json& v) {
+        s.SetTimeScale(ReadValue<float>(v));
+      }));
 
   using PS = ParticleSystem;
   ComponentRegistry::Register<PS>(
       "ParticleSystem",
       Setter<PS>("duration", [](PS& p, const json& v) { p.main().duration = ReadValue<float>(v); }),
       Setter<PS>("loop", [](PS& p, const json& v) { p.main().loop = ReadValue<bool>(v); }),
-      Setter<PS>("startDelay", [](PS& p, const json& v) { p.main().startDelay = ReadValue<float>(v); }),
-      Setter<PS>("startLifetime", [](PS& p, const json& v) { p.main().startLifetime = ReadValue<float>(v); }),
-      Setter<PS>("startSpeed", [](PS& p, const json& v) { p.main().startSpeed = ReadValue<float>(v); }),
-      Setter<PS>("startSize", [](PS& p, const json& v) { p.main().startSize = ReadValue<float>(v); }),
-      Setter<PS>("startColor", [](PS& p, const json& v) { p.main().startColor = ReadValue<Color>(v); }),
-      Setter<PS>("maxParticles", [](PS& p, const json& v) { p.main().maxParticles = ReadValue<std::int32_t>(v); }),
-      Setter<PS>("simulationSpeed", [](PS& p, const json& v) { p.main().simulationSpeed = ReadValue<float>(v); }),
-      Setter<PS>("playOnAwake", [](PS& p, const json& v) { p.main().playOnAwake = ReadValue<bool>(v); }),
-      Setter<PS>("useUnscaledTime", [](PS& p, const json& v) { p.main().useUnscaledTime = ReadValue<bool>(v); }),
-      Setter<PS>("emissionEnabled", [](PS& p, const json& v) { p.emission().enabled = ReadValue<bool>(v); }),
-      Setter<PS>("rateOverTime", [](PS& p, const json& v) { p.emission().rateOverTime = ReadValue<float>(v); }),
+      Setter<PS>("startDelay",
+                 [](PS& p, const json& v) { p.main().startDelay = ReadValue<float>(v); }),
+      Setter<PS>("startLifetime",
+                 [](PS& p, const json& v) { p.main().startLifetime = ReadValue<float>(v); }),
+      Setter<PS>("startSpeed",
+                 [](PS& p, const json& v) { p.main().startSpeed = ReadValue<float>(v); }),
+      Setter<PS>("startSize",
+                 [](PS& p, const json& v) { p.main().startSize = ReadValue<float>(v); }),
+      Setter<PS>("startColor",
+                 [](PS& p, const json& v) { p.main().startColor = ReadValue<Color>(v); }),
+      Setter<PS>("maxParticles",
+                 [](PS& p, const json& v) { p.main().maxParticles = ReadValue<std::int32_t>(v); }),
+      Setter<PS>("simulationSpeed",
+                 [](PS& p, const json& v) { p.main().simulationSpeed = ReadValue<float>(v); }),
+      Setter<PS>("playOnAwake",
+                 [](PS& p, const json& v) { p.main().playOnAwake = ReadValue<bool>(v); }),
+      Setter<PS>("useUnscaledTime",
+                 [](PS& p, const json& v) { p.main().useUnscaledTime = ReadValue<bool>(v); }),
+      Setter<PS>("emissionEnabled",
+                 [](PS& p, const json& v) { p.emission().enabled = ReadValue<bool>(v); }),
+      Setter<PS>("rateOverTime",
+                 [](PS& p, const json& v) { p.emission().rateOverTime = ReadValue<float>(v); }),
       Setter<PS>("bursts", [](PS& p, const json& v) {
         p.emission().bursts.clear();
         for (size_t i = 0; i < FieldIO::ArraySize(v); ++i) {
@@ -226,23 +252,25 @@ void RegisterComponents() {
 
 template <class T, class Read>
 void RegisterLoader(const char* extension, const char* kind, Read read) {
-  Resources::RegisterLoader(typeid(T), {extension},
-                            [kind, read](const std::string& file, const std::string& assetName) -> Ref<Object> {
-                              try {
-                                return read(ReadJsonFile(file), assetName);
-                              } catch (const std::exception& e) {
-                                Debug::LogError(std::string(kind) + " '" + file + "' could not be read: " + e.what());
-                                return Ref<Object>();
-                              }
-                            });
+  Resources::RegisterLoader(
+      typeid(T), {extension},
+      [kind, read](const std::string& file, const std::string& assetName) -> Ref<Object> {
+        try {
+          return read(ReadJsonFile(file), assetName);
+        } catch (const std::exception& e) {
+          Debug::LogError(std::string(kind) + " '" + file + "' could not be read: " + e.what());
+          return Ref<Object>();
+        }
+      });
 }
 
 }  // namespace
 
 Ref<AnimationClip> ReadAnimationClip(const json& data, const std::string& fallbackName) {
   if (!data.is_object()) throw System::FormatException("an animation clip is a JSON object");
-  auto clip = AnimationClip::Create(GetText(data, "name", fallbackName), Get<float>(data, "length", 1.0f),
-                                    Get<bool>(data, "loop", false));
+  auto clip =
+      AnimationClip::Create(GetText(data, "name", fallbackName), Get<float>(data, "length", 1.0f),
+                            Get<bool>(data, "loop", false));
   clip->SetFrameRate(Get<float>(data, "frameRate", 60.0f));
   clip->SetWrapMode(static_cast<WrapMode>(Get<std::int32_t>(data, "wrapMode", 0)));
   if (auto events = data.find("events"); events != data.end()) {
@@ -314,9 +342,10 @@ Ref<AnimatorController> ReadAnimatorController(const json& data, const std::stri
 
 bool RegisterAnimationFiles() {
   static const bool done = [] {
-    RegisterLoader<AnimationClip>(".anim.json", "Animation clip", [](const json& data, const std::string& name) {
-      return Ref<Object>(ReadAnimationClip(data, name));
-    });
+    RegisterLoader<AnimationClip>(".anim.json", "Animation clip",
+                                  [](const json& data, const std::string& name) {
+                                    return Ref<Object>(ReadAnimationClip(data, name));
+                                  });
     RegisterLoader<AnimatorController>(".controller.json", "Animator controller",
                                        [](const json& data, const std::string& name) {
                                          return Ref<Object>(ReadAnimatorController(data, name));

@@ -91,7 +91,7 @@ void AnimationSystem::Update(float deltaTime, float unscaledDeltaTime) {
 size_t AnimationSystem::RegisteredCount() {
   auto& r = R();
   return static_cast<size_t>(std::count_if(r.entries.begin(), r.entries.end(),
-                                            [](const Entry& e) { return e.animated != nullptr; }));
+                                           [](const Entry& e) { return e.animated != nullptr; }));
 }
 
 void AnimationSystem::Clear() {

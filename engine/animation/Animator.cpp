@@ -23,7 +23,9 @@ bool AnimatorStateInfo::IsName(std::string_view name) const {
   return hash == shortNameHash || hash == fullPathHash;
 }
 
-bool AnimatorStateInfo::IsTag(std::string_view tag) const { return Animator::StringToHash(tag) == tagHash; }
+bool AnimatorStateInfo::IsTag(std::string_view tag) const {
+  return Animator::StringToHash(tag) == tagHash;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and binding
@@ -32,8 +34,12 @@ bool AnimatorStateInfo::IsTag(std::string_view tag) const { return Animator::Str
 Animator::Animator() = default;
 
 Animator::Animator(const Animator& other)
-    : Behaviour(other), Detail::FrameAnimated(), controller_(other.controller_), speed_(other.speed_),
-      updateMode_(other.updateMode_), keepStateOnDisable_(other.keepStateOnDisable_) {
+    : Behaviour(other),
+      Detail::FrameAnimated(),
+      controller_(other.controller_),
+      speed_(other.speed_),
+      updateMode_(other.updateMode_),
+      keepStateOnDisable_(other.keepStateOnDisable_) {
   if (controller_) Bind();
 }
 
@@ -55,11 +61,14 @@ void Animator::SetRuntimeAnimatorController(Ref<AnimatorController> controller) 
   Bind();
 }
 
-void Animator::Rebind() { Bind(); }
+void Animator::Rebind() {
+  Bind();
+}
 
 void Animator::EnsureBound() const {
   if (!controller_) return;
-  if (!bound_ || layers_.size() != controller_->layers.size() || values_.size() != controller_->parameters.size()) {
+  if (!bound_ || layers_.size() != controller_->layers.size() ||
+      values_.size() != controller_->parameters.size()) {
     const_cast<Animator*>(this)->Bind();
   }
 }
@@ -76,7 +85,8 @@ void Animator::Bind() {
     v.type = params[i].type;
     v.f = params[i].defaultFloat;
     v.i = params[i].defaultInt;
-    v.b = params[i].type == AnimatorControllerParameterType::Trigger ? false : params[i].defaultBool;
+    v.b =
+        params[i].type == AnimatorControllerParameterType::Trigger ? false : params[i].defaultBool;
     values_.push_back(v);
     parameterIndex_.emplace(params[i].nameHash(), static_cast<int>(i));
   }
@@ -135,7 +145,8 @@ const char* TypeName(AnimatorControllerParameterType type) {
 }
 }  // namespace
 
-const Animator::ParamValue* Animator::Find(int id, AnimatorControllerParameterType type, std::string_view what) const {
+const Animator::ParamValue* Animator::Find(int id, AnimatorControllerParameterType type,
+                                           std::string_view what) const {
   const int index = ParameterIndex(id);
   if (index < 0) {
     WarnOnce("Animator on '" + name() + "': parameter '" + std::string(what) +
@@ -143,17 +154,20 @@ const Animator::ParamValue* Animator::Find(int id, AnimatorControllerParameterTy
     return nullptr;
   }
   const ParamValue& v = values_[static_cast<size_t>(index)];
-  const bool boolLike = (type == AnimatorControllerParameterType::Bool || type == AnimatorControllerParameterType::Trigger) &&
-                        (v.type == AnimatorControllerParameterType::Bool || v.type == AnimatorControllerParameterType::Trigger);
+  const bool boolLike = (type == AnimatorControllerParameterType::Bool ||
+                         type == AnimatorControllerParameterType::Trigger) &&
+                        (v.type == AnimatorControllerParameterType::Bool ||
+                         v.type == AnimatorControllerParameterType::Trigger);
   if (v.type != type && !boolLike) {
-    WarnOnce("Animator on '" + name() + "': parameter '" + std::string(what) + "' is a " + TypeName(v.type) +
-             ", not a " + TypeName(type) + ".");
+    WarnOnce("Animator on '" + name() + "': parameter '" + std::string(what) + "' is a " +
+             TypeName(v.type) + ", not a " + TypeName(type) + ".");
     return nullptr;
   }
   return &v;
 }
 
-Animator::ParamValue* Animator::Find(int id, AnimatorControllerParameterType type, std::string_view what) {
+Animator::ParamValue* Animator::Find(int id, AnimatorControllerParameterType type,
+                                     std::string_view what) {
   return const_cast<ParamValue*>(static_cast<const Animator*>(this)->Find(id, type, what));
 }
 
@@ -209,10 +223,13 @@ void Animator::ResetTrigger(std::string_view n) {
   if (auto* v = Find(StringToHash(n), AnimatorControllerParameterType::Trigger, n)) v->b = false;
 }
 void Animator::ResetTrigger(int id) {
-  if (auto* v = Find(id, AnimatorControllerParameterType::Trigger, std::to_string(id))) v->b = false;
+  if (auto* v = Find(id, AnimatorControllerParameterType::Trigger, std::to_string(id)))
+    v->b = false;
 }
 
-int Animator::parameterCount() const { return controller_ ? static_cast<int>(controller_->parameters.size()) : 0; }
+int Animator::parameterCount() const {
+  return controller_ ? static_cast<int>(controller_->parameters.size()) : 0;
+}
 
 const std::vector<AnimatorControllerParameter>& Animator::parameters() const {
   static const std::vector<AnimatorControllerParameter> none;
@@ -222,7 +239,8 @@ const std::vector<AnimatorControllerParameter>& Animator::parameters() const {
 AnimatorControllerParameter Animator::GetParameter(int index) const {
   const auto& all = parameters();
   if (index < 0 || index >= static_cast<int>(all.size())) {
-    Debug::LogError("Animator on '" + name() + "': parameter index " + std::to_string(index) + " is out of range.");
+    Debug::LogError("Animator on '" + name() + "': parameter index " + std::to_string(index) +
+                    " is out of range.");
     return {};
   }
   return all[static_cast<size_t>(index)];
@@ -239,13 +257,15 @@ int Animator::layerCount() const {
 
 const AnimatorControllerLayer* Animator::LayerData(int layerIndex) const {
   EnsureBound();
-  if (!controller_ || layerIndex < 0 || layerIndex >= static_cast<int>(layers_.size())) return nullptr;
+  if (!controller_ || layerIndex < 0 || layerIndex >= static_cast<int>(layers_.size()))
+    return nullptr;
   return &controller_->layers[static_cast<size_t>(layerIndex)];
 }
 
 const AnimatorState* Animator::StateData(int layerIndex, int stateIndex) const {
   const auto* layer = LayerData(layerIndex);
-  if (!layer || stateIndex < 0 || stateIndex >= static_cast<int>(layer->states.size())) return nullptr;
+  if (!layer || stateIndex < 0 || stateIndex >= static_cast<int>(layer->states.size()))
+    return nullptr;
   return &layer->states[static_cast<size_t>(stateIndex)];
 }
 
@@ -272,7 +292,8 @@ float Animator::GetLayerWeight(int layerIndex) const {
 void Animator::SetLayerWeight(int layerIndex, float weight) {
   EnsureBound();
   if (layerIndex < 0 || layerIndex >= static_cast<int>(layers_.size())) {
-    WarnOnce("Animator on '" + name() + "': layer index " + std::to_string(layerIndex) + " is out of range.");
+    WarnOnce("Animator on '" + name() + "': layer index " + std::to_string(layerIndex) +
+             " is out of range.");
     return;
   }
   layers_[static_cast<size_t>(layerIndex)].weight = weight;
@@ -329,7 +350,8 @@ int Animator::FindState(int layerIndex, int stateId) const {
   if (layerIndex < 0 || layerIndex >= static_cast<int>(layers_.size())) return -1;
   const auto& keys = layers_[static_cast<size_t>(layerIndex)].keys;
   for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].shortNameHash == stateId || keys[i].fullPathHash == stateId) return static_cast<int>(i);
+    if (keys[i].shortNameHash == stateId || keys[i].fullPathHash == stateId)
+      return static_cast<int>(i);
   }
   return -1;
 }
@@ -365,8 +387,9 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     stateIndex = FindState(layer, stateNameHash);
   }
   if (stateIndex < 0) {
-    WarnOnce("Animator on '" + name() + "': state " + std::to_string(stateNameHash) + " could not be found on layer " +
-             std::to_string(layer) + "; check the state name (hash of the state or of \"Layer.State\").");
+    WarnOnce("Animator on '" + name() + "': state " + std::to_string(stateNameHash) +
+             " could not be found on layer " + std::to_string(layer) +
+             "; check the state name (hash of the state or of \"Layer.State\").");
     return;
   }
   auto& runtime = layers_[static_cast<size_t>(layerIndex)];
@@ -391,11 +414,13 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
   for (const auto& c : t.conditions) {
     const int index = ParameterIndex(StringToHash(c.parameter));
     if (index < 0) {
-      WarnOnce("Animator on '" + name() + "': a transition tests the missing parameter '" + c.parameter + "'.");
+      WarnOnce("Animator on '" + name() + "': a transition tests the missing parameter '" +
+               c.parameter + "'.");
       return false;
     }
     const ParamValue& v = values_[static_cast<size_t>(index)];
-    const double number = v.type == AnimatorControllerParameterType::Int ? static_cast<double>(v.i) : static_cast<double>(v.f);
+    const double number = v.type == AnimatorControllerParameterType::Int ? static_cast<double>(v.i)
+                                                                         : static_cast<double>(v.f);
     switch (c.mode) {
       case AnimatorConditionMode::If:
         if (!v.b) return false;
@@ -420,8 +445,8 @@ bool Animator::ConditionsHold(const AnimatorStateTransition& t) const {
   return true;
 }
 
-bool Animator::ExitTimeReached(const AnimatorStateTransition& t, const AnimatorState& state, double prevTime,
-                               double time, bool fresh) const {
+bool Animator::ExitTimeReached(const AnimatorStateTransition& t, const AnimatorState& state,
+                               double prevTime, double time, bool fresh) const {
   const double length = StateLength(state);
   const double prevN = length > 0.0 ? prevTime / length : 1.0;
   const double n = length > 0.0 ? time / length : 1.0;
@@ -437,7 +462,8 @@ bool Animator::ExitTimeReached(const AnimatorStateTransition& t, const AnimatorS
 void Animator::ConsumeTriggers(const AnimatorStateTransition& t) {
   for (const auto& c : t.conditions) {
     const int index = ParameterIndex(StringToHash(c.parameter));
-    if (index >= 0 && values_[static_cast<size_t>(index)].type == AnimatorControllerParameterType::Trigger) {
+    if (index >= 0 &&
+        values_[static_cast<size_t>(index)].type == AnimatorControllerParameterType::Trigger) {
       values_[static_cast<size_t>(index)].b = false;
     }
   }
@@ -447,8 +473,8 @@ void Animator::StartTransition(int layerIndex, const AnimatorStateTransition& t)
   auto& runtime = layers_[static_cast<size_t>(layerIndex)];
   const int destination = FindStateByName(layerIndex, t.destinationState);
   if (destination < 0) {
-    WarnOnce("Animator on '" + name() + "': transition to the missing state '" + t.destinationState +
-             "'; fix the controller.");
+    WarnOnce("Animator on '" + name() + "': transition to the missing state '" +
+             t.destinationState + "'; fix the controller.");
     return;
   }
   ConsumeTriggers(t);
@@ -478,7 +504,8 @@ void Animator::UpdateLayer(int layerIndex, double dt) {
       const double from = runtime.nextTime;
       runtime.nextTime += dt * next->speed;
       if (!next->motion.IsEmpty() && runtime.nextTime >= from) {
-        next->motion->RaiseEventsBetween(*this, from, runtime.nextTime, StateLoops(*next), runtime.nextFresh);
+        next->motion->RaiseEventsBetween(*this, from, runtime.nextTime, StateLoops(*next),
+                                         runtime.nextFresh);
       }
       runtime.nextFresh = false;
     }
@@ -506,10 +533,14 @@ void Animator::UpdateLayer(int layerIndex, double dt) {
 
   const auto* layer = LayerData(layerIndex);
   if (!layer) return;
-  auto usable = [](const AnimatorStateTransition& t) { return t.hasExitTime || !t.conditions.empty(); };
+  auto usable = [](const AnimatorStateTransition& t) {
+    return t.hasExitTime || !t.conditions.empty();
+  };
   for (const auto& t : layer->anyStateTransitions) {
     if (!usable(t)) continue;
-    if (!t.canTransitionToSelf && FindStateByName(layerIndex, t.destinationState) == runtime.current) continue;
+    if (!t.canTransitionToSelf &&
+        FindStateByName(layerIndex, t.destinationState) == runtime.current)
+      continue;
     if (t.hasExitTime && !ExitTimeReached(t, *state, prevTime, runtime.time, fresh)) continue;
     if (!ConditionsHold(t)) continue;
     StartTransition(layerIndex, t);
@@ -551,7 +582,9 @@ void Animator::FrameUpdate(float deltaTime, float unscaledDeltaTime) {
 // Lifecycle
 // ---------------------------------------------------------------------------------------------
 
-void Animator::OnComponentAwake() { EnsureBound(); }
+void Animator::OnComponentAwake() {
+  EnsureBound();
+}
 
 void Animator::OnComponentEnable() {
   if (resetOnEnable_) {
@@ -566,6 +599,8 @@ void Animator::OnComponentDisable() {
   if (!keepStateOnDisable_) resetOnEnable_ = true;
 }
 
-void Animator::OnComponentDestroy() { AnimationSystem::Unregister(*this); }
+void Animator::OnComponentDestroy() {
+  AnimationSystem::Unregister(*this);
+}
 
 }  // namespace QuarnEngine

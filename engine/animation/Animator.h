@@ -115,7 +115,8 @@ class Animator : public Behaviour, public Detail::FrameAnimated {
   // it goes on).
   void Play(std::string_view stateName, int layer = -1,
             float normalizedTime = -std::numeric_limits<float>::infinity());
-  void Play(int stateNameHash, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
+  void Play(int stateNameHash, int layer = -1,
+            float normalizedTime = -std::numeric_limits<float>::infinity());
 
   // Advances every layer by `deltaTime` seconds (times the animator speed): transitions, clip
   // events, then OnAnimatorIK on the object's behaviours for layers with an IK pass.
@@ -167,8 +168,8 @@ class Animator : public Behaviour, public Detail::FrameAnimated {
   bool StateLoops(const AnimatorState& state) const;
   AnimatorStateInfo MakeInfo(int layerIndex, int stateIndex, double time) const;
   bool ConditionsHold(const AnimatorStateTransition& t) const;
-  bool ExitTimeReached(const AnimatorStateTransition& t, const AnimatorState& state, double prevTime,
-                       double time, bool fresh) const;
+  bool ExitTimeReached(const AnimatorStateTransition& t, const AnimatorState& state,
+                       double prevTime, double time, bool fresh) const;
   void ConsumeTriggers(const AnimatorStateTransition& t);
   void StartTransition(int layerIndex, const AnimatorStateTransition& t);
   void UpdateLayer(int layerIndex, double dt);

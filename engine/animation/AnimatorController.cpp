@@ -1,8 +1,8 @@
 // AnimatorController building helpers.
 #include "engine/animation/AnimatorController.h"
 
-#include "engine/animation/Animator.h"
 #include "engine/animation/AnimationFiles.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Debug.h"
 
 namespace QuarnEngine {
@@ -12,7 +12,9 @@ namespace {
 const bool kFilesRegistered = Detail::RegisterAnimationFiles();
 }  // namespace
 
-int AnimatorControllerParameter::nameHash() const { return Animator::StringToHash(name); }
+int AnimatorControllerParameter::nameHash() const {
+  return Animator::StringToHash(name);
+}
 
 AnimatorController::AnimatorController(std::string name) : Object(std::move(name)) {}
 
@@ -27,7 +29,8 @@ Ref<Object> AnimatorController::CloneObject() const {
   return Ref<Object>(std::move(copy));
 }
 
-AnimatorControllerParameter& AnimatorController::AddParameter(std::string name, AnimatorControllerParameterType type) {
+AnimatorControllerParameter& AnimatorController::AddParameter(
+    std::string name, AnimatorControllerParameterType type) {
   AnimatorControllerParameter p;
   p.name = std::move(name);
   p.type = type;
@@ -43,7 +46,8 @@ AnimatorControllerLayer& AnimatorController::AddLayer(std::string name) {
   return layers.back();
 }
 
-AnimatorState& AnimatorController::AddState(std::string name, Ref<AnimationClip> motion, int layerIndex) {
+AnimatorState& AnimatorController::AddState(std::string name, Ref<AnimationClip> motion,
+                                            int layerIndex) {
   if (layers.empty()) AddLayer("Base Layer");
   if (layerIndex < 0 || layerIndex >= static_cast<int>(layers.size())) layerIndex = 0;
   AnimatorState state;
@@ -53,8 +57,8 @@ AnimatorState& AnimatorController::AddState(std::string name, Ref<AnimationClip>
   return layers[static_cast<size_t>(layerIndex)].states.back();
 }
 
-AnimatorStateTransition& AnimatorController::AddTransition(const std::string& from, const std::string& to,
-                                                           int layerIndex) {
+AnimatorStateTransition& AnimatorController::AddTransition(const std::string& from,
+                                                           const std::string& to, int layerIndex) {
   if (layerIndex >= 0 && layerIndex < static_cast<int>(layers.size())) {
     for (auto& state : layers[static_cast<size_t>(layerIndex)].states) {
       if (state.name == from) {
@@ -72,7 +76,8 @@ AnimatorStateTransition& AnimatorController::AddTransition(const std::string& fr
   return scratch;
 }
 
-AnimatorStateTransition& AnimatorController::AddAnyStateTransition(const std::string& to, int layerIndex) {
+AnimatorStateTransition& AnimatorController::AddAnyStateTransition(const std::string& to,
+                                                                   int layerIndex) {
   if (layers.empty()) AddLayer("Base Layer");
   if (layerIndex < 0 || layerIndex >= static_cast<int>(layers.size())) layerIndex = 0;
   AnimatorStateTransition t;

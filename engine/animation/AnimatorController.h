@@ -23,7 +23,14 @@ struct AnimatorControllerParameter {
   int nameHash() const;
 };
 
-enum class AnimatorConditionMode { If = 1, IfNot = 2, Greater = 3, Less = 4, Equals = 6, NotEqual = 7 };
+enum class AnimatorConditionMode {
+  If = 1,
+  IfNot = 2,
+  Greater = 3,
+  Less = 4,
+  Equals = 6,
+  NotEqual = 7
+};
 
 // If / IfNot test a bool or trigger; Greater / Less a float or int against `threshold`;
 // Equals / NotEqual an int.
@@ -86,10 +93,12 @@ class AnimatorController : public Object {
   AnimatorControllerParameter& AddParameter(std::string name, AnimatorControllerParameterType type);
   AnimatorControllerLayer& AddLayer(std::string name);
   // Adds a state to layer `layerIndex` (a base layer is made when there is none).
-  AnimatorState& AddState(std::string name, Ref<AnimationClip> motion = Ref<AnimationClip>(), int layerIndex = 0);
+  AnimatorState& AddState(std::string name, Ref<AnimationClip> motion = Ref<AnimationClip>(),
+                          int layerIndex = 0);
   // Adds a transition between two states of a layer; a missing source state logs an error and
   // returns a scratch transition that is not used.
-  AnimatorStateTransition& AddTransition(const std::string& from, const std::string& to, int layerIndex = 0);
+  AnimatorStateTransition& AddTransition(const std::string& from, const std::string& to,
+                                         int layerIndex = 0);
   AnimatorStateTransition& AddAnyStateTransition(const std::string& to, int layerIndex = 0);
 
   // Clips of every state of every layer.

@@ -16,7 +16,8 @@ size_t FirstAtOrAfter(const std::vector<Key>& keys, float t) {
 }
 
 template <class Key, class Value, class Lerp>
-Value EvaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Value (*get)(const Key&), Lerp lerp) {
+Value EvaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode,
+                   Value (*get)(const Key&), Lerp lerp) {
   if (keys.empty()) return Value{};
   if (t <= keys.front().time) return get(keys.front());
   if (t >= keys.back().time) return get(keys.back());
@@ -29,8 +30,12 @@ Value EvaluateKeys(const std::vector<Key>& keys, float t, GradientMode mode, Val
   return lerp(get(a), get(b), u);
 }
 
-Color ColorOf(const GradientColorKey& k) { return k.color; }
-float AlphaOf(const GradientAlphaKey& k) { return k.alpha; }
+Color ColorOf(const GradientColorKey& k) {
+  return k.color;
+}
+float AlphaOf(const GradientAlphaKey& k) {
+  return k.alpha;
+}
 
 }  // namespace
 
@@ -40,26 +45,31 @@ Gradient::Gradient()
 
 Color Gradient::Evaluate(float time) const {
   const float t = std::clamp(time, 0.0f, 1.0f);
-  Color c = EvaluateKeys(colorKeys_, t, mode_, &ColorOf,
-                         [](const Color& a, const Color& b, float u) { return Color::LerpUnclamped(a, b, u); });
-  c.a = EvaluateKeys(alphaKeys_, t, mode_, &AlphaOf, [](float a, float b, float u) { return a + (b - a) * u; });
+  Color c = EvaluateKeys(
+      colorKeys_, t, mode_, &ColorOf,
+      [](const Color& a, const Color& b, float u) { return Color::LerpUnclamped(a, b, u); });
+  c.a = EvaluateKeys(alphaKeys_, t, mode_, &AlphaOf,
+                     [](float a, float b, float u) { return a + (b - a) * u; });
   return c;
 }
 
-void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys) {
+void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys,
+                       std::vector<GradientAlphaKey> alphaKeys) {
   SetColorKeys(std::move(colorKeys));
   SetAlphaKeys(std::move(alphaKeys));
 }
 
 void Gradient::SetColorKeys(std::vector<GradientColorKey> keys) {
   if (keys.empty()) return;
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.time < b.time; });
   colorKeys_ = std::move(keys);
 }
 
 void Gradient::SetAlphaKeys(std::vector<GradientAlphaKey> keys) {
   if (keys.empty()) return;
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.time < b.time; });
   alphaKeys_ = std::move(keys);
 }
 

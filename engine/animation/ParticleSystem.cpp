@@ -28,7 +28,9 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& fn) {
   }
 }
 
-bool ParticleSystem::isEmitting() const noexcept { return state_ == State::Playing && emitting_; }
+bool ParticleSystem::isEmitting() const noexcept {
+  return state_ == State::Playing && emitting_;
+}
 
 void ParticleSystem::Restart() {
   state_ = State::Playing;
@@ -157,6 +159,8 @@ void ParticleSystem::OnComponentDisable() {
   Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 
-void ParticleSystem::OnComponentDestroy() { AnimationSystem::Unregister(*this); }
+void ParticleSystem::OnComponentDestroy() {
+  AnimationSystem::Unregister(*this);
+}
 
 }  // namespace QuarnEngine

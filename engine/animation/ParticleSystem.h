@@ -110,7 +110,7 @@ class ParticleSystem : public Component, public Detail::FrameAnimated {
   double totalTime_ = 0.0;
   double emissionCarry_ = 0.0;
   bool pendingStartBursts_ = false;  // bursts at the cycle's time 0 are still due
-  std::vector<float> lifetimes_;  // seconds left for each live particle
+  std::vector<float> lifetimes_;     // seconds left for each live particle
 };
 
 }  // namespace QuarnEngine

@@ -21,8 +21,12 @@ float SkeletalTrackEntry::AnimationTime() const {
 }
 
 SkeletalAnimation::SkeletalAnimation(const SkeletalAnimation& other)
-    : Behaviour(other), Detail::FrameAnimated(), durations_(other.durations_), timeScale_(other.timeScale_),
-      startingAnimation_(other.startingAnimation_), startingLoop_(other.startingLoop_) {}
+    : Behaviour(other),
+      Detail::FrameAnimated(),
+      durations_(other.durations_),
+      timeScale_(other.timeScale_),
+      startingAnimation_(other.startingAnimation_),
+      startingLoop_(other.startingLoop_) {}
 
 void SkeletalAnimation::SetAnimationDuration(std::string animationName, float seconds) {
   durations_[std::move(animationName)] = seconds > 0.0f ? seconds : 0.0f;
@@ -38,10 +42,12 @@ std::vector<std::string> SkeletalAnimation::AnimationNames() const {
   return names;
 }
 
-std::shared_ptr<SkeletalTrackEntry> SkeletalAnimation::SetAnimation(int track, std::string_view animationName,
-                                                                     bool loop) {
+std::shared_ptr<SkeletalTrackEntry> SkeletalAnimation::SetAnimation(int track,
+                                                                    std::string_view animationName,
+                                                                    bool loop) {
   if (!HasAnimation(animationName)) {
-    Debug::LogError("SkeletalAnimation on '" + (gameObjectPtr() ? gameObjectPtr()->name() : std::string()) +
+    Debug::LogError("SkeletalAnimation on '" +
+                    (gameObjectPtr() ? gameObjectPtr()->name() : std::string()) +
                     "': animation not found: " + std::string(animationName) +
                     "; declare it with SetAnimationDuration or check the name.");
     return nullptr;
@@ -60,9 +66,13 @@ std::shared_ptr<SkeletalTrackEntry> SkeletalAnimation::GetCurrent(int track) con
   return it == tracks_.end() ? nullptr : it->second;
 }
 
-void SkeletalAnimation::ClearTrack(int track) { tracks_.erase(track); }
+void SkeletalAnimation::ClearTrack(int track) {
+  tracks_.erase(track);
+}
 
-void SkeletalAnimation::ClearTracks() { tracks_.clear(); }
+void SkeletalAnimation::ClearTracks() {
+  tracks_.clear();
+}
 
 void SkeletalAnimation::SetStartingAnimation(std::string animationName, bool loop) {
   startingAnimation_ = std::move(animationName);
@@ -89,12 +99,17 @@ void SkeletalAnimation::OnComponentEnable() {
   AnimationSystem::Register(*this, *this);
   if (!startedOnce_) {
     startedOnce_ = true;
-    if (!startingAnimation_.empty() && tracks_.empty()) SetAnimation(0, startingAnimation_, startingLoop_);
+    if (!startingAnimation_.empty() && tracks_.empty())
+      SetAnimation(0, startingAnimation_, startingLoop_);
   }
 }
 
-void SkeletalAnimation::OnComponentDisable() { AnimationSystem::Unregister(*this); }
+void SkeletalAnimation::OnComponentDisable() {
+  AnimationSystem::Unregister(*this);
+}
 
-void SkeletalAnimation::OnComponentDestroy() { AnimationSystem::Unregister(*this); }
+void SkeletalAnimation::OnComponentDestroy() {
+  AnimationSystem::Unregister(*this);
+}
 
 }  // namespace QuarnEngine

@@ -42,7 +42,8 @@ class SkeletalAnimation : public Behaviour, public Detail::FrameAnimated {
 
   // Replaces what `track` plays with `animation` from its start. An undeclared name (when some
   // are declared) logs an error and returns null, leaving the track as it was.
-  std::shared_ptr<SkeletalTrackEntry> SetAnimation(int track, std::string_view animation, bool loop);
+  std::shared_ptr<SkeletalTrackEntry> SetAnimation(int track, std::string_view animation,
+                                                   bool loop);
   // The entry playing on `track`, or null.
   std::shared_ptr<SkeletalTrackEntry> GetCurrent(int track) const;
   void ClearTrack(int track);

@@ -16,8 +16,9 @@ void Assets::Initialize(const std::string& contentRoot) {
   // Registered reference fields follow the copies made by Instantiate; the remapper outlives
   // engine resets, so it is added once per process.
   static const bool remapperAdded = [] {
-    Object::AddInstantiateRemapper(
-        [](Component& copy, const CloneMap& map) { ComponentRegistry::RemapReferences(copy, map); });
+    Object::AddInstantiateRemapper([](Component& copy, const CloneMap& map) {
+      ComponentRegistry::RemapReferences(copy, map);
+    });
     return true;
   }();
   (void)remapperAdded;

@@ -34,8 +34,8 @@ double Number(const nlohmann::json& value, const char* expected) {
 
 // Components of a vector-like value: an array of `min`..`max` numbers, or an object with the
 // given keys (missing keys keep `defaults`).
-std::vector<double> Components(const nlohmann::json& value, const char* const* keys, size_t min, size_t max,
-                               std::vector<double> defaults, const char* expected) {
+std::vector<double> Components(const nlohmann::json& value, const char* const* keys, size_t min,
+                               size_t max, std::vector<double> defaults, const char* expected) {
   if (value.is_array()) {
     if (value.size() < min || value.size() > max) Fail(value, expected);
     std::vector<double> out = std::move(defaults);
@@ -65,7 +65,8 @@ I Integer(const nlohmann::json& value, const char* expected) {
     }
     auto i = value.get<std::int64_t>();
     if (i < static_cast<std::int64_t>(std::numeric_limits<I>::min()) ||
-        (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
+        (i > 0 &&
+         static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<I>::max())))
       Fail(value, expected);
     return static_cast<I>(i);
   }
@@ -85,13 +86,21 @@ void Read(const nlohmann::json& value, bool& out) {
   if (!value.is_boolean()) Fail(value, "true or false");
   out = value.get<bool>();
 }
-void Read(const nlohmann::json& value, std::int32_t& out) { out = Integer<std::int32_t>(value, "a 32-bit integer"); }
-void Read(const nlohmann::json& value, std::int64_t& out) { out = Integer<std::int64_t>(value, "a 64-bit integer"); }
+void Read(const nlohmann::json& value, std::int32_t& out) {
+  out = Integer<std::int32_t>(value, "a 32-bit integer");
+}
+void Read(const nlohmann::json& value, std::int64_t& out) {
+  out = Integer<std::int64_t>(value, "a 64-bit integer");
+}
 void Read(const nlohmann::json& value, std::uint32_t& out) {
   out = Integer<std::uint32_t>(value, "an unsigned 32-bit integer");
 }
-void Read(const nlohmann::json& value, float& out) { out = static_cast<float>(Number(value, "a number")); }
-void Read(const nlohmann::json& value, double& out) { out = Number(value, "a number"); }
+void Read(const nlohmann::json& value, float& out) {
+  out = static_cast<float>(Number(value, "a number"));
+}
+void Read(const nlohmann::json& value, double& out) {
+  out = Number(value, "a number");
+}
 void Read(const nlohmann::json& value, std::string& out) {
   if (!value.is_string()) Fail(value, "a string");
   out = value.get<std::string>();
@@ -107,27 +116,32 @@ void Read(const nlohmann::json& value, Vector3& out) {
 }
 void Read(const nlohmann::json& value, Vector4& out) {
   auto c = Components(value, kXyzw, 4, 4, {out.x, out.y, out.z, out.w}, "[x, y, z, w]");
-  out = Vector4(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3]));
+  out = Vector4(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+                static_cast<float>(c[3]));
 }
 void Read(const nlohmann::json& value, Quaternion& out) {
   const char* expected = "Euler angles [x, y, z] or a quaternion [x, y, z, w]";
   bool euler = value.is_array() ? value.size() == 3 : (value.is_object() && !value.contains("w"));
   if (euler) {
     auto c = Components(value, kXyzw, 3, 3, {0, 0, 0}, expected);
-    out = Quaternion::Euler(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]));
+    out = Quaternion::Euler(static_cast<float>(c[0]), static_cast<float>(c[1]),
+                            static_cast<float>(c[2]));
     return;
   }
   auto c = Components(value, kXyzw, 4, 4, {0, 0, 0, 1}, expected);
-  out = Quaternion(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), static_cast<float>(c[3]));
+  out = Quaternion(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
+                   static_cast<float>(c[3]));
 }
 void Read(const nlohmann::json& value, Color& out) {
   if (value.is_string()) {
     Color parsed;
-    if (!ColorUtility::TryParseHtmlString(value.get<std::string>(), parsed)) Fail(value, "a colour \"#RRGGBB[AA]\"");
+    if (!ColorUtility::TryParseHtmlString(value.get<std::string>(), parsed))
+      Fail(value, "a colour \"#RRGGBB[AA]\"");
     out = parsed;
     return;
   }
-  auto c = Components(value, kRgba, 3, 4, {out.r, out.g, out.b, 1.0}, "[r, g, b, a] or \"#RRGGBB\"");
+  auto c =
+      Components(value, kRgba, 3, 4, {out.r, out.g, out.b, 1.0}, "[r, g, b, a] or \"#RRGGBB\"");
   out = Color(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
               static_cast<float>(c.size() > 3 ? c[3] : 1.0));
 }
@@ -167,7 +181,9 @@ std::size_t ArraySize(const nlohmann::json& value) {
   return value.size();
 }
 
-const nlohmann::json& ArrayItem(const nlohmann::json& value, std::size_t index) { return value.at(index); }
+const nlohmann::json& ArrayItem(const nlohmann::json& value, std::size_t index) {
+  return value.at(index);
+}
 
 }  // namespace FieldIO
 
@@ -191,9 +207,13 @@ const ComponentField* ComponentRegistry::Entry::FindField(std::string_view field
   return nullptr;
 }
 
-void ComponentRegistry::Add(Entry entry) { Registry().Add(std::move(entry)); }
+void ComponentRegistry::Add(Entry entry) {
+  Registry().Add(std::move(entry));
+}
 
-const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) { return Registry().Find(name); }
+const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) {
+  return Registry().Find(name);
+}
 
 const ComponentRegistry::Entry* ComponentRegistry::FindFor(const Component& component) {
   return Registry().Find(std::type_index(typeid(component)));

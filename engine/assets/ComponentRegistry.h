@@ -151,7 +151,8 @@ struct ComponentField {
 // or an asset, and std::vector of any of these.
 template <class C, class M>
 ComponentField Field(std::string name, M C::*member) {
-  static_assert(std::is_base_of_v<Component, C>, "Field: the member must belong to a component class");
+  static_assert(std::is_base_of_v<Component, C>,
+                "Field: the member must belong to a component class");
   ComponentField field;
   field.name = std::move(name);
   field.set = [member](Component& target, const nlohmann::json& value, ReferenceResolver& refs) {
@@ -167,10 +168,12 @@ ComponentField Field(std::string name, M C::*member) {
 
 // A field set by the caller's own reader (for types the readers above do not know).
 template <class T>
-ComponentField CustomField(std::string name, std::function<void(T& target, const nlohmann::json& value)> read) {
+ComponentField CustomField(std::string name,
+                           std::function<void(T& target, const nlohmann::json& value)> read) {
   ComponentField field;
   field.name = std::move(name);
-  field.set = [read = std::move(read)](Component& target, const nlohmann::json& value, ReferenceResolver&) {
+  field.set = [read = std::move(read)](Component& target, const nlohmann::json& value,
+                                       ReferenceResolver&) {
     read(static_cast<T&>(target), value);
   };
   return field;
@@ -195,8 +198,10 @@ class ComponentRegistry {
   // Registers T under `name` with the fields files may set. Registering a name again replaces it.
   template <class T, class... Fields>
   static void Register(std::string name, Fields... fields) {
-    static_assert(std::is_base_of_v<Component, T>, "ComponentRegistry::Register<T>: T must derive from Component");
-    static_assert(std::is_default_constructible_v<T>, "ComponentRegistry::Register<T>: T needs a default constructor");
+    static_assert(std::is_base_of_v<Component, T>,
+                  "ComponentRegistry::Register<T>: T must derive from Component");
+    static_assert(std::is_default_constructible_v<T>,
+                  "ComponentRegistry::Register<T>: T needs a default constructor");
     Entry entry;
     entry.name = std::move(name);
     entry.type = typeid(T);
@@ -233,7 +238,8 @@ class ComponentRegistry {
   // Lets the frame loop skip the frame messages T does not override.
   template <class T>
   static void UseFrameMessages(T& component) noexcept {
-    if constexpr (std::is_base_of_v<MonoBehaviour, T>) static_cast<MonoBehaviour&>(component).UseFrameMessagesOf<T>();
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>)
+      static_cast<MonoBehaviour&>(component).UseFrameMessagesOf<T>();
   }
 };
 

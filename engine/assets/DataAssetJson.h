@@ -18,7 +18,9 @@ void RegisterDataAsset(std::string name) {
   entry.name = std::move(name);
   entry.type = typeid(T);
   entry.create = [] { return Ref<ScriptableObject>(ScriptableObject::CreateInstance<T>()); };
-  entry.read = [](const nlohmann::json& data, ScriptableObject& target) { data.get_to(static_cast<T&>(target)); };
+  entry.read = [](const nlohmann::json& data, ScriptableObject& target) {
+    data.get_to(static_cast<T&>(target));
+  };
   DataAssetRegistry::Add(std::move(entry));
 }
 

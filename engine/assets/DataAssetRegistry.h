@@ -17,9 +17,9 @@ namespace QuarnEngine {
 class DataAssetRegistry {
  public:
   struct Entry {
-    std::string name;                                // the "$type" text of asset files
+    std::string name;  // the "$type" text of asset files
     std::type_index type = typeid(void);
-    Ref<ScriptableObject> (*create)() = nullptr;     // CreateInstance<T>()
+    Ref<ScriptableObject> (*create)() = nullptr;  // CreateInstance<T>()
     // Sets the fields from the file's JSON object; throws on malformed data.
     void (*read)(const nlohmann::json& data, ScriptableObject& target) = nullptr;
   };

@@ -22,7 +22,8 @@ namespace {
 // "Root/Child/Leaf" of an object in the tree being read.
 std::string PathOf(const GameObject& go) {
   std::string path = go.name();
-  for (Transform* t = go.transformPtr() ? go.transformPtr()->parentPtr() : nullptr; t; t = t->parentPtr()) {
+  for (Transform* t = go.transformPtr() ? go.transformPtr()->parentPtr() : nullptr; t;
+       t = t->parentPtr()) {
     if (GameObject* owner = t->gameObjectPtr()) path = owner->name() + "/" + path;
   }
   return path;
@@ -37,11 +38,13 @@ ObjectTreeReader::~ObjectTreeReader() = default;
 
 Ref<GameObject> ObjectTreeReader::Read(const nlohmann::json& node, Transform* parent) {
   if (!node.is_object()) {
-    Debug::LogError(source_ + ": an object entry must be a JSON object, found " + node.dump() + "; it was skipped.");
+    Debug::LogError(source_ + ": an object entry must be a JSON object, found " + node.dump() +
+                    "; it was skipped.");
     return Ref<GameObject>();
   }
   std::string name = "GameObject";
-  if (auto it = node.find("name"); it != node.end() && it->is_string()) name = it->get<std::string>();
+  if (auto it = node.find("name"); it != node.end() && it->is_string())
+    name = it->get<std::string>();
   Ref<GameObject> go = make_(name);
   if (!go) return go;
   if (parent) {
@@ -50,7 +53,9 @@ Ref<GameObject> ObjectTreeReader::Read(const nlohmann::json& node, Transform* pa
     roots_.push_back(go);
   }
   const std::string path = PathOf(*go);
-  auto fail = [&](const std::string& what) { Debug::LogError(source_ + ": '" + path + "': " + what); };
+  auto fail = [&](const std::string& what) {
+    Debug::LogError(source_ + ": '" + path + "': " + what);
+  };
 
   try {
     if (auto it = node.find("active"); it != node.end()) {
@@ -99,9 +104,12 @@ Ref<GameObject> ObjectTreeReader::Read(const nlohmann::json& node, Transform* pa
           }
         }
       };
-      read("position", [&](const Vector3& v) { t.SetLocalPosition(v); }, Vector3::zero());
-      read("rotation", [&](const Quaternion& q) { t.SetLocalRotation(q); }, Quaternion::identity());
-      read("scale", [&](const Vector3& v) { t.SetLocalScale(v); }, Vector3::one());
+      read(
+          "position", [&](const Vector3& v) { t.SetLocalPosition(v); }, Vector3::zero());
+      read(
+          "rotation", [&](const Quaternion& q) { t.SetLocalRotation(q); }, Quaternion::identity());
+      read(
+          "scale", [&](const Vector3& v) { t.SetLocalScale(v); }, Vector3::one());
     }
   }
   if (auto it = node.find("components"); it != node.end()) {
@@ -125,15 +133,16 @@ void ObjectTreeReader::ReadComponent(const nlohmann::json& node, GameObject& go)
   const std::string path = PathOf(go);
   auto type = node.is_object() ? node.find("type") : node.end();
   if (!node.is_object() || type == node.end() || !type->is_string()) {
-    Debug::LogError(source_ + ": '" + path + "': a component entry needs {\"type\": name}; found " + node.dump() +
-                    "; it was skipped.");
+    Debug::LogError(source_ + ": '" + path + "': a component entry needs {\"type\": name}; found " +
+                    node.dump() + "; it was skipped.");
     return;
   }
   const std::string typeName = type->get<std::string>();
   const ComponentRegistry::Entry* entry = ComponentRegistry::Find(typeName);
   if (!entry) {
     Debug::LogError(source_ + ": '" + path + "': unknown component type '" + typeName +
-                    "'; it was skipped. Register it with ComponentRegistry::Register<T>(\"" + typeName + "\", ...).");
+                    "'; it was skipped. Register it with ComponentRegistry::Register<T>(\"" +
+                    typeName + "\", ...).");
     return;
   }
   std::shared_ptr<Component> component = entry->create();
@@ -145,14 +154,15 @@ void ObjectTreeReader::ReadComponent(const nlohmann::json& node, GameObject& go)
         where_ = path + ":" + typeName + "." + it.key();
         const ComponentField* field = entry->FindField(it.key());
         if (!field) {
-          Debug::LogWarning(source_ + ": '" + where_ + "': " + typeName + " has no registered field '" + it.key() +
-                            "'; the value was ignored.");
+          Debug::LogWarning(source_ + ": '" + where_ + "': " + typeName +
+                            " has no registered field '" + it.key() + "'; the value was ignored.");
           continue;
         }
         try {
           field->set(*component, it.value(), *this);
         } catch (const std::exception& e) {
-          Debug::LogError(source_ + ": '" + where_ + "': " + e.what() + "; the field keeps its default.");
+          Debug::LogError(source_ + ": '" + where_ + "': " + e.what() +
+                          "; the field keeps its default.");
         }
       }
     }
@@ -163,7 +173,8 @@ void ObjectTreeReader::ReadComponent(const nlohmann::json& node, GameObject& go)
       if (enabled->is_boolean())
         behaviour->SetEnabled(enabled->get<bool>());
       else
-        Debug::LogError(source_ + ": '" + path + ":" + typeName + "': \"enabled\" must be true or false.");
+        Debug::LogError(source_ + ": '" + path + ":" + typeName +
+                        "': \"enabled\" must be true or false.");
     }
   }
   go.AddComponentInstance(std::move(component), entry->clone);
@@ -201,10 +212,12 @@ Object* ObjectTreeReader::Resolve(const nlohmann::json& value, const std::string
     }
     return fail("a reference object needs \"prefab\" or \"resource\", found " + value.dump());
   }
-  if (!value.is_string()) return fail("a reference must be \"Root/Child[:Type]\", found " + value.dump());
+  if (!value.is_string())
+    return fail("a reference must be \"Root/Child[:Type]\", found " + value.dump());
   std::string text = value.get<std::string>();
   std::string typeName;
-  if (size_t colon = text.rfind(':'); colon != std::string::npos && text.find('/', colon) == std::string::npos) {
+  if (size_t colon = text.rfind(':');
+      colon != std::string::npos && text.find('/', colon) == std::string::npos) {
     typeName = text.substr(colon + 1);
     text.resize(colon);
   }

@@ -63,7 +63,8 @@ Ref<GameObject> PrefabLoader::Load(std::string_view path) {
   for (const auto& file : candidates) {
     if (File::Exists(file)) return LoadFile(file);
   }
-  Debug::LogError("PrefabLoader: no prefab file for '" + std::string(path) + "' (looked for " + candidates.front() +
+  Debug::LogError("PrefabLoader: no prefab file for '" + std::string(path) + "' (looked for " +
+                  candidates.front() +
                   (candidates.size() > 1 ? " and " + candidates.back() : std::string()) + ").");
   return Ref<GameObject>();
 }
@@ -76,7 +77,8 @@ Ref<GameObject> PrefabLoader::LoadFile(const std::string& file) {
     s.cache.erase(it);
   }
   if (s.loading.count(file)) {
-    Debug::LogError("PrefabLoader: '" + file + "' refers to itself (directly or through other prefabs); the inner "
+    Debug::LogError("PrefabLoader: '" + file +
+                    "' refers to itself (directly or through other prefabs); the inner "
                     "reference stays empty.");
     return Ref<GameObject>();
   }
@@ -106,7 +108,8 @@ Ref<GameObject> PrefabLoader::Parse(std::string_view json, const std::string& so
     Debug::LogError("PrefabLoader: '" + source + "' is not valid JSON.");
     return Ref<GameObject>();
   }
-  ObjectTreeReader reader(source, [](const std::string& name) { return GameObject::CreateAsset(name); });
+  ObjectTreeReader reader(source,
+                          [](const std::string& name) { return GameObject::CreateAsset(name); });
   Ref<GameObject> root = reader.Read(node, nullptr);
   if (root) reader.ResolveReferences();
   return root;

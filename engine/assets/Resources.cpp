@@ -62,10 +62,13 @@ bool IsSafe(std::string_view path) {
   return path.find('\0') == std::string_view::npos;
 }
 
-std::string AssetName(std::string_view path) { return Path::GetFileName(path); }
+std::string AssetName(std::string_view path) {
+  return Path::GetFileName(path);
+}
 
 // The first existing file among base + extension.
-std::optional<std::string> FindFile(const std::string& base, const std::vector<std::string>& extensions) {
+std::optional<std::string> FindFile(const std::string& base,
+                                    const std::vector<std::string>& extensions) {
   for (const auto& extension : extensions) {
     std::string file = base + extension;
     if (File::Exists(file)) return file;
@@ -91,21 +94,24 @@ Ref<Object> LoadData(const std::string& base, std::string_view path, std::type_i
   if (!text) return Ref<Object>();
   nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
   if (data.is_discarded() || !data.is_object()) {
-    Debug::LogError("Resources: '" + file + "' is not a JSON object; a data asset file holds {\"$type\": ..., fields}.");
+    Debug::LogError("Resources: '" + file +
+                    "' is not a JSON object; a data asset file holds {\"$type\": ..., fields}.");
     return Ref<Object>();
   }
   const DataAssetRegistry::Entry* entry = nullptr;
   if (auto type = data.find("$type"); type != data.end() && type->is_string()) {
     entry = DataAssetRegistry::Find(type->get<std::string>());
     if (!entry) {
-      Debug::LogError("Resources: '" + file + "' names the data-asset type '" + type->get<std::string>() +
+      Debug::LogError("Resources: '" + file + "' names the data-asset type '" +
+                      type->get<std::string>() +
                       "', which is not registered (RegisterDataAsset<T>).");
       return Ref<Object>();
     }
   } else {
     entry = DataAssetRegistry::Find(asked);
     if (!entry) {
-      Debug::LogError("Resources: '" + file + "' has no \"$type\" and the asked type is not a registered data asset.");
+      Debug::LogError("Resources: '" + file +
+                      "' has no \"$type\" and the asked type is not a registered data asset.");
       return Ref<Object>();
     }
   }
@@ -113,7 +119,8 @@ Ref<Object> LoadData(const std::string& base, std::string_view path, std::type_i
   try {
     entry->read(data, *asset);
   } catch (const std::exception& e) {
-    Debug::LogError("Resources: cannot read the " + entry->name + " fields of '" + file + "': " + e.what());
+    Debug::LogError("Resources: cannot read the " + entry->name + " fields of '" + file +
+                    "': " + e.what());
     return Ref<Object>();
   }
   asset->SetName(AssetName(path));
@@ -157,7 +164,9 @@ void Resources::SetContentRoot(std::string path) {
   s.cache.clear();
 }
 
-const std::string& Resources::contentRoot() { return S().root; }
+const std::string& Resources::contentRoot() {
+  return S().root;
+}
 
 std::string Resources::resourcesFolder() {
   State& s = S();
@@ -171,7 +180,8 @@ void Resources::ClearCache() {
   s.cache.clear();
 }
 
-void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, LoadFn load) {
+void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                               LoadFn load) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   for (auto& loader : s.loaders) {
@@ -222,7 +232,8 @@ Ref<Object> Resources::LoadObject(std::string_view path, std::type_index type, b
   return Ref<Object>();
 }
 
-std::shared_ptr<ResourceRequest> Resources::StartAsync(std::string_view path, std::type_index type, bool dataAsset) {
+std::shared_ptr<ResourceRequest> Resources::StartAsync(std::string_view path, std::type_index type,
+                                                       bool dataAsset) {
   auto request = std::make_shared<ResourceRequest>(
       [path = std::string(path), type, dataAsset] { return LoadObject(path, type, dataAsset); });
   AsyncOperation::Track(request);

@@ -43,7 +43,8 @@ class Resources {
   // The load is done at the next frame; see ResourceRequest.
   template <class T>
   static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path) {
-    static_assert(std::is_base_of_v<Object, T>, "Resources::LoadAsync<T>: T must derive from Object");
+    static_assert(std::is_base_of_v<Object, T>,
+                  "Resources::LoadAsync<T>: T must derive from Object");
     return StartAsync(path, typeid(T), std::is_base_of_v<ScriptableObject, T>);
   }
   static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path) {
@@ -57,8 +58,10 @@ class Resources {
   // `load(filePath, assetName)` makes an asset of `type` from a file with one of `extensions`
   // (tried in order, e.g. {".wav", ".ogg"}); it returns null (after logging) for unreadable
   // files. A later registration for the same type replaces the earlier one.
-  using LoadFn = std::function<Ref<Object>(const std::string& filePath, const std::string& assetName)>;
-  static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, LoadFn load);
+  using LoadFn =
+      std::function<Ref<Object>(const std::string& filePath, const std::string& assetName)>;
+  static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
+                             LoadFn load);
 
   // ---- Engine use ----
   static void ClearCache();
@@ -68,7 +71,8 @@ class Resources {
   static std::string resourcesFolder();
 
  private:
-  static std::shared_ptr<ResourceRequest> StartAsync(std::string_view path, std::type_index type, bool dataAsset);
+  static std::shared_ptr<ResourceRequest> StartAsync(std::string_view path, std::type_index type,
+                                                     bool dataAsset);
 };
 
 }  // namespace QuarnEngine

@@ -24,12 +24,15 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 // Reads and parses a JSON file; discarded (logged) when missing or malformed.
 nlohmann::json ReadJson(const std::string& file, const char* what) {
   if (!File::Exists(file)) {
-    Debug::LogError(std::string("SceneLoader: the ") + what + " file '" + file + "' does not exist.");
+    Debug::LogError(std::string("SceneLoader: the ") + what + " file '" + file +
+                    "' does not exist.");
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
   try {
     nlohmann::json data = nlohmann::json::parse(File::ReadAllText(file), nullptr, false);
-    if (data.is_discarded()) Debug::LogError(std::string("SceneLoader: the ") + what + " file '" + file + "' is not valid JSON.");
+    if (data.is_discarded())
+      Debug::LogError(std::string("SceneLoader: the ") + what + " file '" + file +
+                      "' is not valid JSON.");
     return data;
   } catch (const std::exception& e) {
     Debug::LogError(std::string("SceneLoader: cannot read '") + file + "': " + e.what());
@@ -54,7 +57,8 @@ bool SceneLoader::Build(Scene& scene) {
     Debug::LogError("SceneLoader: '" + file + "' must hold an object {\"roots\": [...]}.");
     return false;
   }
-  // New objects go into the scene being built (SceneManager directs them there while a builder runs).
+  // New objects go into the scene being built (SceneManager directs them there while a builder
+  // runs).
   ObjectTreeReader reader(file, [](const std::string& name) { return GameObject::Create(name); });
   if (auto roots = data.find("roots"); roots != data.end()) {
     if (!roots->is_array()) {
@@ -79,7 +83,8 @@ bool SceneLoader::ReadBuildSettings() {
   std::vector<std::string> names;
   for (const auto& name : *scenes) {
     if (!name.is_string() || name.get<std::string>().empty()) {
-      Debug::LogError("SceneLoader: '" + file + "': every scene entry must be a non-empty name; found " + name.dump() +
+      Debug::LogError("SceneLoader: '" + file +
+                      "': every scene entry must be a non-empty name; found " + name.dump() +
                       ". The build list was not changed.");
       return false;
     }

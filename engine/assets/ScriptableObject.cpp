@@ -19,17 +19,24 @@ Detail::NamedTypeRegistry<DataAssetRegistry::Entry>& Registry() {
 
 }  // namespace
 
-void DataAssetRegistry::Add(Entry entry) { Registry().Add(std::move(entry)); }
+void DataAssetRegistry::Add(Entry entry) {
+  Registry().Add(std::move(entry));
+}
 
-const DataAssetRegistry::Entry* DataAssetRegistry::Find(std::string_view name) { return Registry().Find(name); }
+const DataAssetRegistry::Entry* DataAssetRegistry::Find(std::string_view name) {
+  return Registry().Find(name);
+}
 
-const DataAssetRegistry::Entry* DataAssetRegistry::Find(std::type_index type) { return Registry().Find(type); }
+const DataAssetRegistry::Entry* DataAssetRegistry::Find(std::type_index type) {
+  return Registry().Find(type);
+}
 
 Ref<ScriptableObject> ScriptableObject::CreateInstance(std::string_view typeName) {
   const DataAssetRegistry::Entry* entry = DataAssetRegistry::Find(typeName);
   if (!entry) {
-    Debug::LogError("ScriptableObject.CreateInstance: no data-asset type is registered as '" + std::string(typeName) +
-                    "'; register it with RegisterDataAsset<T>(\"" + std::string(typeName) + "\").");
+    Debug::LogError("ScriptableObject.CreateInstance: no data-asset type is registered as '" +
+                    std::string(typeName) + "'; register it with RegisterDataAsset<T>(\"" +
+                    std::string(typeName) + "\").");
     return Ref<ScriptableObject>();
   }
   return entry->create();
@@ -39,7 +46,8 @@ Ref<Object> ScriptableObject::CloneObject() const {
   std::shared_ptr<ScriptableObject> copy = cloner_ ? cloner_(*this) : nullptr;
   if (!copy) {
     Debug::LogError("Instantiate: the data asset " + GetTypeName() +
-                    " cannot be copied; make it with ScriptableObject::CreateInstance and give it a copy constructor.");
+                    " cannot be copied; make it with ScriptableObject::CreateInstance and give it "
+                    "a copy constructor.");
     return Ref<Object>();
   }
   return Ref<Object>(std::move(copy));

@@ -22,7 +22,8 @@ class ScriptableObject : public Object {
   // A new instance of T with default field values and an empty name.
   template <class T>
   static Ref<T> CreateInstance() {
-    static_assert(std::is_base_of_v<ScriptableObject, T>, "CreateInstance<T>: T must derive from ScriptableObject");
+    static_assert(std::is_base_of_v<ScriptableObject, T>,
+                  "CreateInstance<T>: T must derive from ScriptableObject");
     auto instance = std::make_shared<T>();
     instance->cloner_ = &CloneAs<T>;
     return Ref<T>(std::move(instance));

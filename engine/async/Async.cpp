@@ -13,25 +13,30 @@ namespace {
 constexpr double kDelayTolerance = 1e-6;
 }  // namespace
 
-FrameWait Async::Delay(double seconds, bool ignoreTimeScale, AsyncTiming timing, CancellationToken token) {
+FrameWait Async::Delay(double seconds, bool ignoreTimeScale, AsyncTiming timing,
+                       CancellationToken token) {
   const int64_t start = Detail::AsyncScheduler::CurrentFrame();
   double elapsed = 0.0;
-  return FrameWait(timing, std::move(token), [start, elapsed, seconds, ignoreTimeScale](const AsyncPollInfo& info) mutable {
-    if (info.frame == start) return false;
-    elapsed += ignoreTimeScale ? info.unscaledDeltaTime : info.deltaTime;
-    return elapsed + kDelayTolerance >= seconds;
-  });
+  return FrameWait(timing, std::move(token),
+                   [start, elapsed, seconds, ignoreTimeScale](const AsyncPollInfo& info) mutable {
+                     if (info.frame == start) return false;
+                     elapsed += ignoreTimeScale ? info.unscaledDeltaTime : info.deltaTime;
+                     return elapsed + kDelayTolerance >= seconds;
+                   });
 }
 
-FrameWait Async::Delay(int milliseconds, bool ignoreTimeScale, AsyncTiming timing, CancellationToken token) {
-  return Delay(static_cast<double>(milliseconds) / 1000.0, ignoreTimeScale, timing, std::move(token));
+FrameWait Async::Delay(int milliseconds, bool ignoreTimeScale, AsyncTiming timing,
+                       CancellationToken token) {
+  return Delay(static_cast<double>(milliseconds) / 1000.0, ignoreTimeScale, timing,
+               std::move(token));
 }
 
 FrameWait Async::DelayFrame(int frames, AsyncTiming timing, CancellationToken token) {
   const int64_t start = Detail::AsyncScheduler::CurrentFrame();
   const int64_t count = frames < 1 ? 1 : frames;
-  return FrameWait(timing, std::move(token),
-                   [start, count](const AsyncPollInfo& info) { return info.frame - start >= count; });
+  return FrameWait(timing, std::move(token), [start, count](const AsyncPollInfo& info) {
+    return info.frame - start >= count;
+  });
 }
 
 FrameWait Async::NextFrame(AsyncTiming timing, CancellationToken token) {
@@ -42,26 +47,32 @@ FrameWait Async::Yield(AsyncTiming timing, CancellationToken token) {
   return FrameWait(timing, std::move(token), [](const AsyncPollInfo&) { return true; });
 }
 
-FrameWait Async::WaitForEndOfFrame(CancellationToken token) { return Yield(AsyncTiming::EndOfFrame, std::move(token)); }
+FrameWait Async::WaitForEndOfFrame(CancellationToken token) {
+  return Yield(AsyncTiming::EndOfFrame, std::move(token));
+}
 
 FrameWait Async::WaitForFixedUpdate(CancellationToken token) {
   return Yield(AsyncTiming::FixedUpdate, std::move(token));
 }
 
-Detail::PredicateWait Async::WaitUntil(std::function<bool()> predicate, AsyncTiming timing, CancellationToken token) {
+Detail::PredicateWait Async::WaitUntil(std::function<bool()> predicate, AsyncTiming timing,
+                                       CancellationToken token) {
   if (!predicate) {
     predicate = []() -> bool { throw System::ArgumentNullException("predicate"); };
   }
   return Detail::PredicateWait(std::move(predicate), timing, std::move(token));
 }
 
-Detail::PredicateWait Async::WaitWhile(std::function<bool()> predicate, AsyncTiming timing, CancellationToken token) {
+Detail::PredicateWait Async::WaitWhile(std::function<bool()> predicate, AsyncTiming timing,
+                                       CancellationToken token) {
   if (!predicate) return WaitUntil(nullptr, timing, std::move(token));
-  return WaitUntil([predicate = std::move(predicate)] { return !predicate(); }, timing, std::move(token));
+  return WaitUntil([predicate = std::move(predicate)] { return !predicate(); }, timing,
+                   std::move(token));
 }
 
 FrameWait Async::WaitUntilCanceled(CancellationToken token) {
-  return FrameWait(AsyncTiming::Update, std::move(token), [](const AsyncPollInfo&) { return false; });
+  return FrameWait(AsyncTiming::Update, std::move(token),
+                   [](const AsyncPollInfo&) { return false; });
 }
 
 QuarnTask<> Async::WhenAll(std::vector<QuarnTask<>> tasks) {
@@ -94,24 +105,25 @@ QuarnTask<int> Async::WhenAny(std::vector<QuarnTask<>> tasks) {
       break;
     }
     const int index = static_cast<int>(i);
-    state->AddContinuation(Detail::TaskContinuation{{}, nullptr, [shared, index](Detail::TaskStateBase& done) {
-                                                      switch (done.status) {
-                                                        case QuarnTaskStatus::Succeeded:
-                                                          shared->source.TrySetResult(index);
-                                                          break;
-                                                        case QuarnTaskStatus::Faulted:
-                                                          done.observed = true;
-                                                          shared->source.TrySetException(done.exception);
-                                                          break;
-                                                        case QuarnTaskStatus::Canceled:
-                                                          if (++shared->canceled == shared->count) {
-                                                            shared->source.TrySetCanceled();
-                                                          }
-                                                          break;
-                                                        case QuarnTaskStatus::Pending:
-                                                          break;
-                                                      }
-                                                    }});
+    state->AddContinuation(
+        Detail::TaskContinuation{{}, nullptr, [shared, index](Detail::TaskStateBase& done) {
+                                   switch (done.status) {
+                                     case QuarnTaskStatus::Succeeded:
+                                       shared->source.TrySetResult(index);
+                                       break;
+                                     case QuarnTaskStatus::Faulted:
+                                       done.observed = true;
+                                       shared->source.TrySetException(done.exception);
+                                       break;
+                                     case QuarnTaskStatus::Canceled:
+                                       if (++shared->canceled == shared->count) {
+                                         shared->source.TrySetCanceled();
+                                       }
+                                       break;
+                                     case QuarnTaskStatus::Pending:
+                                       break;
+                                   }
+                                 }});
   }
   return source.Task();
 }

@@ -46,7 +46,8 @@ namespace Detail {
 // A wait registered with the scheduler; `Ready` is polled (see AsyncWaiter).
 class FrameWait {
  public:
-  FrameWait(AsyncTiming timing, CancellationToken token, std::function<bool(const AsyncPollInfo&)> ready)
+  FrameWait(AsyncTiming timing, CancellationToken token,
+            std::function<bool(const AsyncPollInfo&)> ready)
       : timing_(timing), token_(std::move(token)), ready_(std::move(ready)) {}
 
   bool await_ready() const noexcept { return false; }
@@ -111,30 +112,41 @@ class Async {
  public:
   // Scaled (or unscaled) time; `milliseconds` <= 0 waits one frame.
   static Detail::FrameWait Delay(int milliseconds, bool ignoreTimeScale = false,
-                                 AsyncTiming timing = AsyncTiming::Update, CancellationToken token = {});
+                                 AsyncTiming timing = AsyncTiming::Update,
+                                 CancellationToken token = {});
   static Detail::FrameWait Delay(double seconds, bool ignoreTimeScale = false,
-                                 AsyncTiming timing = AsyncTiming::Update, CancellationToken token = {});
-  static Detail::FrameWait NextFrame(AsyncTiming timing = AsyncTiming::Update, CancellationToken token = {});
-  static Detail::FrameWait NextFrame(CancellationToken token) { return NextFrame(AsyncTiming::Update, std::move(token)); }
+                                 AsyncTiming timing = AsyncTiming::Update,
+                                 CancellationToken token = {});
+  static Detail::FrameWait NextFrame(AsyncTiming timing = AsyncTiming::Update,
+                                     CancellationToken token = {});
+  static Detail::FrameWait NextFrame(CancellationToken token) {
+    return NextFrame(AsyncTiming::Update, std::move(token));
+  }
   // `frames` < 1 counts as 1.
   static Detail::FrameWait DelayFrame(int frames, AsyncTiming timing = AsyncTiming::Update,
                                       CancellationToken token = {});
-  static Detail::FrameWait Yield(AsyncTiming timing = AsyncTiming::Update, CancellationToken token = {});
-  static Detail::FrameWait Yield(CancellationToken token) { return Yield(AsyncTiming::Update, std::move(token)); }
+  static Detail::FrameWait Yield(AsyncTiming timing = AsyncTiming::Update,
+                                 CancellationToken token = {});
+  static Detail::FrameWait Yield(CancellationToken token) {
+    return Yield(AsyncTiming::Update, std::move(token));
+  }
   static Detail::FrameWait WaitForEndOfFrame(CancellationToken token = {});
   static Detail::FrameWait WaitForFixedUpdate(CancellationToken token = {});
   // A null predicate throws System::ArgumentNullException when awaited.
-  static Detail::PredicateWait WaitUntil(std::function<bool()> predicate, AsyncTiming timing = AsyncTiming::Update,
+  static Detail::PredicateWait WaitUntil(std::function<bool()> predicate,
+                                         AsyncTiming timing = AsyncTiming::Update,
                                          CancellationToken token = {});
-  static Detail::PredicateWait WaitWhile(std::function<bool()> predicate, AsyncTiming timing = AsyncTiming::Update,
+  static Detail::PredicateWait WaitWhile(std::function<bool()> predicate,
+                                         AsyncTiming timing = AsyncTiming::Update,
                                          CancellationToken token = {});
   // Waits until the token is canceled; the awaiting task then never resumes (it is canceled).
   static Detail::FrameWait WaitUntilCanceled(CancellationToken token);
 
   // An async operation (scene load, resource request, asset system); a null one does not wait.
   template <class Op>
-    requires std::is_base_of_v<AsyncOperation, Op>
-  static Detail::OperationWait<Op> WaitFor(std::shared_ptr<Op> op, AsyncTiming timing = AsyncTiming::Update,
+  requires std::is_base_of_v<AsyncOperation, Op>
+  static Detail::OperationWait<Op> WaitFor(std::shared_ptr<Op> op,
+                                           AsyncTiming timing = AsyncTiming::Update,
                                            CancellationToken token = {}) {
     return Detail::OperationWait<Op>(std::move(op), timing, std::move(token));
   }
@@ -160,8 +172,7 @@ class Async {
     co_return results;
   }
   template <class... Ts>
-    requires(sizeof...(Ts) > 1)
-  static QuarnTask<> WhenAll(QuarnTask<Ts>... tasks) {
+  requires(sizeof...(Ts) > 1) static QuarnTask<> WhenAll(QuarnTask<Ts>... tasks) {
     return WhenAll(std::vector<QuarnTask<>>{AsVoid(std::move(tasks))...});
   }
 
@@ -170,8 +181,7 @@ class Async {
   // list never completes.
   static QuarnTask<int> WhenAny(std::vector<QuarnTask<>> tasks);
   template <class... Ts>
-    requires(sizeof...(Ts) > 1)
-  static QuarnTask<int> WhenAny(QuarnTask<Ts>... tasks) {
+  requires(sizeof...(Ts) > 1) static QuarnTask<int> WhenAny(QuarnTask<Ts>... tasks) {
     return WhenAny(std::vector<QuarnTask<>>{AsVoid(std::move(tasks))...});
   }
 
@@ -194,8 +204,8 @@ class Async {
 
 // co_await on an async operation handle (std::shared_ptr of AsyncOperation or a subclass).
 template <class Op>
-  requires std::is_base_of_v<AsyncOperation, Op>
-Detail::OperationWait<Op> operator co_await(std::shared_ptr<Op> op) {
+requires std::is_base_of_v<AsyncOperation, Op> Detail::OperationWait<Op>
+operator co_await(std::shared_ptr<Op> op) {
   return Detail::OperationWait<Op>(std::move(op), AsyncTiming::Update, CancellationToken());
 }
 

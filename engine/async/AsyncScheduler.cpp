@@ -31,7 +31,8 @@ void EnsureHooks() {
   if (l.hooked) return;
   l.hooked = true;
   Engine::AddHook(FramePhase::PreLateUpdate, [] { AsyncScheduler::Poll(AsyncTiming::Update); });
-  Engine::AddHook(FramePhase::AfterFixedStep, [] { AsyncScheduler::Poll(AsyncTiming::FixedUpdate); });
+  Engine::AddHook(FramePhase::AfterFixedStep,
+                  [] { AsyncScheduler::Poll(AsyncTiming::FixedUpdate); });
   Engine::AddHook(FramePhase::EndOfFrame, [] { AsyncScheduler::Poll(AsyncTiming::EndOfFrame); });
   Engine::AddResetHook([] { AsyncScheduler::Reset(); });
 }
@@ -47,7 +48,9 @@ void CancelWaiter(AsyncWaiter& w) {
 
 }  // namespace
 
-int64_t AsyncScheduler::CurrentFrame() { return Time::frameCount(); }
+int64_t AsyncScheduler::CurrentFrame() {
+  return Time::frameCount();
+}
 
 void AsyncScheduler::Add(AsyncWaiter waiter) {
   EnsureHooks();
@@ -118,7 +121,8 @@ void AsyncScheduler::Poll(AsyncTiming timing) {
   // Still-waiting entries keep their order, ahead of the ones added meanwhile.
   if (!kept.empty()) {
     auto& now = l.waiting[static_cast<int>(timing)];
-    kept.insert(kept.end(), std::make_move_iterator(now.begin()), std::make_move_iterator(now.end()));
+    kept.insert(kept.end(), std::make_move_iterator(now.begin()),
+                std::make_move_iterator(now.end()));
     now = std::move(kept);
   }
 }

@@ -32,7 +32,8 @@ struct AsyncPollInfo {
 
 struct AsyncWaiter {
   std::coroutine_handle<> handle;
-  std::shared_ptr<TaskStateBase> owner;  // the QuarnTask being suspended (null for other coroutines)
+  std::shared_ptr<TaskStateBase>
+      owner;  // the QuarnTask being suspended (null for other coroutines)
   CancellationToken token;
   AsyncTiming timing = AsyncTiming::Update;
   // True when the wait is over. It may throw: the exception is handed to `onError` (which

@@ -85,7 +85,9 @@ void PollDestroyedObjectTokens() {
   for (auto& state : due) state->Cancel();
 }
 
-void ResetDestroyedObjectTokens() { Watch().byObject.clear(); }
+void ResetDestroyedObjectTokens() {
+  Watch().byObject.clear();
+}
 
 }  // namespace Detail
 
@@ -98,7 +100,8 @@ bool CancellationToken::IsCancellationRequested() const noexcept {
 }
 
 void CancellationToken::ThrowIfCancellationRequested() const {
-  if (IsCancellationRequested()) throw System::OperationCanceledException("The operation was canceled.");
+  if (IsCancellationRequested())
+    throw System::OperationCanceledException("The operation was canceled.");
 }
 
 int CancellationToken::Register(std::function<void()> callback) const {
@@ -120,14 +123,19 @@ void CancellationToken::Unregister(int id) const {
 
 // ---- CancellationTokenSource ----
 
-CancellationTokenSource::CancellationTokenSource() : state_(std::make_shared<Detail::CancellationState>()) {}
+CancellationTokenSource::CancellationTokenSource()
+    : state_(std::make_shared<Detail::CancellationState>()) {}
 
-void CancellationTokenSource::Cancel() { state_->Cancel(); }
+void CancellationTokenSource::Cancel() {
+  state_->Cancel();
+}
 
-bool CancellationTokenSource::IsCancellationRequested() const noexcept { return state_->canceled; }
+bool CancellationTokenSource::IsCancellationRequested() const noexcept {
+  return state_->canceled;
+}
 
-CancellationTokenSource CancellationTokenSource::CreateLinkedTokenSource(const CancellationToken& a,
-                                                                         const CancellationToken& b) {
+CancellationTokenSource CancellationTokenSource::CreateLinkedTokenSource(
+    const CancellationToken& a, const CancellationToken& b) {
   CancellationTokenSource linked;
   std::weak_ptr<Detail::CancellationState> weak = linked.state_;
   auto forward = [weak] {
@@ -148,7 +156,8 @@ CancellationToken GetCancellationTokenOnDestroy(const Object* object) {
   }
   auto& map = Detail::Watch().byObject;
   if (auto it = map.find(object); it != map.end()) {
-    if (auto existing = it->second.lock(); existing && !existing->canceled && !existing->BoundObjectGone()) {
+    if (auto existing = it->second.lock();
+        existing && !existing->canceled && !existing->BoundObjectGone()) {
       return CancellationToken(std::move(existing));
     }
   }

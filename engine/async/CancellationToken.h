@@ -39,7 +39,8 @@ class CancellationToken {
  private:
   friend class CancellationTokenSource;
   friend CancellationToken GetCancellationTokenOnDestroy(const Object* object);
-  explicit CancellationToken(std::shared_ptr<Detail::CancellationState> state) noexcept : state_(std::move(state)) {}
+  explicit CancellationToken(std::shared_ptr<Detail::CancellationState> state) noexcept
+      : state_(std::move(state)) {}
   std::shared_ptr<Detail::CancellationState> state_;
 };
 
@@ -52,7 +53,8 @@ class CancellationTokenSource {
   bool IsCancellationRequested() const noexcept;
   CancellationToken Token() const noexcept { return CancellationToken(state_); }
   // A source canceled when either token is canceled (or by its own Cancel()).
-  static CancellationTokenSource CreateLinkedTokenSource(const CancellationToken& a, const CancellationToken& b);
+  static CancellationTokenSource CreateLinkedTokenSource(const CancellationToken& a,
+                                                         const CancellationToken& b);
 
  private:
   std::shared_ptr<Detail::CancellationState> state_;

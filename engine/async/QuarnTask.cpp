@@ -118,7 +118,8 @@ void ThrowIfNotSucceeded(TaskStateBase& state) {
     case QuarnTaskStatus::Pending:
       break;
   }
-  throw System::InvalidOperationException("The task has not completed yet; await it instead of reading its result.");
+  throw System::InvalidOperationException(
+      "The task has not completed yet; await it instead of reading its result.");
 }
 
 }  // namespace Detail

@@ -83,7 +83,7 @@ class TaskState<void> final : public TaskStateBase {};
 // The QuarnTask state of a coroutine's promise, or null for other coroutine types.
 template <class P>
 std::shared_ptr<TaskStateBase> OwnerOf(std::coroutine_handle<P> h) {
-  if constexpr (requires(P& p) { p.quarnState(); }) {
+  if constexpr (requires(P & p) { p.quarnState(); }) {
     return h.promise().quarnState();
   } else {
     (void)h;
@@ -133,7 +133,8 @@ template <class T>
 struct AwaiterBase {
   std::shared_ptr<TaskState<T>> state;
   bool await_ready() const noexcept {
-    return !state || (state->status != QuarnTaskStatus::Pending && state->status != QuarnTaskStatus::Canceled);
+    return !state || (state->status != QuarnTaskStatus::Pending &&
+                      state->status != QuarnTaskStatus::Canceled);
   }
   template <class P>
   void await_suspend(std::coroutine_handle<P> h) const {
@@ -151,7 +152,9 @@ class QuarnTaskHandle {
   QuarnTaskHandle() = default;
   explicit QuarnTaskHandle(std::shared_ptr<State> state) noexcept : state_(std::move(state)) {}
 
-  QuarnTaskStatus Status() const noexcept { return state_ ? state_->status : QuarnTaskStatus::Succeeded; }
+  QuarnTaskStatus Status() const noexcept {
+    return state_ ? state_->status : QuarnTaskStatus::Succeeded;
+  }
   bool IsCompleted() const noexcept { return Status() != QuarnTaskStatus::Pending; }
   bool IsCompletedSuccessfully() const noexcept { return Status() == QuarnTaskStatus::Succeeded; }
   bool IsFaulted() const noexcept { return Status() == QuarnTaskStatus::Faulted; }
@@ -177,7 +180,7 @@ class QuarnTask : public Detail::QuarnTaskHandle<T> {
 
   struct promise_type : Detail::PromiseBase<T, promise_type> {
     template <class U>
-      requires std::is_convertible_v<U&&, T>
+    requires std::is_convertible_v<U&&, T>
     void return_value(U&& value) {
       this->state->value.emplace(std::forward<U>(value));
       this->state->status = QuarnTaskStatus::Succeeded;
@@ -250,8 +253,7 @@ class QuarnTaskCompletionSource {
   QuarnTask<T> Task() const { return QuarnTask<T>(state_); }
 
   template <class U = T>
-    requires(!std::is_void_v<U>)
-  bool TrySetResult(U value) {
+  requires(!std::is_void_v<U>) bool TrySetResult(U value) {
     if (state_->status != QuarnTaskStatus::Pending) return false;
     state_->value.emplace(std::move(value));
     state_->status = QuarnTaskStatus::Succeeded;
@@ -259,7 +261,7 @@ class QuarnTaskCompletionSource {
     return true;
   }
   template <class U = T>
-    requires std::is_void_v<U>
+  requires std::is_void_v<U>
   bool TrySetResult() {
     if (state_->status != QuarnTaskStatus::Pending) return false;
     state_->status = QuarnTaskStatus::Succeeded;

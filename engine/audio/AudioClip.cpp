@@ -13,15 +13,18 @@
 namespace QuarnEngine {
 
 AudioClip::AudioClip(std::string name, int lengthSamples, int channels, int frequency)
-    : Object(std::move(name)), samples_(lengthSamples > 0 ? lengthSamples : 0), channels_(channels > 0 ? channels : 1),
+    : Object(std::move(name)),
+      samples_(lengthSamples > 0 ? lengthSamples : 0),
+      channels_(channels > 0 ? channels : 1),
       frequency_(frequency > 0 ? frequency : 1) {}
 
-Ref<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency, bool stream) {
+Ref<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency,
+                                 bool stream) {
   (void)stream;
   if (lengthSamples < 0 || channels < 1 || frequency < 1) {
-    Debug::LogError("AudioClip.Create '" + name + "': length " + std::to_string(lengthSamples) + ", channels " +
-                    std::to_string(channels) + " and frequency " + std::to_string(frequency) +
-                    " must be at least 0, 1 and 1.");
+    Debug::LogError("AudioClip.Create '" + name + "': length " + std::to_string(lengthSamples) +
+                    ", channels " + std::to_string(channels) + " and frequency " +
+                    std::to_string(frequency) + " must be at least 0, 1 and 1.");
     return Ref<AudioClip>();
   }
   auto clip = std::make_shared<AudioClip>(std::move(name), lengthSamples, channels, frequency);
@@ -33,12 +36,13 @@ namespace {
 
 // Resources::Load<AudioClip>("Audio/click") reads "Resources/Audio/click.wav" or ".ogg".
 const bool kResourcesLoaderRegistered = [] {
-  Resources::RegisterLoader(typeid(AudioClip), {".wav", ".ogg"},
-                            [](const std::string& file, const std::string& assetName) -> Ref<Object> {
-                              Ref<AudioClip> clip = AudioClip::LoadFromFile(file);
-                              if (clip) clip->SetName(assetName);
-                              return clip;
-                            });
+  Resources::RegisterLoader(
+      typeid(AudioClip), {".wav", ".ogg"},
+      [](const std::string& file, const std::string& assetName) -> Ref<Object> {
+        Ref<AudioClip> clip = AudioClip::LoadFromFile(file);
+        if (clip) clip->SetName(assetName);
+        return clip;
+      });
   return true;
 }();
 
@@ -61,9 +65,10 @@ Ref<AudioClip> AudioClip::LoadFromMemory(std::span<const uint8_t> bytes, std::st
     Debug::LogError("AudioClip '" + name + "': the sound is too long.");
     return Ref<AudioClip>();
   }
-  if (!decoded.warning.empty()) Debug::LogWarning("AudioClip '" + name + "': " + decoded.warning + ".");
-  auto clip = std::make_shared<AudioClip>(std::move(name), static_cast<int>(decoded.frames), decoded.channels,
-                                          decoded.frequency);
+  if (!decoded.warning.empty())
+    Debug::LogWarning("AudioClip '" + name + "': " + decoded.warning + ".");
+  auto clip = std::make_shared<AudioClip>(std::move(name), static_cast<int>(decoded.frames),
+                                          decoded.channels, decoded.frequency);
   clip->data_ = std::move(decoded.samples);
   if (decoded.compressed) clip->encoded_.assign(bytes.begin(), bytes.end());
   return Ref<AudioClip>(std::move(clip));
@@ -95,9 +100,11 @@ float AudioClip::length() const noexcept {
 
 bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
   if (data_.empty() || offsetSamples < 0) {
-    Debug::LogError("AudioClip.GetData '" + name() + "': " +
-                    (offsetSamples < 0 ? std::string("the offset is negative.")
-                                       : std::string("the clip has no decoded samples (compressed or unloaded).")));
+    Debug::LogError(
+        "AudioClip.GetData '" + name() + "': " +
+        (offsetSamples < 0
+             ? std::string("the offset is negative.")
+             : std::string("the clip has no decoded samples (compressed or unloaded).")));
     return false;
   }
   const size_t total = data_.size();
@@ -112,8 +119,9 @@ bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {
 bool AudioClip::SetData(std::span<const float> in, int offsetSamples) {
   if (data_.empty() || offsetSamples < 0) {
     Debug::LogError("AudioClip.SetData '" + name() + "': " +
-                    (offsetSamples < 0 ? std::string("the offset is negative.")
-                                       : std::string("the clip has no sample buffer (compressed or unloaded).")));
+                    (offsetSamples < 0
+                         ? std::string("the offset is negative.")
+                         : std::string("the clip has no sample buffer (compressed or unloaded).")));
     return false;
   }
   const size_t total = data_.size();

@@ -9,12 +9,16 @@ namespace QuarnEngine::Detail {
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-uint64_t U64(const uint8_t* p) { return static_cast<uint64_t>(U32(p)) | (static_cast<uint64_t>(U32(p + 4)) << 32); }
+uint32_t U32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint64_t U64(const uint8_t* p) {
+  return static_cast<uint64_t>(U32(p)) | (static_cast<uint64_t>(U32(p + 4)) << 32);
+}
 
 DecodedAudio Fail(std::string why) {
   DecodedAudio d;
@@ -57,7 +61,8 @@ float SampleAt(const uint8_t* p, uint16_t format, int bits) {
 }  // namespace
 
 DecodedAudio DecodeWav(std::span<const uint8_t> bytes) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     return Fail("not a RIFF/WAVE file");
   }
   size_t pos = 12;
@@ -103,14 +108,17 @@ DecodedAudio DecodeWav(std::span<const uint8_t> bytes) {
   }
   if (!haveFormat) return Fail("no format chunk");
   if (!data) return Fail("no data chunk");
-  if (format != kFormatPcm && format != kFormatFloat) return Fail("unsupported sample format " + std::to_string(format));
+  if (format != kFormatPcm && format != kFormatFloat)
+    return Fail("unsupported sample format " + std::to_string(format));
   const bool bitsOk = format == kFormatPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32)
                                            : (bits == 32 || bits == 64);
   if (!bitsOk) return Fail("unsupported bits per sample " + std::to_string(bits));
   if (channels < 1 || channels > 16) return Fail("bad channel count " + std::to_string(channels));
-  if (frequency < 1 || frequency > 768000) return Fail("bad sample rate " + std::to_string(frequency));
+  if (frequency < 1 || frequency > 768000)
+    return Fail("bad sample rate " + std::to_string(frequency));
   const int bytesPerSample = bits / 8;
-  if (blockAlign != bytesPerSample * channels) return Fail("block size does not match channels and bits");
+  if (blockAlign != bytesPerSample * channels)
+    return Fail("block size does not match channels and bits");
 
   DecodedAudio d;
   d.channels = channels;
@@ -130,7 +138,8 @@ DecodedAudio DecodeWav(std::span<const uint8_t> bytes) {
 
 DecodedAudio DecodeOggVorbisInfo(std::span<const uint8_t> bytes) {
   constexpr size_t kHeader = 27;
-  if (bytes.size() < kHeader || std::memcmp(bytes.data(), "OggS", 4) != 0) return Fail("not an Ogg stream");
+  if (bytes.size() < kHeader || std::memcmp(bytes.data(), "OggS", 4) != 0)
+    return Fail("not an Ogg stream");
   const uint8_t* page = bytes.data();
   const uint32_t serial = U32(page + 14);
   const size_t segments = page[26];
@@ -150,7 +159,8 @@ DecodedAudio DecodeOggVorbisInfo(std::span<const uint8_t> bytes) {
   for (size_t at = bytes.size() >= kHeader ? bytes.size() - kHeader : 0;; --at) {
     if (std::memcmp(bytes.data() + at, "OggS", 4) == 0 && U32(bytes.data() + at + 14) == serial) {
       const uint64_t granule = U64(bytes.data() + at + 6);
-      if (granule != std::numeric_limits<uint64_t>::max() && granule <= static_cast<uint64_t>(INT64_MAX)) {
+      if (granule != std::numeric_limits<uint64_t>::max() &&
+          granule <= static_cast<uint64_t>(INT64_MAX)) {
         frames = static_cast<int64_t>(granule);
         break;
       }
@@ -168,7 +178,8 @@ DecodedAudio DecodeOggVorbisInfo(std::span<const uint8_t> bytes) {
 }
 
 DecodedAudio DecodeAudio(std::span<const uint8_t> bytes) {
-  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) return DecodeOggVorbisInfo(bytes);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
+    return DecodeOggVorbisInfo(bytes);
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return DecodeWav(bytes);
   return Fail("unknown sound format (WAV and OGG Vorbis are supported)");
 }

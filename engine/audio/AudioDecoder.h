@@ -11,13 +11,13 @@ namespace QuarnEngine::Detail {
 
 struct DecodedAudio {
   bool ok = false;
-  std::string error;             // why it failed, for the log
-  std::string warning;           // a recoverable oddity (a truncated data chunk)
+  std::string error;    // why it failed, for the log
+  std::string warning;  // a recoverable oddity (a truncated data chunk)
   int channels = 0;
   int frequency = 0;
-  int64_t frames = 0;            // sample frames per channel
-  std::vector<float> samples;    // interleaved, -1..1 (WAV only)
-  bool compressed = false;       // OGG: samples empty, decoded by the device
+  int64_t frames = 0;          // sample frames per channel
+  std::vector<float> samples;  // interleaved, -1..1 (WAV only)
+  bool compressed = false;     // OGG: samples empty, decoded by the device
 };
 
 // Never throws; malformed input gives ok = false with a reason.

@@ -29,13 +29,21 @@ ListenerState& State() {
 
 }  // namespace
 
-AudioListener::~AudioListener() { std::erase(State().enabled, this); }
+AudioListener::~AudioListener() {
+  std::erase(State().enabled, this);
+}
 
-float AudioListener::volume() { return State().volume; }
+float AudioListener::volume() {
+  return State().volume;
+}
 
-void AudioListener::SetVolume(float value) { State().volume = std::clamp(value, 0.0f, 1.0f); }
+void AudioListener::SetVolume(float value) {
+  State().volume = std::clamp(value, 0.0f, 1.0f);
+}
 
-bool AudioListener::pause() { return State().paused; }
+bool AudioListener::pause() {
+  return State().paused;
+}
 
 void AudioListener::SetPause(bool paused) {
   if (State().paused == paused) return;
@@ -48,16 +56,22 @@ AudioListener* AudioListener::Current() {
   return list.empty() ? nullptr : list.front();
 }
 
-int AudioListener::EnabledCount() { return static_cast<int>(State().enabled.size()); }
+int AudioListener::EnabledCount() {
+  return static_cast<int>(State().enabled.size());
+}
 
 void AudioListener::OnComponentEnable() {
   auto& list = State().enabled;
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }
 
-void AudioListener::OnComponentDisable() { std::erase(State().enabled, this); }
+void AudioListener::OnComponentDisable() {
+  std::erase(State().enabled, this);
+}
 
-void AudioListener::OnComponentDestroy() { std::erase(State().enabled, this); }
+void AudioListener::OnComponentDestroy() {
+  std::erase(State().enabled, this);
+}
 
 namespace Detail {
 // Engine reset: global listener settings back to their defaults.

@@ -19,11 +19,22 @@
 namespace QuarnEngine {
 
 AudioSource::AudioSource(const AudioSource& other)
-    : Behaviour(other), clip_(other.clip_), loop_(other.loop_), playOnAwake_(other.playOnAwake_),
-      volume_(other.volume_), mute_(other.mute_), pitch_(other.pitch_), priority_(other.priority_),
-      panStereo_(other.panStereo_), spatialBlend_(other.spatialBlend_), minDistance_(other.minDistance_),
-      maxDistance_(other.maxDistance_), rolloffMode_(other.rolloffMode_), dopplerLevel_(other.dopplerLevel_),
-      spread_(other.spread_), reverbZoneMix_(other.reverbZoneMix_) {}
+    : Behaviour(other),
+      clip_(other.clip_),
+      loop_(other.loop_),
+      playOnAwake_(other.playOnAwake_),
+      volume_(other.volume_),
+      mute_(other.mute_),
+      pitch_(other.pitch_),
+      priority_(other.priority_),
+      panStereo_(other.panStereo_),
+      spatialBlend_(other.spatialBlend_),
+      minDistance_(other.minDistance_),
+      maxDistance_(other.maxDistance_),
+      rolloffMode_(other.rolloffMode_),
+      dopplerLevel_(other.dopplerLevel_),
+      spread_(other.spread_),
+      reverbZoneMix_(other.reverbZoneMix_) {}
 
 AudioSource::~AudioSource() {
   // Destroyed without OnComponentDestroy (engine reset): the system dropped us already.
@@ -60,20 +71,26 @@ void AudioSource::StartMain(double delay) {
   paused_ = false;
   delay_ = delay > 0.0 ? delay : 0.0;
   position_ = pitch_ < 0.0f ? clip_->length() : 0.0;
-  if (delay_ <= 0.0) mainVoice = AudioSystem::StartVoice(*clip_, position_, loop_, EffectiveGain(), panStereo_);
+  if (delay_ <= 0.0)
+    mainVoice = AudioSystem::StartVoice(*clip_, position_, loop_, EffectiveGain(), panStereo_);
   Track();
 }
 
-void AudioSource::Play() { StartMain(0.0); }
+void AudioSource::Play() {
+  StartMain(0.0);
+}
 
-void AudioSource::PlayDelayed(float delay) { StartMain(delay); }
+void AudioSource::PlayDelayed(float delay) {
+  StartMain(delay);
+}
 
 void AudioSource::PlayOneShot(const Ref<AudioClip>& clip, float volumeScale) {
   if (!clip || !CanPlay()) return;
   OneShot shot;
   shot.clip = clip;
   shot.volumeScale = std::max(0.0f, volumeScale);
-  shot.voice = AudioSystem::StartVoice(*shot.clip, 0.0, false, EffectiveGain() * shot.volumeScale, panStereo_);
+  shot.voice = AudioSystem::StartVoice(*shot.clip, 0.0, false, EffectiveGain() * shot.volumeScale,
+                                       panStereo_);
   oneShots_.push_back(std::move(shot));
   paused_ = false;
   Track();
@@ -115,7 +132,9 @@ void AudioSource::Stop() {
   AudioSystem::Untrack(*this);
 }
 
-bool AudioSource::isPlaying() const noexcept { return !paused_ && (playing_ || !oneShots_.empty()); }
+bool AudioSource::isPlaying() const noexcept {
+  return !paused_ && (playing_ || !oneShots_.empty());
+}
 
 void AudioSource::SetTime(float seconds) {
   const double length = clip_ ? clip_->length() : 0.0;
@@ -148,24 +167,38 @@ void AudioSource::SetMute(bool value) {
   SyncDevice();
 }
 
-void AudioSource::SetPitch(float value) { pitch_ = std::clamp(std::isnan(value) ? 1.0f : value, -3.0f, 3.0f); }
+void AudioSource::SetPitch(float value) {
+  pitch_ = std::clamp(std::isnan(value) ? 1.0f : value, -3.0f, 3.0f);
+}
 
-void AudioSource::SetPriority(int value) { priority_ = std::clamp(value, 0, 256); }
+void AudioSource::SetPriority(int value) {
+  priority_ = std::clamp(value, 0, 256);
+}
 
 void AudioSource::SetPanStereo(float value) {
   panStereo_ = std::clamp(std::isnan(value) ? 0.0f : value, -1.0f, 1.0f);
   SyncDevice();
 }
 
-void AudioSource::SetSpatialBlend(float value) { spatialBlend_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 1.0f); }
+void AudioSource::SetSpatialBlend(float value) {
+  spatialBlend_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 1.0f);
+}
 
-void AudioSource::SetMinDistance(float value) { minDistance_ = std::max(0.0f, std::isnan(value) ? 0.0f : value); }
+void AudioSource::SetMinDistance(float value) {
+  minDistance_ = std::max(0.0f, std::isnan(value) ? 0.0f : value);
+}
 
-void AudioSource::SetMaxDistance(float value) { maxDistance_ = std::max(0.0f, std::isnan(value) ? 0.0f : value); }
+void AudioSource::SetMaxDistance(float value) {
+  maxDistance_ = std::max(0.0f, std::isnan(value) ? 0.0f : value);
+}
 
-void AudioSource::SetDopplerLevel(float value) { dopplerLevel_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 5.0f); }
+void AudioSource::SetDopplerLevel(float value) {
+  dopplerLevel_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 5.0f);
+}
 
-void AudioSource::SetSpread(float value) { spread_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 360.0f); }
+void AudioSource::SetSpread(float value) {
+  spread_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 360.0f);
+}
 
 void AudioSource::SetReverbZoneMix(float value) {
   reverbZoneMix_ = std::clamp(std::isnan(value) ? 0.0f : value, 0.0f, 1.1f);
@@ -177,14 +210,16 @@ float AudioSource::EffectiveGain() const {
   if (spatialBlend_ > 0.0f) {
     AudioListener* listener = AudioListener::Current();
     Transform* here = gameObjectPtr() ? gameObjectPtr()->transformPtr() : nullptr;
-    Transform* ear = listener && listener->gameObjectPtr() ? listener->gameObjectPtr()->transformPtr() : nullptr;
+    Transform* ear =
+        listener && listener->gameObjectPtr() ? listener->gameObjectPtr()->transformPtr() : nullptr;
     if (here && ear) {
       const float distance = Vector3::Distance(here->position(), ear->position());
       const float minD = std::max(minDistance_, 0.0001f);
       const float maxD = std::max(maxDistance_, minD);
       float attenuation = 1.0f;
       if (rolloffMode_ == AudioRolloffMode::Linear) {
-        attenuation = maxD > minD ? std::clamp(1.0f - (distance - minD) / (maxD - minD), 0.0f, 1.0f) : 1.0f;
+        attenuation =
+            maxD > minD ? std::clamp(1.0f - (distance - minD) / (maxD - minD), 0.0f, 1.0f) : 1.0f;
       } else {
         attenuation = minD / std::clamp(distance, minD, maxD);
       }
@@ -249,15 +284,21 @@ bool AudioSource::Advance(double seconds) {
   return playing_ || !oneShots_.empty();
 }
 
-void AudioSource::Track() { AudioSystem::Track(*this); }
+void AudioSource::Track() {
+  AudioSystem::Track(*this);
+}
 
 void AudioSource::OnComponentEnable() {
   if (playOnAwake_ && clip_) Play();
 }
 
-void AudioSource::OnComponentDisable() { Stop(); }
+void AudioSource::OnComponentDisable() {
+  Stop();
+}
 
-void AudioSource::OnComponentDestroy() { Stop(); }
+void AudioSource::OnComponentDestroy() {
+  Stop();
+}
 
 }  // namespace QuarnEngine
 
@@ -281,9 +322,10 @@ V ReadValue(const nlohmann::json& value) {
 
 template <class V>
 ComponentField SourceValue(std::string name, void (AudioSource::*set)(V)) {
-  return CustomField<AudioSource>(std::move(name), [set](AudioSource& s, const nlohmann::json& value) {
-    (s.*set)(ReadValue<std::remove_cvref_t<V>>(value));
-  });
+  return CustomField<AudioSource>(std::move(name),
+                                  [set](AudioSource& s, const nlohmann::json& value) {
+                                    (s.*set)(ReadValue<std::remove_cvref_t<V>>(value));
+                                  });
 }
 
 // "clip": {"resource": "Audio/ui_Click"} (or any reference form of the file readers).
@@ -307,12 +349,14 @@ const bool kFilesRegistered = [] {
       "AudioSource", ClipField(), SourceValue("playOnAwake", &AudioSource::SetPlayOnAwake),
       SourceValue("loop", &AudioSource::SetLoop), SourceValue("volume", &AudioSource::SetVolume),
       SourceValue("mute", &AudioSource::SetMute), SourceValue("pitch", &AudioSource::SetPitch),
-      SourceValue("priority", &AudioSource::SetPriority), SourceValue("panStereo", &AudioSource::SetPanStereo),
+      SourceValue("priority", &AudioSource::SetPriority),
+      SourceValue("panStereo", &AudioSource::SetPanStereo),
       SourceValue("spatialBlend", &AudioSource::SetSpatialBlend),
       SourceValue("minDistance", &AudioSource::SetMinDistance),
       SourceValue("maxDistance", &AudioSource::SetMaxDistance),
       SourceValue("rolloffMode", &AudioSource::SetRolloffMode),
-      SourceValue("dopplerLevel", &AudioSource::SetDopplerLevel), SourceValue("spread", &AudioSource::SetSpread),
+      SourceValue("dopplerLevel", &AudioSource::SetDopplerLevel),
+      SourceValue("spread", &AudioSource::SetSpread),
       SourceValue("reverbZoneMix", &AudioSource::SetReverbZoneMix));
   ComponentRegistry::Register<AudioListener>("AudioListener");
   return true;

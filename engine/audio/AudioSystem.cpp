@@ -96,28 +96,34 @@ DeviceClip* Upload(AudioClip& clip) {
   auto upload = std::make_shared<DeviceClip>();
   upload->version = clip.dataVersion();
   if (!clip.encodedData().empty()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(clip.encodedData().data(), static_cast<int>(clip.encodedData().size()));
+    SDL_RWops* rw =
+        SDL_RWFromConstMem(clip.encodedData().data(), static_cast<int>(clip.encodedData().size()));
     upload->chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
   } else if (!clip.sampleData().empty()) {
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.channels()), clip.frequency(),
-                                                 dev.format, static_cast<Uint8>(dev.channels), dev.frequency);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.channels()), clip.frequency(),
+                           dev.format, static_cast<Uint8>(dev.channels), dev.frequency);
     if (stream) {
       const auto& data = clip.sampleData();
-      if (SDL_AudioStreamPut(stream, data.data(), static_cast<int>(data.size() * sizeof(float))) == 0 &&
+      if (SDL_AudioStreamPut(stream, data.data(), static_cast<int>(data.size() * sizeof(float))) ==
+              0 &&
           SDL_AudioStreamFlush(stream) == 0) {
         upload->buffer.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-        const int got = SDL_AudioStreamGet(stream, upload->buffer.data(), static_cast<int>(upload->buffer.size()));
+        const int got = SDL_AudioStreamGet(stream, upload->buffer.data(),
+                                           static_cast<int>(upload->buffer.size()));
         upload->buffer.resize(got > 0 ? static_cast<size_t>(got) : 0);
       }
       SDL_FreeAudioStream(stream);
     }
     if (!upload->buffer.empty()) {
-      upload->chunk = Mix_QuickLoad_RAW(upload->buffer.data(), static_cast<Uint32>(upload->buffer.size()));
+      upload->chunk =
+          Mix_QuickLoad_RAW(upload->buffer.data(), static_cast<Uint32>(upload->buffer.size()));
     }
   }
   if (!upload->chunk) {
-    Debug::LogWarning("Audio device: the clip '" + clip.name() + "' could not be prepared for playback (" +
-                      std::string(Mix_GetError()) + "); it plays silently.");
+    Debug::LogWarning("Audio device: the clip '" + clip.name() +
+                      "' could not be prepared for playback (" + std::string(Mix_GetError()) +
+                      "); it plays silently.");
     return nullptr;
   }
   clip.backendData() = upload;
@@ -149,12 +155,14 @@ bool AudioSystem::OpenDevice(int frequency, int channels) {
   auto& dev = S().device;
   if (dev.open) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Debug::LogWarning(std::string("Audio: no audio subsystem (") + SDL_GetError() + "); sounds stay silent.");
+    Debug::LogWarning(std::string("Audio: no audio subsystem (") + SDL_GetError() +
+                      "); sounds stay silent.");
     return false;
   }
-  if (Mix_OpenAudio(frequency > 0 ? frequency : 48000, AUDIO_S16SYS, channels > 0 ? channels : 2, 1024) != 0) {
-    Debug::LogWarning(std::string("Audio: the audio device could not be opened (") + Mix_GetError() +
-                      "); sounds stay silent.");
+  if (Mix_OpenAudio(frequency > 0 ? frequency : 48000, AUDIO_S16SYS, channels > 0 ? channels : 2,
+                    1024) != 0) {
+    Debug::LogWarning(std::string("Audio: the audio device could not be opened (") +
+                      Mix_GetError() + "); sounds stay silent.");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -185,7 +193,9 @@ void AudioSystem::CloseDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioSystem::IsDeviceOpen() { return S().device.open; }
+bool AudioSystem::IsDeviceOpen() {
+  return S().device.open;
+}
 
 int AudioSystem::StartVoice(AudioClip& clip, double position, bool loop, float gain, float pan) {
   auto& dev = S().device;
@@ -279,7 +289,8 @@ void AudioSystem::Untrack(const AudioSource& source) {
   for (auto& t : s.playing) {
     if (t.source == &source) t.source = nullptr;
   }
-  if (s.updating == 0) std::erase_if(s.playing, [](const Tracked& t) { return t.source == nullptr; });
+  if (s.updating == 0)
+    std::erase_if(s.playing, [](const Tracked& t) { return t.source == nullptr; });
 }
 
 void AudioSystem::Update(double unscaledDeltaTime) {
@@ -303,8 +314,8 @@ void AudioSystem::Update(double unscaledDeltaTime) {
 
 size_t AudioSystem::PlayingSourceCount() {
   auto& s = S();
-  return static_cast<size_t>(
-      std::count_if(s.playing.begin(), s.playing.end(), [](const Tracked& t) { return t.source != nullptr; }));
+  return static_cast<size_t>(std::count_if(s.playing.begin(), s.playing.end(),
+                                           [](const Tracked& t) { return t.source != nullptr; }));
 }
 
 void AudioSystem::Reset() {

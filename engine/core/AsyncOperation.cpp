@@ -25,7 +25,9 @@ void AsyncOperation::AddCompleted(CompletedHandler handler) {
   completed_.Add(std::move(handler));
 }
 
-void AsyncOperation::RemoveCompleted(const CompletedHandler& handler) { completed_.Remove(handler); }
+void AsyncOperation::RemoveCompleted(const CompletedHandler& handler) {
+  completed_.Remove(handler);
+}
 
 void AsyncOperation::Complete() {
   if (isDone_) return;
@@ -50,6 +52,8 @@ void AsyncOperation::TickAll() {
   std::erase_if(Tracked(), [](const auto& op) { return op->isDone_; });
 }
 
-void AsyncOperation::ResetAll() { Tracked().clear(); }
+void AsyncOperation::ResetAll() {
+  Tracked().clear();
+}
 
 }  // namespace QuarnEngine

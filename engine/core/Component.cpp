@@ -21,11 +21,15 @@ const std::string& Component::name() const noexcept {
 }
 
 void Component::SetName(std::string name) {
-  if (gameObject_) gameObject_->SetName(std::move(name));
-  else Object::SetName(std::move(name));
+  if (gameObject_)
+    gameObject_->SetName(std::move(name));
+  else
+    Object::SetName(std::move(name));
 }
 
-Ref<GameObject> Component::gameObject() const { return RefOf(gameObject_); }
+Ref<GameObject> Component::gameObject() const {
+  return RefOf(gameObject_);
+}
 
 Ref<Transform> Component::transform() const {
   return gameObject_ ? RefOf(gameObject_->transformPtr()) : Ref<Transform>();
@@ -36,12 +40,15 @@ const std::string& Component::tag() const {
   return gameObject_ ? gameObject_->tag() : untagged;
 }
 
-bool Component::CompareTag(std::string_view tag) const { return gameObject_ && gameObject_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const {
+  return gameObject_ && gameObject_->CompareTag(tag);
+}
 
 void Component::SendMessage(std::string_view methodName, SendMessageOptions options) const {
   if (gameObject_) gameObject_->SendMessage(methodName, options);
 }
-void Component::SendMessage(std::string_view methodName, const std::string& value, SendMessageOptions options) const {
+void Component::SendMessage(std::string_view methodName, const std::string& value,
+                            SendMessageOptions options) const {
   if (gameObject_) gameObject_->SendMessage(methodName, value, options);
 }
 void Component::BroadcastMessage(std::string_view methodName, SendMessageOptions options) const {
@@ -52,7 +59,9 @@ void Component::BroadcastMessage(std::string_view methodName, const std::string&
   if (gameObject_) gameObject_->BroadcastMessage(methodName, value, options);
 }
 
-void Component::RefreshEnabledState() { ObjectLifecycle::SyncEnabled(*this); }
+void Component::RefreshEnabledState() {
+  ObjectLifecycle::SyncEnabled(*this);
+}
 
 // ---- Behaviour ----
 
@@ -76,16 +85,24 @@ MonoBehaviour::~MonoBehaviour() {
   ObjectLifecycle::Unregister(*this);
 }
 
-void MonoBehaviour::OnComponentAwake() { Awake(); }
-void MonoBehaviour::OnComponentEnable() { OnEnable(); }
-void MonoBehaviour::OnComponentDisable() { OnDisable(); }
-void MonoBehaviour::OnComponentDestroy() { OnDestroy(); }
+void MonoBehaviour::OnComponentAwake() {
+  Awake();
+}
+void MonoBehaviour::OnComponentEnable() {
+  OnEnable();
+}
+void MonoBehaviour::OnComponentDisable() {
+  OnDisable();
+}
+void MonoBehaviour::OnComponentDestroy() {
+  OnDestroy();
+}
 
 std::shared_ptr<Coroutine> MonoBehaviour::StartCoroutine(Routine routine) {
   GameObject* go = gameObjectPtr();
   if (IsDestroyed() || !go || !go->activeInHierarchy()) {
-    Debug::LogError("Coroutine couldn't be started because the the game object '" + (go ? go->name() : name()) +
-                    "' is inactive!");
+    Debug::LogError("Coroutine couldn't be started because the the game object '" +
+                    (go ? go->name() : name()) + "' is inactive!");
     return nullptr;
   }
   return RoutineScheduler::Main().Start(std::move(routine), this);
@@ -96,7 +113,9 @@ void MonoBehaviour::StopCoroutine(const std::shared_ptr<Coroutine>& routine) {
   RoutineScheduler::Main().Stop(routine);
 }
 
-void MonoBehaviour::StopAllCoroutines() { RoutineScheduler::Main().StopAll(this); }
+void MonoBehaviour::StopAllCoroutines() {
+  RoutineScheduler::Main().StopAll(this);
+}
 
 void MonoBehaviour::Invoke(std::string_view methodName, float delay) {
   ObjectLifecycle::AddInvoke(*this, methodName, delay, 0.0f);
@@ -110,8 +129,14 @@ void MonoBehaviour::InvokeRepeating(std::string_view methodName, float delay, fl
   ObjectLifecycle::AddInvoke(*this, methodName, delay, repeatRate);
 }
 
-void MonoBehaviour::CancelInvoke() { ObjectLifecycle::CancelInvokes(*this, {}, true); }
-void MonoBehaviour::CancelInvoke(std::string_view methodName) { ObjectLifecycle::CancelInvokes(*this, methodName, false); }
-bool MonoBehaviour::IsInvoking(std::string_view methodName) const { return ObjectLifecycle::IsInvoking(*this, methodName); }
+void MonoBehaviour::CancelInvoke() {
+  ObjectLifecycle::CancelInvokes(*this, {}, true);
+}
+void MonoBehaviour::CancelInvoke(std::string_view methodName) {
+  ObjectLifecycle::CancelInvokes(*this, methodName, false);
+}
+bool MonoBehaviour::IsInvoking(std::string_view methodName) const {
+  return ObjectLifecycle::IsInvoking(*this, methodName);
+}
 
 }  // namespace QuarnEngine

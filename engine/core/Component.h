@@ -93,13 +93,20 @@ class Component : public Object {
   bool CompareTag(std::string_view tag) const;
 
   // Forwarding to the GameObject (see GameObject.h).
-  template <class T> Ref<T> GetComponent() const;
-  template <class T> std::vector<Ref<T>> GetComponents() const;
-  template <class T> bool TryGetComponent(Ref<T>& out) const;
-  template <class T> Ref<T> GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T> Ref<T> GetComponentInParent(bool includeInactive = false) const;
-  template <class T> std::vector<Ref<T>> GetComponentsInParent(bool includeInactive = false) const;
+  template <class T>
+  Ref<T> GetComponent() const;
+  template <class T>
+  std::vector<Ref<T>> GetComponents() const;
+  template <class T>
+  bool TryGetComponent(Ref<T>& out) const;
+  template <class T>
+  Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+  template <class T>
+  Ref<T> GetComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  std::vector<Ref<T>> GetComponentsInParent(bool includeInactive = false) const;
 
   void SendMessage(std::string_view methodName,
                    SendMessageOptions options = SendMessageOptions::RequireReceiver) const;
@@ -261,10 +268,22 @@ class MonoBehaviour : public Behaviour {
   static constexpr uint8_t FrameMessagesOf() noexcept {
     using Message = void (MonoBehaviour::*)();
     uint8_t messages = 0;
-    if constexpr (!requires { { &T::FixedUpdate } -> std::same_as<Message>; }) messages |= kFixedUpdate;
-    if constexpr (!requires { { &T::Update } -> std::same_as<Message>; }) messages |= kUpdate;
-    if constexpr (!requires { { &T::LateUpdate } -> std::same_as<Message>; }) messages |= kLateUpdate;
-    if constexpr (!requires { { &T::OnGUI } -> std::same_as<Message>; }) messages |= kOnGUI;
+    if constexpr (!requires {
+                    { &T::FixedUpdate } -> std::same_as<Message>;
+                  })
+      messages |= kFixedUpdate;
+    if constexpr (!requires {
+                    { &T::Update } -> std::same_as<Message>;
+                  })
+      messages |= kUpdate;
+    if constexpr (!requires {
+                    { &T::LateUpdate } -> std::same_as<Message>;
+                  })
+      messages |= kLateUpdate;
+    if constexpr (!requires {
+                    { &T::OnGUI } -> std::same_as<Message>;
+                  })
+      messages |= kOnGUI;
     return messages;
   }
   // For component factories that know the type they made: records FrameMessagesOf<T>() when T

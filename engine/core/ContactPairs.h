@@ -117,7 +117,8 @@ class ContactPairs {
         events_.emplace_back(std::move(exit), PairEvent::Exit);
       }
     }
-    std::stable_partition(events_.begin(), events_.end(), [](const Event& e) { return e.first.trigger; });
+    std::stable_partition(events_.begin(), events_.end(),
+                          [](const Event& e) { return e.first.trigger; });
     std::swap(pairs_, kept_);
     std::swap(index_, keptIndex_);
     // The last step's pairs go now, so that they hold no collider or body past the step.
@@ -135,8 +136,8 @@ class ContactPairs {
   // `onCollision[event](makeCollision(pair, forA))`, both built before either side is told.
   // The queue is taken first, so a handler that steps the scene queues events for a later call.
   template <class Message, class MakeCollision>
-  void Dispatch(const PairMessages<const Ref<ColliderType>&>& onTrigger, const PairMessages<const Message&>& onCollision,
-                MakeCollision&& makeCollision) {
+  void Dispatch(const PairMessages<const Ref<ColliderType>&>& onTrigger,
+                const PairMessages<const Message&>& onCollision, MakeCollision&& makeCollision) {
     std::vector<Event> events = std::move(events_);
     events_.clear();
     for (const auto& [p, event] : events) {

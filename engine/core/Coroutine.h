@@ -34,15 +34,15 @@ class Coroutine {
 
   // What the routine on top of the stack is waiting for.
   enum class Wait {
-    None,          // being stepped, or finished
-    NextFrame,     // null, any plain value, an enumerator or handle that already ended
-    Seconds,       // scaled time since `since_` >= `seconds_`
-    Realtime,      // unscaled time since `since_` >= `seconds_`
-    Until,         // `instruction_` (WaitUntil / WaitWhile) no longer keeps waiting
+    None,       // being stepped, or finished
+    NextFrame,  // null, any plain value, an enumerator or handle that already ended
+    Seconds,    // scaled time since `since_` >= `seconds_`
+    Realtime,   // unscaled time since `since_` >= `seconds_`
+    Until,      // `instruction_` (WaitUntil / WaitWhile) no longer keeps waiting
     EndOfFrame,
     FixedUpdate,
-    Async,         // `instruction_` async operation isDone
-    Handle,        // `instruction_` coroutine handle done
+    Async,   // `instruction_` async operation isDone
+    Handle,  // `instruction_` coroutine handle done
   };
 
   struct Level {
@@ -57,13 +57,13 @@ class Coroutine {
   const MonoBehaviour* owner_;
   const RoutineScheduler* scheduler_;
   bool done_ = false;
-  bool stepping_ = false;            // inside its own step: Stop defers freeing the frames
-  std::vector<Level> stack_;          // outermost first; the top is the running routine
+  bool stepping_ = false;     // inside its own step: Stop defers freeing the frames
+  std::vector<Level> stack_;  // outermost first; the top is the running routine
   Wait wait_ = Wait::None;
-  YieldInstruction instruction_;      // the instruction waited on
+  YieldInstruction instruction_;  // the instruction waited on
   double since_ = 0;
   double seconds_ = 0;
-  long long pass_ = 0;                // fixed-step / end-of-frame pass of the yield
+  long long pass_ = 0;  // fixed-step / end-of-frame pass of the yield
 };
 
 }  // namespace QuarnEngine

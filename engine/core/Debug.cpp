@@ -40,7 +40,8 @@ LogState& State() {
 
 std::string Demangle(const char* name) {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                             std::free);
   return status == 0 && out ? std::string(out.get()) : std::string(name);
 }
 
@@ -53,11 +54,16 @@ std::string ShortName(const std::string& full) {
 
 const char* LogTypeName(LogType type) {
   switch (type) {
-    case LogType::Error: return "Error";
-    case LogType::Assert: return "Assert";
-    case LogType::Warning: return "Warning";
-    case LogType::Log: return "Log";
-    case LogType::Exception: return "Exception";
+    case LogType::Error:
+      return "Error";
+    case LogType::Assert:
+      return "Assert";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Log:
+      return "Log";
+    case LogType::Exception:
+      return "Exception";
   }
   return "Log";
 }
@@ -69,7 +75,8 @@ void Debug::LogMessage(LogType type, std::string_view message, std::string_view 
     std::lock_guard lock(state.mutex);
     handlers = state.handlers;
     if (state.toStderr) {
-      std::fprintf(stderr, "%s: %.*s\n", LogTypeName(type), static_cast<int>(message.size()), message.data());
+      std::fprintf(stderr, "%s: %.*s\n", LogTypeName(type), static_cast<int>(message.size()),
+                   message.data());
     }
   }
   if (handlers->empty()) return;
@@ -84,10 +91,18 @@ void Debug::LogMessage(LogType type, std::string_view message, std::string_view 
   }
 }
 
-void Debug::Log(std::string_view message) { LogMessage(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { LogMessage(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { LogMessage(LogType::Error, message); }
-void Debug::LogAssertion(std::string_view message) { LogMessage(LogType::Assert, message); }
+void Debug::Log(std::string_view message) {
+  LogMessage(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+  LogMessage(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+  LogMessage(LogType::Error, message);
+}
+void Debug::LogAssertion(std::string_view message) {
+  LogMessage(LogType::Assert, message);
+}
 
 void Debug::Assert(bool condition, std::string_view message) {
   if (!condition) LogAssertion(message);
@@ -147,13 +162,16 @@ std::string Debug::FormatArgs(std::string_view format, const std::vector<std::st
 // ---- LogCapture ----
 
 LogCapture::LogCapture() {
-  handlerId_ = Debug::AddLogHandler([this](const std::string& condition, const std::string& stackTrace, LogType type) {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(LogEntry{condition, stackTrace, type});
-  });
+  handlerId_ = Debug::AddLogHandler(
+      [this](const std::string& condition, const std::string& stackTrace, LogType type) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(LogEntry{condition, stackTrace, type});
+      });
 }
 
-LogCapture::~LogCapture() { Debug::RemoveLogHandler(handlerId_); }
+LogCapture::~LogCapture() {
+  Debug::RemoveLogHandler(handlerId_);
+}
 
 std::vector<LogEntry> LogCapture::Entries() const {
   std::lock_guard lock(mutex_);
@@ -187,8 +205,12 @@ void LogCapture::Clear() {
 }
 
 namespace Detail {
-void LogHandlerException(const std::exception& e) { Debug::LogException(e); }
-void LogHandlerException() { Debug::LogMessage(LogType::Exception, "Exception: unknown exception"); }
+void LogHandlerException(const std::exception& e) {
+  Debug::LogException(e);
+}
+void LogHandlerException() {
+  Debug::LogMessage(LogType::Exception, "Exception: unknown exception");
+}
 }  // namespace Detail
 
 }  // namespace QuarnEngine

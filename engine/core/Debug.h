@@ -23,7 +23,8 @@ const char* LogTypeName(LogType type);
 // QUARN_LOG is not "1".
 class Debug {
  public:
-  using LogHandler = std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+  using LogHandler = std::function<void(const std::string& condition, const std::string& stackTrace,
+                                        LogType type)>;
 
   static void Log(std::string_view message);
   static void LogWarning(std::string_view message);

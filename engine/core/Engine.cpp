@@ -71,7 +71,8 @@ std::string MakeRunFolder() {
   std::error_code ec;
   fs::path base = fs::temp_directory_path(ec);
   if (ec) base = "/tmp";
-  const fs::path dir = base / ("quarn-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  const fs::path dir =
+      base / ("quarn-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
   return dir.string();
 }
 
@@ -145,7 +146,9 @@ void Engine::Initialize(const EngineOptions& options) {
   e.initialized = true;
 }
 
-bool Engine::IsInitialized() { return E().initialized; }
+bool Engine::IsInitialized() {
+  return E().initialized;
+}
 
 void Engine::Step(float deltaTime) {
   auto& e = E();
@@ -248,7 +251,8 @@ void Engine::SetFocus(bool hasFocus) {
   if (e.focused == hasFocus) return;
   e.focused = hasFocus;
   Application::SetFocused(hasFocus);
-  ObjectLifecycle::ForEachActiveBehaviour([&](MonoBehaviour& b) { b.OnApplicationFocus(hasFocus); });
+  ObjectLifecycle::ForEachActiveBehaviour(
+      [&](MonoBehaviour& b) { b.OnApplicationFocus(hasFocus); });
   Application::focusChanged().Invoke(hasFocus);
 }
 
@@ -260,8 +264,12 @@ void Engine::SetPause(bool paused) {
   Application::pauseChanged().Invoke(paused);
 }
 
-bool Engine::IsPaused() { return E().paused; }
+bool Engine::IsPaused() {
+  return E().paused;
+}
 
-int Engine::CurrentPhase() { return E().phase; }
+int Engine::CurrentPhase() {
+  return E().phase;
+}
 
 }  // namespace QuarnEngine

@@ -16,7 +16,7 @@ enum class FramePhase {
   Render,          // after LateUpdate: drawing (windowed programs)
   BeforeGUI,       // around the OnGUI pass (immediate-mode GUI frame begin/end)
   AfterGUI,
-  EndOfFrame,      // after end-of-frame routines, before deferred destruction
+  EndOfFrame,  // after end-of-frame routines, before deferred destruction
 };
 
 struct EngineOptions {

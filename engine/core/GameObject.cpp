@@ -11,7 +11,8 @@
 
 namespace QuarnEngine {
 
-GameObject::GameObject(Token, std::string name, int sceneHandle) : Object(std::move(name)), sceneHandle_(sceneHandle) {
+GameObject::GameObject(Token, std::string name, int sceneHandle)
+    : Object(std::move(name)), sceneHandle_(sceneHandle) {
   auto t = std::make_shared<Transform>();
   t->gameObject_ = this;
   t->cloner_ = &CloneComponent<Transform>;
@@ -47,32 +48,43 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::SetLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    Debug::LogError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+    Debug::LogError(
+        "A game object can only be in one layer. The layer needs to be in the range [0...31]");
     return;
   }
   layer_ = layer;
 }
 
-void GameObject::SetTag(std::string tag) { tag_ = std::move(tag); }
+void GameObject::SetTag(std::string tag) {
+  tag_ = std::move(tag);
+}
 
-Scene GameObject::scene() const { return Scene(sceneHandle_); }
+Scene GameObject::scene() const {
+  return Scene(sceneHandle_);
+}
 
-Ref<Transform> GameObject::transform() const { return RefOf(transform_); }
+Ref<Transform> GameObject::transform() const {
+  return RefOf(transform_);
+}
 
-Ref<Component> GameObject::AddComponentInstance(std::shared_ptr<Component> component, Component::CloneFn cloner) {
+Ref<Component> GameObject::AddComponentInstance(std::shared_ptr<Component> component,
+                                                Component::CloneFn cloner) {
   if (!component) return Ref<Component>();
   if (destroyed_) {
-    Debug::LogError("AddComponent on the destroyed object '" + name() + "' was ignored; check the object before adding.");
+    Debug::LogError("AddComponent on the destroyed object '" + name() +
+                    "' was ignored; check the object before adding.");
     return Ref<Component>();
   }
   if (component->gameObject_) {
-    Debug::LogError("AddComponent: the component already belongs to '" + component->gameObject_->name() + "'.");
+    Debug::LogError("AddComponent: the component already belongs to '" +
+                    component->gameObject_->name() + "'.");
     return Ref<Component>();
   }
   if (auto newTransform = std::dynamic_pointer_cast<Transform>(component)) {
     // One Transform per object: the same type answers the existing one, another Transform type
     // (RectTransform) takes the place of the current one.
-    if (transform_ && typeid(*transform_) == typeid(*newTransform)) return RefOf<Component>(transform_);
+    if (transform_ && typeid(*transform_) == typeid(*newTransform))
+      return RefOf<Component>(transform_);
     auto old = std::static_pointer_cast<Transform>(components_[0]);
     newTransform->gameObject_ = this;
     newTransform->cloner_ = cloner;
@@ -94,7 +106,8 @@ Ref<Component> GameObject::AddComponentInstance(std::shared_ptr<Component> compo
   return Ref<Component>(std::move(component));
 }
 
-void GameObject::ForEachMonoBehaviourImpl(const std::function<void(MonoBehaviour&)>& fn, bool includeDisabled) const {
+void GameObject::ForEachMonoBehaviourImpl(const std::function<void(MonoBehaviour&)>& fn,
+                                          bool includeDisabled) const {
   const auto snapshot = components_;
   for (const auto& c : snapshot) {
     if (c->destroyed_ || c->destroyPending_) continue;
@@ -105,8 +118,8 @@ void GameObject::ForEachMonoBehaviourImpl(const std::function<void(MonoBehaviour
   }
 }
 
-void GameObject::SendMessageImpl(std::string_view methodName, const std::string* value, SendMessageOptions options,
-                                 bool logMissing) const {
+void GameObject::SendMessageImpl(std::string_view methodName, const std::string* value,
+                                 SendMessageOptions options, bool logMissing) const {
   bool received = false;
   const auto snapshot = components_;
   for (const auto& c : snapshot) {
@@ -123,7 +136,8 @@ void GameObject::SendMessageImpl(std::string_view methodName, const std::string*
 void GameObject::SendMessage(std::string_view methodName, SendMessageOptions options) const {
   SendMessageImpl(methodName, nullptr, options, true);
 }
-void GameObject::SendMessage(std::string_view methodName, const std::string& value, SendMessageOptions options) const {
+void GameObject::SendMessage(std::string_view methodName, const std::string& value,
+                             SendMessageOptions options) const {
   SendMessageImpl(methodName, &value, options, true);
 }
 
@@ -171,7 +185,8 @@ void GameObject::SendMessageUpwards(std::string_view methodName, SendMessageOpti
   }
 }
 
-void GameObject::VisitHierarchy(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {
+void GameObject::VisitHierarchy(bool includeInactive,
+                                const std::function<bool(const GameObject&)>& visit) const {
   std::vector<std::shared_ptr<GameObject>> stack;
   if (destroyed_) return;
   if (!includeInactive && !activeInHierarchy_) return;
@@ -192,7 +207,8 @@ void GameObject::VisitHierarchy(bool includeInactive, const std::function<bool(c
   }
 }
 
-void GameObject::VisitAncestors(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {
+void GameObject::VisitAncestors(bool includeInactive,
+                                const std::function<bool(const GameObject&)>& visit) const {
   const GameObject* go = this;
   while (go) {
     if (!go->destroyed_ && (includeInactive || go->activeInHierarchy_)) {
@@ -220,7 +236,8 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 }
 
 // Walks direct active children by the remaining path parts.
-const GameObject* Descend(const GameObject* go, const std::vector<std::string_view>& parts, size_t from) {
+const GameObject* Descend(const GameObject* go, const std::vector<std::string_view>& parts,
+                          size_t from) {
   for (size_t i = from; i < parts.size() && go; ++i) {
     const GameObject* next = nullptr;
     for (const auto& child : go->transformPtr()->childObjects()) {

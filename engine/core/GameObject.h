@@ -66,7 +66,8 @@ class GameObject final : public Object {
   // Attaches a freshly made, detached component (component registries use this). `cloner`
   // copies it for Instantiate; null means "default-construct the type again" is unknown and the
   // component is skipped when copying.
-  Ref<Component> AddComponentInstance(std::shared_ptr<Component> component, Component::CloneFn cloner);
+  Ref<Component> AddComponentInstance(std::shared_ptr<Component> component,
+                                      Component::CloneFn cloner);
 
   template <class T>
   Ref<T> GetComponent() const {
@@ -134,7 +135,8 @@ class GameObject final : public Object {
   // go to disabled behaviours too). Exceptions from fn are logged and the walk goes on.
   template <class F>
   void ForEachMonoBehaviour(F&& fn, bool includeDisabled = false) const {
-    ForEachMonoBehaviourImpl(std::function<void(MonoBehaviour&)>(std::forward<F>(fn)), includeDisabled);
+    ForEachMonoBehaviourImpl(std::function<void(MonoBehaviour&)>(std::forward<F>(fn)),
+                             includeDisabled);
   }
 
   // Calls the message `methodName` on every MonoBehaviour of this object whose type registered
@@ -163,8 +165,10 @@ class GameObject final : public Object {
 
   // Depth first walk of this object and its descendants (self first) until visit returns true;
   // inactive objects (and their subtrees) skipped unless includeInactive.
-  void VisitHierarchy(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
-  void VisitAncestors(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const;
+  void VisitHierarchy(bool includeInactive,
+                      const std::function<bool(const GameObject&)>& visit) const;
+  void VisitAncestors(bool includeInactive,
+                      const std::function<bool(const GameObject&)>& visit) const;
 
   // Private use of the engine; public so that the factory can make_shared.
   struct Token {
@@ -191,7 +195,8 @@ class GameObject final : public Object {
   }
   template <class T>
   static void UseFrameMessages(T& component) noexcept {
-    if constexpr (std::is_base_of_v<MonoBehaviour, T>) static_cast<MonoBehaviour&>(component).UseFrameMessagesOf<T>();
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>)
+      static_cast<MonoBehaviour&>(component).UseFrameMessagesOf<T>();
   }
   template <class T>
   void AppendComponents(std::vector<Ref<T>>& out) const {
@@ -200,9 +205,10 @@ class GameObject final : public Object {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(Ref<T>(std::shared_ptr<T>(c, t)));
     }
   }
-  void ForEachMonoBehaviourImpl(const std::function<void(MonoBehaviour&)>& fn, bool includeDisabled) const;
-  void SendMessageImpl(std::string_view methodName, const std::string* value, SendMessageOptions options,
-                       bool logMissing) const;
+  void ForEachMonoBehaviourImpl(const std::function<void(MonoBehaviour&)>& fn,
+                                bool includeDisabled) const;
+  void SendMessageImpl(std::string_view methodName, const std::string* value,
+                       SendMessageOptions options, bool logMissing) const;
 
   std::vector<std::shared_ptr<Component>> components_;  // components_[0] is the Transform
   Transform* transform_ = nullptr;
@@ -214,27 +220,36 @@ class GameObject final : public Object {
 };
 
 // ---- Component forwarding (declared in Component.h) ----
-template <class T> Ref<T> Component::GetComponent() const {
+template <class T>
+Ref<T> Component::GetComponent() const {
   return gameObject_ ? gameObject_->GetComponent<T>() : Ref<T>();
 }
-template <class T> std::vector<Ref<T>> Component::GetComponents() const {
+template <class T>
+std::vector<Ref<T>> Component::GetComponents() const {
   return gameObject_ ? gameObject_->GetComponents<T>() : std::vector<Ref<T>>();
 }
-template <class T> bool Component::TryGetComponent(Ref<T>& out) const {
+template <class T>
+bool Component::TryGetComponent(Ref<T>& out) const {
   out = GetComponent<T>();
   return static_cast<bool>(out);
 }
-template <class T> Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : Ref<T>();
 }
-template <class T> std::vector<Ref<T>> Component::GetComponentsInChildren(bool includeInactive) const {
-  return gameObject_ ? gameObject_->GetComponentsInChildren<T>(includeInactive) : std::vector<Ref<T>>();
+template <class T>
+std::vector<Ref<T>> Component::GetComponentsInChildren(bool includeInactive) const {
+  return gameObject_ ? gameObject_->GetComponentsInChildren<T>(includeInactive)
+                     : std::vector<Ref<T>>();
 }
-template <class T> Ref<T> Component::GetComponentInParent(bool includeInactive) const {
+template <class T>
+Ref<T> Component::GetComponentInParent(bool includeInactive) const {
   return gameObject_ ? gameObject_->GetComponentInParent<T>(includeInactive) : Ref<T>();
 }
-template <class T> std::vector<Ref<T>> Component::GetComponentsInParent(bool includeInactive) const {
-  return gameObject_ ? gameObject_->GetComponentsInParent<T>(includeInactive) : std::vector<Ref<T>>();
+template <class T>
+std::vector<Ref<T>> Component::GetComponentsInParent(bool includeInactive) const {
+  return gameObject_ ? gameObject_->GetComponentsInParent<T>(includeInactive)
+                     : std::vector<Ref<T>>();
 }
 
 }  // namespace QuarnEngine

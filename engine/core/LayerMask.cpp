@@ -5,9 +5,13 @@
 
 namespace QuarnEngine {
 
-int LayerMask::NameToLayer(std::string_view layerName) { return Layers::NameToLayer(layerName); }
+int LayerMask::NameToLayer(std::string_view layerName) {
+  return Layers::NameToLayer(layerName);
+}
 
-const std::string& LayerMask::LayerToName(int layer) { return Layers::LayerToName(layer); }
+const std::string& LayerMask::LayerToName(int layer) {
+  return Layers::LayerToName(layer);
+}
 
 int LayerMask::GetMask(std::initializer_list<std::string_view> layerNames) {
   unsigned mask = 0;

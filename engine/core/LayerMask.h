@@ -3,9 +3,9 @@
 #pragma once
 
 #include <initializer_list>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace QuarnEngine {
@@ -31,8 +31,8 @@ class LayerMask {
   static int GetMask(std::initializer_list<std::string_view> layerNames);
   static int GetMask(const std::vector<std::string>& layerNames);
   template <class... Names>
-    requires(std::is_convertible_v<const Names&, std::string_view> && ...)
-  static int GetMask(const Names&... layerNames) {
+  requires(std::is_convertible_v<const Names&, std::string_view>&&...) static int GetMask(
+      const Names&... layerNames) {
     return GetMask({std::string_view(layerNames)...});
   }
 

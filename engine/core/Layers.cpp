@@ -28,7 +28,9 @@ std::array<std::string, Layers::kCount>& LayerNames() {
   return names;
 }
 
-std::vector<std::string> DefaultTags() { return {kBuiltInTags.begin(), kBuiltInTags.end()}; }
+std::vector<std::string> DefaultTags() {
+  return {kBuiltInTags.begin(), kBuiltInTags.end()};
+}
 
 std::vector<std::string>& TagList() {
   static std::vector<std::string> tags = DefaultTags();
@@ -48,7 +50,8 @@ void EnsureResetHook() {
 void CheckLayer(int layer, const char* paramName) {
   if (layer < 0 || layer >= Layers::kCount) {
     throw System::ArgumentOutOfRangeException(
-        paramName, std::string(paramName) + " is out of range. Layer numbers must be in the range 0 to 31.");
+        paramName,
+        std::string(paramName) + " is out of range. Layer numbers must be in the range 0 to 31.");
   }
 }
 
@@ -69,7 +72,9 @@ int Layers::NameToLayer(std::string_view name) {
   return -1;
 }
 
-bool Layers::IsBuiltIn(int layer) { return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5; }
+bool Layers::IsBuiltIn(int layer) {
+  return layer == 0 || layer == 1 || layer == 2 || layer == 4 || layer == 5;
+}
 
 void Layers::SetLayerName(int layer, std::string name) {
   CheckLayer(layer, "layer");
@@ -89,7 +94,9 @@ void Layers::ResetToDefaults() {
   LayerCollisionMatrix::Get2D().Reset();
 }
 
-const std::vector<std::string>& Tags::All() { return TagList(); }
+const std::vector<std::string>& Tags::All() {
+  return TagList();
+}
 
 bool Tags::Exists(std::string_view tag) {
   const auto& tags = TagList();
@@ -125,9 +132,13 @@ LayerCollisionMatrix& LayerCollisionMatrix::Get2D() {
   return matrix;
 }
 
-LayerCollisionMatrix::LayerCollisionMatrix() { Reset(); }
+LayerCollisionMatrix::LayerCollisionMatrix() {
+  Reset();
+}
 
-void LayerCollisionMatrix::Reset() { collides_.fill(0xFFFFFFFFu); }
+void LayerCollisionMatrix::Reset() {
+  collides_.fill(0xFFFFFFFFu);
+}
 
 void LayerCollisionMatrix::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   CheckLayer(layer1, "layer1");

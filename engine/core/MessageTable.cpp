@@ -38,7 +38,8 @@ bool MessageTable::Register(const char* typeKey, std::string_view name, Invoker 
   return true;
 }
 
-bool MessageTable::Dispatch(Component& component, std::string_view name, const std::string* argument) {
+bool MessageTable::Dispatch(Component& component, std::string_view name,
+                            const std::string* argument) {
   std::vector<Invoker> candidates;
   {
     auto& t = T();

@@ -20,7 +20,8 @@ class MessageTable {
   // Calls the handler with the argument (null when the message was sent without one); with
   // probeOnly it only answers whether it applies. Returns false when `component` is not of the
   // handler's type.
-  using Invoker = std::function<bool(Component& component, const std::string* argument, bool probeOnly)>;
+  using Invoker =
+      std::function<bool(Component& component, const std::string* argument, bool probeOnly)>;
 
   static bool Register(const char* typeKey, std::string_view name, Invoker invoker);
   // Calls every matching handler for `name` on `component`; true when at least one ran.
@@ -51,7 +52,7 @@ class MessageTable {
 #define QUARN_MESSAGE_CONCAT(a, b) QUARN_MESSAGE_CONCAT_INNER(a, b)
 // QUARN_MESSAGE(MyComp, "OnAdResult", &MyComp::OnAdResult): a method taking no argument or a
 // `const std::string&`. Put it at namespace scope beside the type (header or source).
-#define QUARN_MESSAGE(Type, Name, Method)                                                      \
-  static const bool QUARN_MESSAGE_CONCAT(quarnMessageRegistered_, __COUNTER__) =               \
-      ::QuarnEngine::MessageTable::Register(typeid(Type).name(), Name,                        \
-                                            ::QuarnEngine::MessageTable::MakeInvoker<Type>(Method))
+#define QUARN_MESSAGE(Type, Name, Method)                                        \
+  static const bool QUARN_MESSAGE_CONCAT(quarnMessageRegistered_, __COUNTER__) = \
+      ::QuarnEngine::MessageTable::Register(                                     \
+          typeid(Type).name(), Name, ::QuarnEngine::MessageTable::MakeInvoker<Type>(Method))

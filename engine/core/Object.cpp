@@ -62,8 +62,9 @@ std::shared_ptr<GameObject> Object::CloneTree(const GameObject& source, CloneMap
       continue;
     }
     if (!clone) {
-      Debug::LogWarning("Instantiate: the component " + original.GetTypeName() + " of '" + source.name() +
-                        "' has no copy constructor and was not copied; give it one to have it copied.");
+      Debug::LogWarning(
+          "Instantiate: the component " + original.GetTypeName() + " of '" + source.name() +
+          "' has no copy constructor and was not copied; give it one to have it copied.");
       continue;
     }
     auto added = copy->AddComponentInstance(clone, original.cloner());
@@ -89,27 +90,33 @@ Object::~Object() = default;
 std::string Object::GetTypeName() const {
   int status = 0;
   const char* mangled = typeid(*this).name();
-  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> out(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string full = status == 0 && out ? std::string(out.get()) : std::string(mangled);
   auto pos = full.rfind("::");
   return pos == std::string::npos ? full : full.substr(pos + 2);
 }
 
-std::string Object::ToString() const { return name() + " (" + GetTypeName() + ")"; }
+std::string Object::ToString() const {
+  return name() + " (" + GetTypeName() + ")";
+}
 
 Ref<Object> Object::CloneObject() const {
-  Debug::LogError("Instantiate: objects of type " + GetTypeName() + " cannot be copied (no CloneObject override).");
+  Debug::LogError("Instantiate: objects of type " + GetTypeName() +
+                  " cannot be copied (no CloneObject override).");
   return Ref<Object>();
 }
 
-void Object::AddInstantiateRemapper(std::function<void(Component& copy, const CloneMap& map)> remapper) {
+void Object::AddInstantiateRemapper(
+    std::function<void(Component& copy, const CloneMap& map)> remapper) {
   if (remapper) Remappers().push_back(std::move(remapper));
 }
 
 void Object::ReleaseReferences(Component& component) {
   const CloneMap& releasing = CloneMap::Releasing();
   ObjectLifecycle::Guarded([&] { component.RemapReferences(releasing); });
-  for (const auto& remap : Remappers()) ObjectLifecycle::Guarded([&] { remap(component, releasing); });
+  for (const auto& remap : Remappers())
+    ObjectLifecycle::Guarded([&] { remap(component, releasing); });
 }
 
 void Object::Destroy(const Ref<Object>& obj, float delay) {
@@ -132,7 +139,8 @@ void Object::DontDestroyOnLoad(const Ref<Object>& obj) {
   if (go->isAsset()) return;
   Transform* t = go->transformPtr();
   if (t && t->parentPtr()) {
-    Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+    Debug::LogWarning(
+        "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
     return;
   }
   const int target = SceneManager::DontDestroyOnLoadHandle();
@@ -146,8 +154,9 @@ void Object::DontDestroyOnLoad(const Ref<Object>& obj) {
   SceneRegistry::AddRoot(target, std::move(owned));
 }
 
-Ref<Object> Object::InstantiateObject(const Ref<Object>& original, Transform* parent, bool worldSpace,
-                                      const Vector3* position, const Quaternion* rotation) {
+Ref<Object> Object::InstantiateObject(const Ref<Object>& original, Transform* parent,
+                                      bool worldSpace, const Vector3* position,
+                                      const Quaternion* rotation) {
   if (!original) throw System::ArgumentException("The Object you want to instantiate is null.");
   GameObject* sourceGo = dynamic_cast<GameObject*>(original.Get());
   Component* sourceComponent = nullptr;
@@ -177,7 +186,8 @@ Ref<Object> Object::InstantiateObject(const Ref<Object>& original, Transform* pa
   Transform* t = root->transformPtr();
   const Vector3 worldPos = position ? *position : sourceT->position();
   const Quaternion worldRot = rotation ? *rotation : sourceT->rotation();
-  const int sceneHandle = parent ? parent->gameObjectPtr()->sceneHandle_ : SceneManager::ActiveHandleForNewObjects();
+  const int sceneHandle =
+      parent ? parent->gameObjectPtr()->sceneHandle_ : SceneManager::ActiveHandleForNewObjects();
   root->VisitHierarchy(true, [&](const GameObject& node) {
     const_cast<GameObject&>(node).sceneHandle_ = sceneHandle;
     return false;
@@ -201,7 +211,8 @@ Ref<Object> Object::InstantiateObject(const Ref<Object>& original, Transform* pa
         const Vector3 parentScale = parent->lossyScale();
         const Vector3 lossy = sourceT->lossyScale();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        t->localScale_ = Vector3(div(lossy.x, parentScale.x), div(lossy.y, parentScale.y), div(lossy.z, parentScale.z));
+        t->localScale_ = Vector3(div(lossy.x, parentScale.x), div(lossy.y, parentScale.y),
+                                 div(lossy.z, parentScale.z));
       }
     } else {
       t->localPosition_ = sourceT->localPosition();

@@ -63,16 +63,18 @@ class Object : public std::enable_shared_from_this<Object> {
   template <class T>
   static Ref<T> Instantiate(const Ref<T>& original, const Ref<Transform>& parent,
                             bool instantiateInWorldSpace = false) {
-    return RefCast<T>(InstantiateObject(original, parent.Get(), instantiateInWorldSpace, nullptr, nullptr));
+    return RefCast<T>(
+        InstantiateObject(original, parent.Get(), instantiateInWorldSpace, nullptr, nullptr));
   }
   // Copy at a world position and rotation (root, or under `parent`).
   template <class T>
-  static Ref<T> Instantiate(const Ref<T>& original, const Vector3& position, const Quaternion& rotation) {
+  static Ref<T> Instantiate(const Ref<T>& original, const Vector3& position,
+                            const Quaternion& rotation) {
     return RefCast<T>(InstantiateObject(original, nullptr, true, &position, &rotation));
   }
   template <class T>
-  static Ref<T> Instantiate(const Ref<T>& original, const Vector3& position, const Quaternion& rotation,
-                            const Ref<Transform>& parent) {
+  static Ref<T> Instantiate(const Ref<T>& original, const Vector3& position,
+                            const Quaternion& rotation, const Ref<Transform>& parent) {
     return RefCast<T>(InstantiateObject(original, parent.Get(), true, &position, &rotation));
   }
 
@@ -109,11 +111,13 @@ class Object : public std::enable_shared_from_this<Object> {
   // fields). Like RemapReferences it also runs for every destroyed component with
   // CloneMap::Releasing(), so the registered fields let go of their objects. Stays across
   // engine resets; register once at start-up, main thread.
-  static void AddInstantiateRemapper(std::function<void(Component& copy, const CloneMap& map)> remapper);
+  static void AddInstantiateRemapper(
+      std::function<void(Component& copy, const CloneMap& map)> remapper);
 
   // Core of Instantiate. `parent` may be null; `position`/`rotation` null means "template's".
-  static Ref<Object> InstantiateObject(const Ref<Object>& original, Transform* parent, bool worldSpace,
-                                       const Vector3* position, const Quaternion* rotation);
+  static Ref<Object> InstantiateObject(const Ref<Object>& original, Transform* parent,
+                                       bool worldSpace, const Vector3* position,
+                                       const Quaternion* rotation);
 
  protected:
   Object();

@@ -73,11 +73,15 @@ void Call(F&& fn) {
   }
 }
 
-double Now() { return TimeControl::State().time; }
+double Now() {
+  return TimeControl::State().time;
+}
 
 }  // namespace
 
-void ObjectLifecycle::Guarded(const std::function<void()>& fn) { Call(fn); }
+void ObjectLifecycle::Guarded(const std::function<void()>& fn) {
+  Call(fn);
+}
 
 // ---- Activation ----
 
@@ -116,7 +120,8 @@ void ObjectLifecycle::RefreshSubtree(GameObject& root) {
         SyncEnabled(*c);
       } else {
         SyncEnabled(*c);
-        if (auto* mono = dynamic_cast<MonoBehaviour*>(c.get())) RoutineScheduler::Main().StopAll(mono);
+        if (auto* mono = dynamic_cast<MonoBehaviour*>(c.get()))
+          RoutineScheduler::Main().StopAll(mono);
       }
     }
   }
@@ -168,13 +173,15 @@ void ObjectLifecycle::Compact() {
   auto& s = L();
   if (!s.needsCompact || s.iterating > 0) return;
   std::erase_if(s.behaviours, [](const Slot& slot) { return slot.behaviour == nullptr; });
-  for (size_t i = 0; i < s.behaviours.size(); ++i) s.behaviours[i].behaviour->slot_ = static_cast<int32_t>(i);
+  for (size_t i = 0; i < s.behaviours.size(); ++i)
+    s.behaviours[i].behaviour->slot_ = static_cast<int32_t>(i);
   s.needsCompact = false;
 }
 
 size_t ObjectLifecycle::BehaviourCount() {
   const auto& list = L().behaviours;
-  return static_cast<size_t>(std::count_if(list.begin(), list.end(), [](const Slot& s) { return s.behaviour != nullptr; }));
+  return static_cast<size_t>(std::count_if(list.begin(), list.end(),
+                                           [](const Slot& s) { return s.behaviour != nullptr; }));
 }
 
 void ObjectLifecycle::RunStarts() {
@@ -219,22 +226,30 @@ void ForRunnable(uint8_t message, F&& fn) {
 }
 }  // namespace
 
-#define QUARN_RUN_PHASE(Method)                                                     \
-  ForRunnable(MonoBehaviour::k##Method, [](MonoBehaviour& b) {                      \
-    if (!b.enableCalled_ || b.destroyPending_) return;                              \
-    try {                                                                           \
-      b.Method();                                                                   \
-    } catch (const std::exception& e) {                                             \
-      Debug::LogException(e);                                                       \
-    } catch (...) {                                                                 \
-      Debug::LogMessage(LogType::Exception, "Exception: unknown exception");       \
-    }                                                                               \
+#define QUARN_RUN_PHASE(Method)                                              \
+  ForRunnable(MonoBehaviour::k##Method, [](MonoBehaviour& b) {               \
+    if (!b.enableCalled_ || b.destroyPending_) return;                       \
+    try {                                                                    \
+      b.Method();                                                            \
+    } catch (const std::exception& e) {                                      \
+      Debug::LogException(e);                                                \
+    } catch (...) {                                                          \
+      Debug::LogMessage(LogType::Exception, "Exception: unknown exception"); \
+    }                                                                        \
   })
 
-void ObjectLifecycle::RunFixedUpdate() { QUARN_RUN_PHASE(FixedUpdate); }
-void ObjectLifecycle::RunUpdate() { QUARN_RUN_PHASE(Update); }
-void ObjectLifecycle::RunLateUpdate() { QUARN_RUN_PHASE(LateUpdate); }
-void ObjectLifecycle::RunOnGUI() { QUARN_RUN_PHASE(OnGUI); }
+void ObjectLifecycle::RunFixedUpdate() {
+  QUARN_RUN_PHASE(FixedUpdate);
+}
+void ObjectLifecycle::RunUpdate() {
+  QUARN_RUN_PHASE(Update);
+}
+void ObjectLifecycle::RunLateUpdate() {
+  QUARN_RUN_PHASE(LateUpdate);
+}
+void ObjectLifecycle::RunOnGUI() {
+  QUARN_RUN_PHASE(OnGUI);
+}
 
 #undef QUARN_RUN_PHASE
 
@@ -289,8 +304,10 @@ void ObjectLifecycle::ProcessDeferredDestroys() {
     std::vector<DeferredDestroy> due;
     std::vector<DeferredDestroy> later;
     for (auto& entry : s.destroyQueue) {
-      if (entry.due <= now + 1e-9) due.push_back(std::move(entry));
-      else later.push_back(std::move(entry));
+      if (entry.due <= now + 1e-9)
+        due.push_back(std::move(entry));
+      else
+        later.push_back(std::move(entry));
     }
     s.destroyQueue = std::move(later);
     if (due.empty()) break;
@@ -313,7 +330,8 @@ void ObjectLifecycle::DestroyNow(Object& object) {
   }
 }
 
-void ObjectLifecycle::CollectSubtree(GameObject& root, std::vector<std::shared_ptr<GameObject>>& out) {
+void ObjectLifecycle::CollectSubtree(GameObject& root,
+                                     std::vector<std::shared_ptr<GameObject>>& out) {
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* go = stack.back();
@@ -408,7 +426,8 @@ void ObjectLifecycle::DestroyComponentNow(Component& c) {
   if (go && &c == go->transform_) {
     c.destroyPending_ = false;
     Debug::LogError("Can't destroy Transform component of '" + go->name() +
-                    "'. If you want to destroy the game object, please call 'Destroy' on the game object instead. "
+                    "'. If you want to destroy the game object, please call 'Destroy' on the game "
+                    "object instead. "
                     "Destroying the transform component is not allowed.");
     return;
   }
@@ -427,7 +446,8 @@ void ObjectLifecycle::DestroyComponentNow(Component& c) {
   c.destroyPending_ = false;
   if (auto* mono = dynamic_cast<MonoBehaviour*>(&c)) Unregister(*mono);
   if (go) {
-    std::erase_if(go->components_, [&](const std::shared_ptr<Component>& p) { return p.get() == &c; });
+    std::erase_if(go->components_,
+                  [&](const std::shared_ptr<Component>& p) { return p.get() == &c; });
   }
   c.gameObject_ = nullptr;
   L().deadComponents.push_back(std::static_pointer_cast<Component>(std::move(keep)));
@@ -438,7 +458,8 @@ void ObjectLifecycle::DestroySilently(GameObject& root) {
   CollectSubtree(root, nodes);
   for (const auto& n : nodes) {
     for (const auto& c : n->components_) {
-      if (auto* mono = dynamic_cast<MonoBehaviour*>(c.get())) RoutineScheduler::Main().StopAll(mono);
+      if (auto* mono = dynamic_cast<MonoBehaviour*>(c.get()))
+        RoutineScheduler::Main().StopAll(mono);
     }
   }
   for (const auto& n : nodes) {
@@ -490,7 +511,8 @@ void ObjectLifecycle::DestroyAssets() {
 
 // ---- Invoke ----
 
-void ObjectLifecycle::AddInvoke(MonoBehaviour& target, std::string_view name, float delay, float repeatRate) {
+void ObjectLifecycle::AddInvoke(MonoBehaviour& target, std::string_view name, float delay,
+                                float repeatRate) {
   if (target.destroyed_) return;
   L().invokes.push_back(InvokeEntry{target.weak_from_this(), &target, std::string(name),
                                     Now() + std::max(0.0f, delay), repeatRate});
@@ -504,7 +526,9 @@ void ObjectLifecycle::CancelInvokes(const MonoBehaviour& target, std::string_vie
 
 bool ObjectLifecycle::IsInvoking(const MonoBehaviour& target, std::string_view name) {
   for (const auto& e : L().invokes) {
-    if (!e.cancelled && e.behaviour == &target && (name.empty() || e.name == name) && !e.target.expired()) return true;
+    if (!e.cancelled && e.behaviour == &target && (name.empty() || e.name == name) &&
+        !e.target.expired())
+      return true;
   }
   return false;
 }
@@ -531,7 +555,8 @@ void ObjectLifecycle::RunInvokes() {
     bool called = false;
     Call([&] { called = MessageTable::Dispatch(*b, name, nullptr); });
     if (!called) {
-      Debug::LogError("Trying to Invoke method: " + b->GetTypeName() + "." + name + " couldn't be called.");
+      Debug::LogError("Trying to Invoke method: " + b->GetTypeName() + "." + name +
+                      " couldn't be called.");
       s.invokes[i].cancelled = true;
     }
   }

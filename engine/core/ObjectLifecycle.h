@@ -64,7 +64,8 @@ class ObjectLifecycle {
   static size_t BehaviourCount();
 
   // ---- Invoke ----
-  static void AddInvoke(MonoBehaviour& target, std::string_view name, float delay, float repeatRate);
+  static void AddInvoke(MonoBehaviour& target, std::string_view name, float delay,
+                        float repeatRate);
   static void CancelInvokes(const MonoBehaviour& target, std::string_view name, bool all);
   static bool IsInvoking(const MonoBehaviour& target, std::string_view name);
 

@@ -39,14 +39,22 @@ std::uint32_t Next() {
 }
 
 // 23 random bits over 2^23 - 1, so both 0 and 1 are reachable.
-float NextValue() { return static_cast<float>(Next() & 0x7FFFFFu) / 8388607.0f; }
+float NextValue() {
+  return static_cast<float>(Next() & 0x7FFFFFu) / 8388607.0f;
+}
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 
 }  // namespace
 
-void Random::InitState(int seed) { Global() = Seeded(static_cast<std::uint32_t>(seed)); }
-Random::State Random::state() { return Global(); }
+void Random::InitState(int seed) {
+  Global() = Seeded(static_cast<std::uint32_t>(seed));
+}
+Random::State Random::state() {
+  return Global();
+}
 
 void Random::SetState(const State& state) {
   // An all-zero xorshift state would yield zeros for ever.
@@ -57,7 +65,9 @@ void Random::SetState(const State& state) {
   Global() = state;
 }
 
-float Random::value() { return NextValue(); }
+float Random::value() {
+  return NextValue();
+}
 
 int Random::Range(int min, int maxExclusive) {
   if (min >= maxExclusive) return min;
@@ -66,7 +76,9 @@ int Random::Range(int min, int maxExclusive) {
   return static_cast<int>(static_cast<std::int64_t>(min) + Next() % span);
 }
 
-float Random::Range(float min, float maxInclusive) { return Lerp(min, maxInclusive, NextValue()); }
+float Random::Range(float min, float maxInclusive) {
+  return Lerp(min, maxInclusive, NextValue());
+}
 
 Vector2 Random::insideUnitCircle() {
   const float angle = NextValue() * kTwoPi;
@@ -108,7 +120,9 @@ Quaternion Random::rotationUniform() {
   return Quaternion(a * std::sin(u2), a * std::cos(u2), b * std::sin(u3), b * std::cos(u3));
 }
 
-Color Random::ColorHSV() { return ColorHSV(0, 1, 0, 1, 0, 1, 1, 1); }
+Color Random::ColorHSV() {
+  return ColorHSV(0, 1, 0, 1, 0, 1, 1, 1);
+}
 Color Random::ColorHSV(float hueMin, float hueMax) {
   return ColorHSV(hueMin, hueMax, 0, 1, 0, 1, 1, 1);
 }
@@ -121,9 +135,7 @@ Color Random::ColorHSV(float hueMin, float hueMax, float saturationMin, float sa
 }
 Color Random::ColorHSV(float hueMin, float hueMax, float saturationMin, float saturationMax,
                        float valueMin, float valueMax, float alphaMin, float alphaMax) {
-  auto pick = [](float lo, float hi) {
-    return std::clamp(Lerp(lo, hi, NextValue()), 0.0f, 1.0f);
-  };
+  auto pick = [](float lo, float hi) { return std::clamp(Lerp(lo, hi, NextValue()), 0.0f, 1.0f); };
   const float h = pick(hueMin, hueMax);
   const float s = pick(saturationMin, saturationMax);
   const float v = pick(valueMin, valueMax);

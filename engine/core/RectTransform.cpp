@@ -6,7 +6,9 @@
 namespace QuarnEngine {
 namespace {
 
-float& At(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& At(Vector2& v, int axis) {
+  return axis == 0 ? v.x : v.y;
+}
 
 }  // namespace
 
@@ -25,8 +27,10 @@ Rect RectTransform::rect() const {
 
 namespace {
 // The point of the parent's rect that anchoredPosition is measured from.
-Vector2 AnchorReference(const Rect& pr, const Vector2& anchorMin, const Vector2& anchorMax, const Vector2& pivot) {
-  const Vector2 a(anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
+Vector2 AnchorReference(const Rect& pr, const Vector2& anchorMin, const Vector2& anchorMax,
+                        const Vector2& pivot) {
+  const Vector2 a(anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+                  anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
   return Vector2(pr.x() + pr.width() * a.x, pr.y() + pr.height() * a.y);
 }
 }  // namespace
@@ -34,7 +38,8 @@ Vector2 AnchorReference(const Rect& pr, const Vector2& anchorMin, const Vector2&
 void RectTransform::ApplyLayout() {
   const Vector2 ref = AnchorReference(parentRect(), anchorMin_, anchorMax_, pivot_);
   const Vector3 current = localPosition();
-  SetLocalPositionInternal(Vector3(ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, current.z));
+  SetLocalPositionInternal(
+      Vector3(ref.x + anchoredPosition_.x, ref.y + anchoredPosition_.y, current.z));
   ChildrenFollowRect();
 }
 
@@ -50,8 +55,12 @@ void RectTransform::AnchoredFromLocal() {
   anchoredPosition_ = Vector2(lp.x - ref.x, lp.y - ref.y);
 }
 
-void RectTransform::OnLocalPositionWritten() { AnchoredFromLocal(); }
-void RectTransform::OnParentChangedInternal() { AnchoredFromLocal(); }
+void RectTransform::OnLocalPositionWritten() {
+  AnchoredFromLocal();
+}
+void RectTransform::OnParentChangedInternal() {
+  AnchoredFromLocal();
+}
 
 void RectTransform::SetAnchorMin(const Vector2& value) {
   anchorMin_ = value;
@@ -83,7 +92,9 @@ void RectTransform::SetSizeDelta(const Vector2& value) {
   ApplyLayout();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+Vector2 RectTransform::offsetMin() const {
+  return anchoredPosition_ - sizeDelta_ * pivot_;
+}
 Vector2 RectTransform::offsetMax() const {
   return anchoredPosition_ + sizeDelta_ * (Vector2(1.0f, 1.0f) - pivot_);
 }
@@ -122,8 +133,8 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
   const Rect r = rect();
-  return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMax(), 0.0f),
-          Vector3(r.xMax(), r.yMin(), 0.0f)};
+  return {Vector3(r.xMin(), r.yMin(), 0.0f), Vector3(r.xMin(), r.yMax(), 0.0f),
+          Vector3(r.xMax(), r.yMax(), 0.0f), Vector3(r.xMax(), r.yMin(), 0.0f)};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {

@@ -67,9 +67,9 @@ class RectTransform : public Transform {
   void OnParentChangedInternal() override;
 
  private:
-  void ApplyLayout();          // localPosition from anchoredPosition, then children
-  void ChildrenFollowRect();   // parent rect changed: child RectTransforms re-apply layout
-  void AnchoredFromLocal();    // anchoredPosition from the current localPosition
+  void ApplyLayout();         // localPosition from anchoredPosition, then children
+  void ChildrenFollowRect();  // parent rect changed: child RectTransforms re-apply layout
+  void AnchoredFromLocal();   // anchoredPosition from the current localPosition
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

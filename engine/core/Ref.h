@@ -35,11 +35,11 @@ class Ref {
   Ref(std::nullptr_t) noexcept {}
   explicit Ref(std::shared_ptr<T> ptr) noexcept : ptr_(std::move(ptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) noexcept : ptr_(other.Shared()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+  noexcept : ptr_(other.Shared()) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(Ref<U>&& other) noexcept : ptr_(std::move(other).ReleaseShared()) {}
+  requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& other)
+  noexcept : ptr_(std::move(other).ReleaseShared()) {}
 
   // True when the object exists and is not destroyed.
   explicit operator bool() const noexcept { return IsAlive(); }

@@ -90,7 +90,9 @@ void IEnumerator::Reset() {
   throw System::NotSupportedException("This enumerator cannot be reset.");
 }
 
-const YieldInstruction& CustomYieldInstruction::Current() const { return NullInstruction(); }
+const YieldInstruction& CustomYieldInstruction::Current() const {
+  return NullInstruction();
+}
 
 Routine Routine::promise_type::get_return_object() {
   return Routine(BodyTag{}, std::make_shared<CoroutineBody>(

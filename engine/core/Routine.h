@@ -33,7 +33,7 @@ template <class E, class Base>
 inline constexpr bool PointsTo = std::is_convertible_v<E*, Base*>;
 template <class T>
 concept HasSharedPtr = requires(const T& t) {
-  { t.Shared() };
+  {t.Shared()};
   requires IsSharedPtr<std::remove_cvref_t<decltype(t.Shared())>>::value;
 };
 }  // namespace Detail
@@ -99,13 +99,11 @@ class YieldInstruction {
   const std::any* Value() const noexcept { return std::get_if<std::any>(&v_); }
 
  private:
-  using Storage = std::variant<std::monostate, QuarnEngine::WaitForSeconds,
-                               QuarnEngine::WaitForSecondsRealtime, QuarnEngine::WaitUntil,
-                               QuarnEngine::WaitWhile, QuarnEngine::WaitForEndOfFrame,
-                               QuarnEngine::WaitForFixedUpdate,
-                               std::shared_ptr<QuarnEngine::AsyncOperation>,
-                               std::shared_ptr<QuarnEngine::Coroutine>,
-                               std::shared_ptr<IEnumerator>, std::any>;
+  using Storage =
+      std::variant<std::monostate, QuarnEngine::WaitForSeconds, QuarnEngine::WaitForSecondsRealtime,
+                   QuarnEngine::WaitUntil, QuarnEngine::WaitWhile, QuarnEngine::WaitForEndOfFrame,
+                   QuarnEngine::WaitForFixedUpdate, std::shared_ptr<QuarnEngine::AsyncOperation>,
+                   std::shared_ptr<QuarnEngine::Coroutine>, std::shared_ptr<IEnumerator>, std::any>;
   Storage v_;
 };
 
@@ -149,8 +147,8 @@ class Routine {
   Routine(std::nullptr_t) noexcept {}
   explicit Routine(std::shared_ptr<IEnumerator> enumerator);
   template <class E>
-    requires Detail::PointsTo<E, IEnumerator>
-  Routine(std::shared_ptr<E> enumerator) : Routine(std::shared_ptr<IEnumerator>(std::move(enumerator))) {}
+  requires Detail::PointsTo<E, IEnumerator> Routine(std::shared_ptr<E> enumerator)
+      : Routine(std::shared_ptr<IEnumerator>(std::move(enumerator))) {}
 
   // Advances to the next yield; false once the routine has ended (and on every later call).
   // An exception thrown by the body ends the routine and is rethrown here, once. Advancing a
@@ -206,8 +204,7 @@ YieldInstruction YieldInstruction::From(T&& value) {
                 std::is_same_v<D, QuarnEngine::WaitUntil> ||
                 std::is_same_v<D, QuarnEngine::WaitWhile> ||
                 std::is_same_v<D, QuarnEngine::WaitForEndOfFrame> ||
-                std::is_same_v<D, QuarnEngine::WaitForFixedUpdate> ||
-                std::is_same_v<D, Routine>) {
+                std::is_same_v<D, QuarnEngine::WaitForFixedUpdate> || std::is_same_v<D, Routine>) {
     return YieldInstruction(std::forward<T>(value));
   } else if constexpr (Detail::IsSharedPtr<D>::value) {
     using E = typename D::element_type;

@@ -55,10 +55,16 @@ RoutineScheduler::~RoutineScheduler() {
   for (auto& c : running_) c->done_ = true;
 }
 
-void RoutineScheduler::SetClock(RoutineClock clock) { clock_ = std::move(clock); }
-void RoutineScheduler::UseEngineClock() { clock_ = EngineClock(); }
+void RoutineScheduler::SetClock(RoutineClock clock) {
+  clock_ = std::move(clock);
+}
+void RoutineScheduler::UseEngineClock() {
+  clock_ = EngineClock();
+}
 
-long long RoutineScheduler::Frame() const { return clock_.frameCount(); }
+long long RoutineScheduler::Frame() const {
+  return clock_.frameCount();
+}
 
 std::shared_ptr<Coroutine> RoutineScheduler::Start(Routine routine, const MonoBehaviour* owner) {
   std::shared_ptr<Coroutine> c(new Coroutine(g_nextId.fetch_add(1), owner, this));
@@ -305,14 +311,14 @@ void RoutineScheduler::Reset() {
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
-  return static_cast<std::size_t>(std::count_if(
-      running_.begin(), running_.end(), [](const auto& c) { return !c->done_; }));
+  return static_cast<std::size_t>(
+      std::count_if(running_.begin(), running_.end(), [](const auto& c) { return !c->done_; }));
 }
 
 std::size_t RoutineScheduler::RunningCount(const MonoBehaviour* owner) const {
-  return static_cast<std::size_t>(std::count_if(running_.begin(), running_.end(), [&](const auto& c) {
-    return !c->done_ && c->owner_ == owner;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(running_.begin(), running_.end(),
+                    [&](const auto& c) { return !c->done_ && c->owner_ == owner; }));
 }
 
 }  // namespace QuarnEngine

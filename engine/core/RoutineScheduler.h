@@ -92,7 +92,7 @@ class RoutineScheduler {
   std::vector<std::shared_ptr<Coroutine>> running_;
   long long fixedSteps_ = 0;
   long long endPasses_ = 0;
-  int iterating_ = 0;       // > 0 while a phase walks running_: removals are deferred
+  int iterating_ = 0;  // > 0 while a phase walks running_: removals are deferred
   bool needsCompact_ = false;
   RoutineClock clock_;
 };

@@ -114,7 +114,8 @@ void UnloadNow(int handle) {
         break;
       }
     }
-    if (s.activeHandle != 0) SceneManager::activeSceneChanged().Invoke(scene, Scene(s.activeHandle));
+    if (s.activeHandle != 0)
+      SceneManager::activeSceneChanged().Invoke(scene, Scene(s.activeHandle));
   }
   SceneManager::sceneUnloaded().Invoke(scene);
   RemoveScene(handle);
@@ -140,7 +141,8 @@ void Activate(SceneLoadOperation& op) {
   data = SceneRegistry::Find(op.sceneHandle);
   if (!built || !data) {
     if (data) {
-      Debug::LogError("Scene '" + data->name + "' could not be built; its content is missing or invalid.");
+      Debug::LogError("Scene '" + data->name +
+                      "' could not be built; its content is missing or invalid.");
       for (const auto& root : data->roots) ObjectLifecycle::DestroySilently(*root);
       RemoveScene(op.sceneHandle);
     }
@@ -187,7 +189,8 @@ std::shared_ptr<SceneLoadOperation> Enqueue(int buildIndex, LoadSceneMode mode, 
 bool CheckLoadable(std::string_view name, int buildIndex) {
   if (buildIndex < 0 || !S().builder) {
     Debug::LogError("Scene '" + std::string(name) +
-                    "' couldn't be loaded because it has not been added to the build settings or the AssetBundle has "
+                    "' couldn't be loaded because it has not been added to the build settings or "
+                    "the AssetBundle has "
                     "not been loaded.");
     return false;
   }
@@ -210,7 +213,8 @@ bool CheckLoadableIndex(int buildIndex) {
 SceneData* SceneRegistry::Find(int handle) {
   if (handle == 0) return nullptr;
   auto& s = S();
-  if (s.dontDestroyOnLoad && s.dontDestroyOnLoad->handle == handle) return s.dontDestroyOnLoad.get();
+  if (s.dontDestroyOnLoad && s.dontDestroyOnLoad->handle == handle)
+    return s.dontDestroyOnLoad.get();
   for (const auto& d : s.scenes) {
     if (d->handle == handle) return d.get();
   }
@@ -236,7 +240,8 @@ void SceneRegistry::AddRoot(int handle, std::shared_ptr<GameObject> go) {
 std::shared_ptr<GameObject> SceneRegistry::RemoveRoot(int handle, const GameObject* go) {
   SceneData* d = Find(handle);
   if (!d) return nullptr;
-  auto it = std::find_if(d->roots.begin(), d->roots.end(), [&](const auto& p) { return p.get() == go; });
+  auto it =
+      std::find_if(d->roots.begin(), d->roots.end(), [&](const auto& p) { return p.get() == go; });
   if (it == d->roots.end()) return nullptr;
   auto owned = std::move(*it);
   d->roots.erase(it);
@@ -262,7 +267,9 @@ void SceneRegistry::MoveRoot(int handle, const GameObject* go, int index) {
 
 // ---- Scene ----
 
-bool Scene::IsValid() const { return SceneRegistry::Find(handle_) != nullptr; }
+bool Scene::IsValid() const {
+  return SceneRegistry::Find(handle_) != nullptr;
+}
 
 const std::string& Scene::name() const {
   static const std::string empty;
@@ -281,7 +288,9 @@ int Scene::buildIndex() const {
   return d ? d->buildIndex : -1;
 }
 
-bool Scene::isLoaded() const { return SceneRegistry::IsLive(handle_); }
+bool Scene::isLoaded() const {
+  return SceneRegistry::IsLive(handle_);
+}
 
 int Scene::rootCount() const {
   SceneData* d = SceneRegistry::Find(handle_);
@@ -306,9 +315,13 @@ int SceneManager::sceneCount() {
   return n;
 }
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(S().buildScenes.size()); }
+int SceneManager::sceneCountInBuildSettings() {
+  return static_cast<int>(S().buildScenes.size());
+}
 
-Scene SceneManager::GetActiveScene() { return Scene(S().activeHandle); }
+Scene SceneManager::GetActiveScene() {
+  return Scene(S().activeHandle);
+}
 
 bool SceneManager::SetActiveScene(const Scene& scene) {
   SceneData* d = SceneRegistry::Find(scene.handle());
@@ -341,7 +354,8 @@ Scene SceneManager::GetSceneAt(int index) {
     if (!d->loaded) continue;
     if (n++ == index) return Scene(d->handle);
   }
-  throw System::ArgumentException("The scene index is out of range; use 0 to sceneCount - 1.", "index");
+  throw System::ArgumentException("The scene index is out of range; use 0 to sceneCount - 1.",
+                                  "index");
 }
 
 void SceneManager::LoadScene(std::string_view sceneName, LoadSceneMode mode) {
@@ -355,7 +369,8 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
   Enqueue(buildIndex, mode, true);
 }
 
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view sceneName, LoadSceneMode mode) {
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view sceneName,
+                                                             LoadSceneMode mode) {
   const int index = BuildIndexOf(sceneName);
   if (!CheckLoadable(sceneName, index)) return nullptr;
   return Enqueue(index, mode, false);
@@ -385,10 +400,12 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
 }
 
 Scene SceneManager::CreateScene(std::string_view name) {
-  if (name.empty()) throw System::ArgumentException("A scene needs a name; pass a non-empty one.", "sceneName");
+  if (name.empty())
+    throw System::ArgumentException("A scene needs a name; pass a non-empty one.", "sceneName");
   if (GetSceneByName(name).IsValid()) {
-    throw System::ArgumentException("A scene named '" + std::string(name) + "' already exists; pick another name.",
-                                    "sceneName");
+    throw System::ArgumentException(
+        "A scene named '" + std::string(name) + "' already exists; pick another name.",
+        "sceneName");
   }
   SceneData* d = NewScene(std::string(name), std::string(), -1, true);
   if (S().activeHandle == 0) S().activeHandle = d->handle;
@@ -404,7 +421,8 @@ void SceneManager::MoveGameObjectToScene(const Ref<GameObject>& object, const Sc
   }
   GameObject* go = object.Get();
   if (go->transformPtr()->parentPtr()) {
-    Debug::LogError("MoveGameObjectToScene: only root objects can be moved; unparent '" + go->name() + "' first.");
+    Debug::LogError("MoveGameObjectToScene: only root objects can be moved; unparent '" +
+                    go->name() + "' first.");
     return;
   }
   if (go->sceneHandle_ == target->handle) return;
@@ -431,9 +449,15 @@ EngineEvent<Scene, Scene>& SceneManager::activeSceneChanged() {
   return event;
 }
 
-void SceneManager::SetBuildScenes(std::vector<std::string> names) { S().buildScenes = std::move(names); }
-const std::vector<std::string>& SceneManager::buildScenes() { return S().buildScenes; }
-void SceneManager::SetSceneBuilder(SceneBuilder builder) { S().builder = std::move(builder); }
+void SceneManager::SetBuildScenes(std::vector<std::string> names) {
+  S().buildScenes = std::move(names);
+}
+const std::vector<std::string>& SceneManager::buildScenes() {
+  return S().buildScenes;
+}
+void SceneManager::SetSceneBuilder(SceneBuilder builder) {
+  S().builder = std::move(builder);
+}
 
 void SceneManager::ResetState(std::string_view initialScene) {
   auto& s = S();
@@ -452,7 +476,8 @@ void SceneManager::ResetState(std::string_view initialScene) {
   sceneLoaded().Clear();
   sceneUnloaded().Clear();
   activeSceneChanged().Clear();
-  if (!initialScene.empty()) s.activeHandle = NewScene(std::string(initialScene), std::string(), -1, true)->handle;
+  if (!initialScene.empty())
+    s.activeHandle = NewScene(std::string(initialScene), std::string(), -1, true)->handle;
 }
 
 void SceneManager::Tick() {
@@ -470,10 +495,12 @@ void SceneManager::Tick() {
   if (s.loadQueue.empty()) return;
   // One asynchronous load advances at a time: the one already started, else the queued one of
   // highest priority (first queued among equals).
-  auto it = std::find_if(s.loadQueue.begin(), s.loadQueue.end(), [](const auto& op) { return op->started; });
+  auto it = std::find_if(s.loadQueue.begin(), s.loadQueue.end(),
+                         [](const auto& op) { return op->started; });
   if (it == s.loadQueue.end()) {
-    it = std::max_element(s.loadQueue.begin(), s.loadQueue.end(),
-                          [](const auto& a, const auto& b) { return a->priority() < b->priority(); });
+    it = std::max_element(s.loadQueue.begin(), s.loadQueue.end(), [](const auto& a, const auto& b) {
+      return a->priority() < b->priority();
+    });
     // max_element returns the first of equal maxima.
     (*it)->started = true;
   }

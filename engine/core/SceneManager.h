@@ -74,7 +74,8 @@ class SceneManager {
   // Null after the not-in-build-settings error.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view sceneName,
                                                         LoadSceneMode mode = LoadSceneMode::Single);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                        LoadSceneMode mode = LoadSceneMode::Single);
   // Destroys the scene's objects at the next frame and removes it; null when the scene is not
   // loaded or is the only loaded scene.
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const Scene& scene);

@@ -14,8 +14,8 @@ struct SceneData {
   std::string name;
   std::string path;
   int buildIndex = -1;
-  bool loaded = false;    // activated: its objects may be active in hierarchy
-  bool unloading = false; // queued for unload
+  bool loaded = false;     // activated: its objects may be active in hierarchy
+  bool unloading = false;  // queued for unload
   std::vector<std::shared_ptr<GameObject>> roots;  // owning, in sibling order
 };
 

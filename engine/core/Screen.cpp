@@ -32,23 +32,38 @@ QualityState& Q() {
 
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-float Screen::dpi() { return S().dpi; }
-void Screen::SetDpi(float value) { S().dpi = value; }
-bool Screen::fullScreen() { return S().fullScreen; }
+int Screen::width() {
+  return S().width;
+}
+int Screen::height() {
+  return S().height;
+}
+float Screen::dpi() {
+  return S().dpi;
+}
+void Screen::SetDpi(float value) {
+  S().dpi = value;
+}
+bool Screen::fullScreen() {
+  return S().fullScreen;
+}
 void Screen::SetFullScreen(bool value) {
   S().fullScreen = value;
-  if (!value) S().mode = FullScreenMode::Windowed;
-  else if (S().mode == FullScreenMode::Windowed) S().mode = FullScreenMode::FullScreenWindow;
+  if (!value)
+    S().mode = FullScreenMode::Windowed;
+  else if (S().mode == FullScreenMode::Windowed)
+    S().mode = FullScreenMode::FullScreenWindow;
 }
-FullScreenMode Screen::fullScreenMode() { return S().mode; }
+FullScreenMode Screen::fullScreenMode() {
+  return S().mode;
+}
 void Screen::SetFullScreenMode(FullScreenMode mode) {
   S().mode = mode;
   S().fullScreen = mode != FullScreenMode::Windowed;
 }
 void Screen::SetResolution(int width, int height, bool fullScreen) {
-  SetResolution(width, height, fullScreen ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed);
+  SetResolution(width, height,
+                fullScreen ? FullScreenMode::FullScreenWindow : FullScreenMode::Windowed);
 }
 void Screen::SetResolution(int width, int height, FullScreenMode mode, int refreshRate) {
   if (width <= 0 || height <= 0) return;  // the original ignores impossible sizes
@@ -57,28 +72,52 @@ void Screen::SetResolution(int width, int height, FullScreenMode mode, int refre
   if (refreshRate > 0) S().refreshRate = refreshRate;
   SetFullScreenMode(mode);
 }
-Resolution Screen::currentResolution() { return Resolution{S().width, S().height, S().refreshRate}; }
-std::vector<Resolution> Screen::resolutions() { return {currentResolution()}; }
-int Screen::sleepTimeout() { return S().sleepTimeout; }
-void Screen::SetSleepTimeout(int value) { S().sleepTimeout = value; }
-ScreenOrientation Screen::orientation() { return S().orientation; }
-void Screen::SetOrientation(ScreenOrientation value) { S().orientation = value; }
-void Screen::ResetState() { S() = ScreenState{}; }
+Resolution Screen::currentResolution() {
+  return Resolution{S().width, S().height, S().refreshRate};
+}
+std::vector<Resolution> Screen::resolutions() {
+  return {currentResolution()};
+}
+int Screen::sleepTimeout() {
+  return S().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int value) {
+  S().sleepTimeout = value;
+}
+ScreenOrientation Screen::orientation() {
+  return S().orientation;
+}
+void Screen::SetOrientation(ScreenOrientation value) {
+  S().orientation = value;
+}
+void Screen::ResetState() {
+  S() = ScreenState{};
+}
 
-int QualitySettings::vSyncCount() { return Q().vSyncCount; }
+int QualitySettings::vSyncCount() {
+  return Q().vSyncCount;
+}
 void QualitySettings::SetVSyncCount(int value) {
   if (value < 0) value = 0;
   if (value > 4) value = 4;
   Q().vSyncCount = value;
 }
-int QualitySettings::antiAliasing() { return Q().antiAliasing; }
-void QualitySettings::SetAntiAliasing(int value) { Q().antiAliasing = value; }
-int QualitySettings::GetQualityLevel() { return Q().level; }
+int QualitySettings::antiAliasing() {
+  return Q().antiAliasing;
+}
+void QualitySettings::SetAntiAliasing(int value) {
+  Q().antiAliasing = value;
+}
+int QualitySettings::GetQualityLevel() {
+  return Q().level;
+}
 void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
   (void)applyExpensiveChanges;
   if (level < 0) level = 0;
   Q().level = level;
 }
-void QualitySettings::ResetState() { Q() = QualityState{}; }
+void QualitySettings::ResetState() {
+  Q() = QualityState{};
+}
 
 }  // namespace QuarnEngine

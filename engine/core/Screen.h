@@ -6,8 +6,19 @@
 
 namespace QuarnEngine {
 
-enum class FullScreenMode { ExclusiveFullScreen = 0, FullScreenWindow = 1, MaximizedWindow = 2, Windowed = 3 };
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class FullScreenMode {
+  ExclusiveFullScreen = 0,
+  FullScreenWindow = 1,
+  MaximizedWindow = 2,
+  Windowed = 3
+};
+enum class ScreenOrientation {
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeLeft = 3,
+  LandscapeRight = 4,
+  AutoRotation = 5
+};
 
 struct Resolution {
   int width = 0;

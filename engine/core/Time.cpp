@@ -23,7 +23,8 @@ void TimeControl::BeginFrame(float unscaledDelta) {
   s.time += s.deltaTime;
   s.unscaledTime += unscaledDelta;
   s.realtime += unscaledDelta;
-  s.smoothDeltaTime = s.frameCount == 0 ? s.deltaTime : s.smoothDeltaTime * 0.8f + s.deltaTime * 0.2f;
+  s.smoothDeltaTime =
+      s.frameCount == 0 ? s.deltaTime : s.smoothDeltaTime * 0.8f + s.deltaTime * 0.2f;
   ++s.frameCount;
 }
 
@@ -36,9 +37,13 @@ bool TimeControl::NextFixedStep() {
   return true;
 }
 
-void TimeControl::SetInFixedStep(bool value) { State().inFixedTimeStep = value; }
+void TimeControl::SetInFixedStep(bool value) {
+  State().inFixedTimeStep = value;
+}
 
-void TimeControl::MarkLevelLoaded() { State().levelLoadTime = State().time; }
+void TimeControl::MarkLevelLoaded() {
+  State().levelLoadTime = State().time;
+}
 
 float Time::deltaTime() {
   const auto& s = TimeControl::State();
@@ -48,11 +53,17 @@ float Time::unscaledDeltaTime() {
   const auto& s = TimeControl::State();
   return s.inFixedTimeStep ? fixedUnscaledDeltaTime() : s.unscaledDeltaTime;
 }
-float Time::smoothDeltaTime() { return TimeControl::State().smoothDeltaTime; }
-float Time::fixedDeltaTime() { return TimeControl::State().fixedDeltaTime; }
+float Time::smoothDeltaTime() {
+  return TimeControl::State().smoothDeltaTime;
+}
+float Time::fixedDeltaTime() {
+  return TimeControl::State().fixedDeltaTime;
+}
 void Time::SetFixedDeltaTime(float value) {
   if (!(value > 0.0f)) {
-    Debug::LogError("Time.fixedDeltaTime must be positive; keep the current value or pass a step such as 0.02.");
+    Debug::LogError(
+        "Time.fixedDeltaTime must be positive; keep the current value or pass a step such as "
+        "0.02.");
     return;
   }
   TimeControl::State().fixedDeltaTime = value;
@@ -73,30 +84,49 @@ float Time::unscaledTime() {
   const auto& s = TimeControl::State();
   return static_cast<float>(s.inFixedTimeStep ? s.fixedUnscaledTime : s.unscaledTime);
 }
-float Time::fixedTime() { return static_cast<float>(TimeControl::State().fixedTime); }
-float Time::fixedUnscaledTime() { return static_cast<float>(TimeControl::State().fixedUnscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(TimeControl::State().realtime); }
-double Time::realtimeSinceStartupAsDouble() { return TimeControl::State().realtime; }
+float Time::fixedTime() {
+  return static_cast<float>(TimeControl::State().fixedTime);
+}
+float Time::fixedUnscaledTime() {
+  return static_cast<float>(TimeControl::State().fixedUnscaledTime);
+}
+float Time::realtimeSinceStartup() {
+  return static_cast<float>(TimeControl::State().realtime);
+}
+double Time::realtimeSinceStartupAsDouble() {
+  return TimeControl::State().realtime;
+}
 float Time::timeSinceLevelLoad() {
   const auto& s = TimeControl::State();
   return static_cast<float>(s.time - s.levelLoadTime);
 }
-int32_t Time::frameCount() { return TimeControl::State().frameCount; }
-float Time::timeScale() { return TimeControl::State().timeScale; }
+int32_t Time::frameCount() {
+  return TimeControl::State().frameCount;
+}
+float Time::timeScale() {
+  return TimeControl::State().timeScale;
+}
 void Time::SetTimeScale(float value) {
   if (!(value >= 0.0f)) {
-    Debug::LogError("Time.timeScale is out of range. The value must be 0 or more; use 0 to stop scaled time.");
+    Debug::LogError(
+        "Time.timeScale is out of range. The value must be 0 or more; use 0 to stop scaled time.");
     return;
   }
   TimeControl::State().timeScale = value;
 }
-float Time::maximumDeltaTime() { return TimeControl::State().maximumDeltaTime; }
+float Time::maximumDeltaTime() {
+  return TimeControl::State().maximumDeltaTime;
+}
 void Time::SetMaximumDeltaTime(float value) {
   if (!(value > 0.0f)) return;
   TimeControl::State().maximumDeltaTime = value;
 }
-bool Time::inFixedTimeStep() { return TimeControl::State().inFixedTimeStep; }
+bool Time::inFixedTimeStep() {
+  return TimeControl::State().inFixedTimeStep;
+}
 
-void Time::ResetClocks() { TimeControl::State() = TimeState{}; }
+void Time::ResetClocks() {
+  TimeControl::State() = TimeState{};
+}
 
 }  // namespace QuarnEngine

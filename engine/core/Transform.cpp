@@ -33,7 +33,9 @@ void NotifyChildrenChanged(GameObject* go) {
 }  // namespace
 
 Transform::Transform()
-    : localPosition_(Vector3::zero()), localRotation_(Quaternion::identity()), localScale_(Vector3::one()) {}
+    : localPosition_(Vector3::zero()),
+      localRotation_(Quaternion::identity()),
+      localScale_(Vector3::one()) {}
 
 Transform::Transform(const Transform& other)
     : Component(other),
@@ -43,13 +45,16 @@ Transform::Transform(const Transform& other)
 
 Transform::~Transform() {
   for (const auto& child : children_) {
-    if (child->transform_ && child->transform_->parent_ == this) child->transform_->parent_ = nullptr;
+    if (child->transform_ && child->transform_->parent_ == this)
+      child->transform_->parent_ = nullptr;
   }
 }
 
 // ---- Hierarchy ----
 
-Ref<Transform> Transform::parent() const { return RefOf(parent_); }
+Ref<Transform> Transform::parent() const {
+  return RefOf(parent_);
+}
 
 void Transform::SetParent(const Ref<Transform>& parent, bool worldPositionStays) {
   SetParent(parent ? parent.Get() : nullptr, worldPositionStays);
@@ -77,7 +82,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent && (parent->IsDestroyed() || !parent->gameObjectPtr())) parent = nullptr;
   if (parent == parent_) return;
   if (parent && (parent == this || parent->IsChildOf(this))) {
-    Debug::LogError("Cannot make '" + go->name() + "' a child of itself or of its own descendants; pick another parent.");
+    Debug::LogError("Cannot make '" + go->name() +
+                    "' a child of itself or of its own descendants; pick another parent.");
     return;
   }
   const Vector3 worldPos = position();
@@ -156,10 +162,13 @@ void Transform::SetSiblingIndex(int index) {
   }
 }
 
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsFirstSibling() {
+  SetSiblingIndex(0);
+}
 
 void Transform::SetAsLastSibling() {
-  const int count = parent_ ? parent_->childCount() : (gameObjectPtr() ? gameObjectPtr()->scene().rootCount() : 1);
+  const int count = parent_ ? parent_->childCount()
+                            : (gameObjectPtr() ? gameObjectPtr()->scene().rootCount() : 1);
   SetSiblingIndex(count - 1);
 }
 
@@ -168,7 +177,8 @@ Ref<Transform> Transform::Find(std::string_view path) const {
   size_t start = 0;
   while (current) {
     size_t end = path.find('/', start);
-    std::string_view part = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view part =
+        path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     const Transform* next = nullptr;
     for (const auto& child : current->children_) {
       if (!child->IsDestroyed() && child->name() == part) {
@@ -183,7 +193,9 @@ Ref<Transform> Transform::Find(std::string_view path) const {
   return current ? RefOf(const_cast<Transform*>(current)) : Ref<Transform>();
 }
 
-bool Transform::IsChildOf(const Ref<Transform>& parent) const { return IsChildOf(parent.Get()); }
+bool Transform::IsChildOf(const Ref<Transform>& parent) const {
+  return IsChildOf(parent.Get());
+}
 
 bool Transform::IsChildOf(const Transform* parent) const {
   if (!parent) return false;
@@ -253,7 +265,9 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
   return localToWorld_;
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  return localToWorldMatrix().inverse();
+}
 
 void Transform::SetLocalPosition(const Vector3& value) {
   localPosition_ = value;
@@ -266,8 +280,12 @@ void Transform::SetLocalRotation(const Quaternion& value) {
   MarkChanged();
 }
 
-Vector3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
-void Transform::SetLocalEulerAngles(const Vector3& value) { SetLocalRotation(Quaternion::Euler(value)); }
+Vector3 Transform::localEulerAngles() const {
+  return localRotation_.eulerAngles();
+}
+void Transform::SetLocalEulerAngles(const Vector3& value) {
+  SetLocalRotation(Quaternion::Euler(value));
+}
 
 void Transform::SetLocalScale(const Vector3& value) {
   localScale_ = value;
@@ -281,7 +299,9 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
   OnLocalPositionWritten();
 }
 
-Vector3 Transform::position() const { return localToWorldMatrix().GetPosition(); }
+Vector3 Transform::position() const {
+  return localToWorldMatrix().GetPosition();
+}
 
 void Transform::SetPosition(const Vector3& value) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(value) : value;
@@ -298,8 +318,12 @@ void Transform::SetRotation(const Quaternion& value) {
   MarkChanged();
 }
 
-Vector3 Transform::eulerAngles() const { return rotation().eulerAngles(); }
-void Transform::SetEulerAngles(const Vector3& value) { SetRotation(Quaternion::Euler(value)); }
+Vector3 Transform::eulerAngles() const {
+  return rotation().eulerAngles();
+}
+void Transform::SetEulerAngles(const Vector3& value) {
+  SetRotation(Quaternion::Euler(value));
+}
 
 void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
   SetPosition(position);
@@ -310,31 +334,51 @@ Vector3 Transform::lossyScale() const {
   return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
 }
 
-Vector3 Transform::forward() const { return rotation() * Vector3::forward(); }
-Vector3 Transform::right() const { return rotation() * Vector3::right(); }
-Vector3 Transform::up() const { return rotation() * Vector3::up(); }
-void Transform::SetForward(const Vector3& value) { SetRotation(Quaternion::LookRotation(value)); }
-void Transform::SetRight(const Vector3& value) { SetRotation(Quaternion::FromToRotation(Vector3::right(), value)); }
-void Transform::SetUp(const Vector3& value) { SetRotation(Quaternion::FromToRotation(Vector3::up(), value)); }
+Vector3 Transform::forward() const {
+  return rotation() * Vector3::forward();
+}
+Vector3 Transform::right() const {
+  return rotation() * Vector3::right();
+}
+Vector3 Transform::up() const {
+  return rotation() * Vector3::up();
+}
+void Transform::SetForward(const Vector3& value) {
+  SetRotation(Quaternion::LookRotation(value));
+}
+void Transform::SetRight(const Vector3& value) {
+  SetRotation(Quaternion::FromToRotation(Vector3::right(), value));
+}
+void Transform::SetUp(const Vector3& value) {
+  SetRotation(Quaternion::FromToRotation(Vector3::up(), value));
+}
 
 // ---- Motion ----
 
 void Transform::Translate(const Vector3& translation, Space relativeTo) {
-  if (relativeTo == Space::World) SetPosition(position() + translation);
-  else SetPosition(position() + TransformDirection(translation));
+  if (relativeTo == Space::World)
+    SetPosition(position() + translation);
+  else
+    SetPosition(position() + TransformDirection(translation));
 }
 
-void Transform::Translate(float x, float y, float z, Space relativeTo) { Translate(Vector3(x, y, z), relativeTo); }
+void Transform::Translate(float x, float y, float z, Space relativeTo) {
+  Translate(Vector3(x, y, z), relativeTo);
+}
 
 void Transform::Translate(const Vector3& translation, const Ref<Transform>& relativeTo) {
-  if (relativeTo) SetPosition(position() + relativeTo->TransformDirection(translation));
-  else SetPosition(position() + translation);
+  if (relativeTo)
+    SetPosition(position() + relativeTo->TransformDirection(translation));
+  else
+    SetPosition(position() + translation);
 }
 
 void Transform::Rotate(const Vector3& eulers, Space relativeTo) {
   const Quaternion q = Quaternion::Euler(eulers);
-  if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * q);
-  else SetRotation(q * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::Rotate(float xAngle, float yAngle, float zAngle, Space relativeTo) {
@@ -342,8 +386,10 @@ void Transform::Rotate(float xAngle, float yAngle, float zAngle, Space relativeT
 }
 
 void Transform::Rotate(const Vector3& axis, float angle, Space relativeTo) {
-  if (relativeTo == Space::Self) SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
-  else SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * Quaternion::AngleAxis(angle, axis));
+  else
+    SetRotation(Quaternion::AngleAxis(angle, axis) * rotation());
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angle) {
@@ -364,7 +410,9 @@ void Transform::LookAt(const Ref<Transform>& target, const Vector3& worldUp) {
 
 // ---- Space conversion ----
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  return localToWorldMatrix().MultiplyPoint3x4(p);
+}
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   // Undo the chain level by level (exact for any TRS chain, no general matrix inverse).
@@ -372,10 +420,16 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
   return DivideSafe(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
 }
 
-Vector3 Transform::TransformDirection(const Vector3& d) const { return rotation() * d; }
-Vector3 Transform::InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
+Vector3 Transform::TransformDirection(const Vector3& d) const {
+  return rotation() * d;
+}
+Vector3 Transform::InverseTransformDirection(const Vector3& d) const {
+  return Quaternion::Inverse(rotation()) * d;
+}
 
-Vector3 Transform::TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
+Vector3 Transform::TransformVector(const Vector3& v) const {
+  return localToWorldMatrix().MultiplyVector(v);
+}
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
   const Vector3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;

@@ -54,7 +54,9 @@ class Transform : public Component {
   // Unparents every child (keeping their world placement); they become roots of this scene.
   void DetachChildren();
   // Children in sibling order (owning pointers to their objects).
-  const std::vector<std::shared_ptr<GameObject>>& childObjects() const noexcept { return children_; }
+  const std::vector<std::shared_ptr<GameObject>>& childObjects() const noexcept {
+    return children_;
+  }
 
   // ---- Local placement ----
   const Vector3& localPosition() const noexcept { return localPosition_; }

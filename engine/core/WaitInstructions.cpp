@@ -14,7 +14,11 @@ bool Evaluate(const std::function<bool()>& predicate) {
 }
 }  // namespace
 
-bool WaitUntil::keepWaiting() const { return !Evaluate(predicate_); }
-bool WaitWhile::keepWaiting() const { return Evaluate(predicate_); }
+bool WaitUntil::keepWaiting() const {
+  return !Evaluate(predicate_);
+}
+bool WaitWhile::keepWaiting() const {
+  return Evaluate(predicate_);
+}
 
 }  // namespace QuarnEngine

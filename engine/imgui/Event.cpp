@@ -26,8 +26,8 @@ Event& Event::current() {
 }
 
 bool Event::isMouse() const noexcept {
-  return type_ == EventType::MouseDown || type_ == EventType::MouseUp || type_ == EventType::MouseMove ||
-         type_ == EventType::MouseDrag;
+  return type_ == EventType::MouseDown || type_ == EventType::MouseUp ||
+         type_ == EventType::MouseMove || type_ == EventType::MouseDrag;
 }
 
 void Event::UpdateFromInput() {
@@ -40,9 +40,12 @@ void Event::UpdateFromInput() {
   e.mousePosition_ = position;
   e.delta_ = position - lastPosition;
   lastPosition = position;
-  if (Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift)) e.modifiers_ |= static_cast<int>(EventModifiers::Shift);
-  if (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl)) e.modifiers_ |= static_cast<int>(EventModifiers::Control);
-  if (Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt)) e.modifiers_ |= static_cast<int>(EventModifiers::Alt);
+  if (Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift))
+    e.modifiers_ |= static_cast<int>(EventModifiers::Shift);
+  if (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl))
+    e.modifiers_ |= static_cast<int>(EventModifiers::Control);
+  if (Input::GetKey(KeyCode::LeftAlt) || Input::GetKey(KeyCode::RightAlt))
+    e.modifiers_ |= static_cast<int>(EventModifiers::Alt);
 
   EventType type = EventType::Repaint;
   for (int b = 0; b < 3 && type == EventType::Repaint; ++b) {
@@ -75,7 +78,8 @@ void Event::UpdateFromInput() {
     }
   }
   if (type == EventType::Repaint && e.delta_.sqrMagnitude() > 0.0f) {
-    const bool held = Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::GetMouseButton(2);
+    const bool held =
+        Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::GetMouseButton(2);
     type = held ? EventType::MouseDrag : EventType::MouseMove;
     if (held) e.button_ = Input::GetMouseButton(0) ? 0 : (Input::GetMouseButton(1) ? 1 : 2);
   }

@@ -42,8 +42,12 @@ class Event {
   char32_t character() const noexcept { return character_; }
   int clickCount() const noexcept { return clickCount_; }
   int modifiers() const noexcept { return modifiers_; }
-  bool shift() const noexcept { return (modifiers_ & static_cast<int>(EventModifiers::Shift)) != 0; }
-  bool control() const noexcept { return (modifiers_ & static_cast<int>(EventModifiers::Control)) != 0; }
+  bool shift() const noexcept {
+    return (modifiers_ & static_cast<int>(EventModifiers::Shift)) != 0;
+  }
+  bool control() const noexcept {
+    return (modifiers_ & static_cast<int>(EventModifiers::Control)) != 0;
+  }
   bool alt() const noexcept { return (modifiers_ & static_cast<int>(EventModifiers::Alt)) != 0; }
   bool isMouse() const noexcept;
   bool isKey() const noexcept { return type_ == EventType::KeyDown || type_ == EventType::KeyUp; }

@@ -46,25 +46,29 @@ class GUI {
   static bool Button(const Rect& position, const GUIContent& content);
   static bool Button(const Rect& position, const GUIContent& content, const GUIStyle& style);
   static bool Toggle(const Rect& position, bool value, const GUIContent& content);
-  static bool Toggle(const Rect& position, bool value, const GUIContent& content, const GUIStyle& style);
+  static bool Toggle(const Rect& position, bool value, const GUIContent& content,
+                     const GUIStyle& style);
   // maxLength < 0: no limit; counted in characters (code points).
   static std::string TextField(const Rect& position, const std::string& text, int maxLength = -1);
-  static std::string TextField(const Rect& position, const std::string& text, int maxLength, const GUIStyle& style);
+  static std::string TextField(const Rect& position, const std::string& text, int maxLength,
+                               const GUIStyle& style);
   static std::string TextArea(const Rect& position, const std::string& text, int maxLength = -1);
-  static std::string TextArea(const Rect& position, const std::string& text, int maxLength, const GUIStyle& style);
+  static std::string TextArea(const Rect& position, const std::string& text, int maxLength,
+                              const GUIStyle& style);
   // Shown masked; the mask character is drawn as '*'.
-  static std::string PasswordField(const Rect& position, const std::string& password, char32_t maskChar,
-                                   int maxLength = -1);
-  static std::string PasswordField(const Rect& position, const std::string& password, char32_t maskChar,
-                                   int maxLength, const GUIStyle& style);
+  static std::string PasswordField(const Rect& position, const std::string& password,
+                                   char32_t maskChar, int maxLength = -1);
+  static std::string PasswordField(const Rect& position, const std::string& password,
+                                   char32_t maskChar, int maxLength, const GUIStyle& style);
   static void Box(const Rect& position, const GUIContent& content);
   static void Box(const Rect& position, const GUIContent& content, const GUIStyle& style);
 
   // A movable window with `title`, its contents drawn by func(id). Returns the window's
   // rectangle after this frame (moved when the player dragged it); hand it back next frame.
-  static Rect Window(int id, const Rect& clientRect, const WindowFunction& func, const GUIContent& title);
-  static Rect Window(int id, const Rect& clientRect, const WindowFunction& func, const GUIContent& title,
-                     const GUIStyle& style);
+  static Rect Window(int id, const Rect& clientRect, const WindowFunction& func,
+                     const GUIContent& title);
+  static Rect Window(int id, const Rect& clientRect, const WindowFunction& func,
+                     const GUIContent& title, const GUIStyle& style);
   // Windows can always be dragged by their empty area; kept for callers that ask for it.
   static void DragWindow() {}
   static void DragWindow(const Rect& position) { (void)position; }

@@ -29,7 +29,16 @@ struct GUIContent {
 
 // Built by GUILayout::Width(…) and friends; passed through to the control.
 struct GUILayoutOption {
-  enum class Type { FixedWidth, FixedHeight, MinWidth, MaxWidth, MinHeight, MaxHeight, StretchWidth, StretchHeight };
+  enum class Type {
+    FixedWidth,
+    FixedHeight,
+    MinWidth,
+    MaxWidth,
+    MinHeight,
+    MaxHeight,
+    StretchWidth,
+    StretchHeight
+  };
   Type type = Type::FixedWidth;
   float value = 0.0f;
 };

@@ -47,7 +47,8 @@ Sized Place(const Placement& where, const GUIStyle& style) {
     w = Option(where.options, GUILayoutOption::Type::FixedWidth, w);
     h = Option(where.options, GUILayoutOption::Type::FixedHeight, h);
     s.size = ImVec2(w * t.sx, h * t.sy);
-    if (w <= 0.0f && Option(where.options, GUILayoutOption::Type::StretchWidth, 0.0f) > 0.0f) s.size.x = -FLT_MIN;
+    if (w <= 0.0f && Option(where.options, GUILayoutOption::Type::StretchWidth, 0.0f) > 0.0f)
+      s.size.x = -FLT_MIN;
   }
   s.start = ImGui::GetCursorScreenPos();
   return s;
@@ -66,7 +67,8 @@ ImVec2 AlignedTextPosition(const Sized& s, const ImVec2& textSize, const GUIStyl
 // Utf-8 text with at most `maxLength` code points (maxLength < 0: unchanged).
 std::string Limit(const std::string& text, int maxLength) {
   if (maxLength < 0) return text;
-  return std::string(System::StringUtils::SubstringByCodePoints(text, 0, static_cast<size_t>(maxLength)));
+  return std::string(
+      System::StringUtils::SubstringByCodePoints(text, 0, static_cast<size_t>(maxLength)));
 }
 
 }  // namespace
@@ -90,7 +92,8 @@ void DrawLabel(const Placement& where, const GUIContent& content, const GUIStyle
   RecordLastItemRect();
 }
 
-bool DrawButton(const Placement& where, const GUIContent& content, const GUIStyle& style, bool repeat) {
+bool DrawButton(const Placement& where, const GUIContent& content, const GUIStyle& style,
+                bool repeat) {
   EnsureFrame();
   BeginControl(style);
   const Sized s = Place(where, style);
@@ -109,7 +112,8 @@ bool DrawButton(const Placement& where, const GUIContent& content, const GUIStyl
   return pressed;
 }
 
-bool DrawToggle(const Placement& where, bool value, const GUIContent& content, const GUIStyle& style) {
+bool DrawToggle(const Placement& where, bool value, const GUIContent& content,
+                const GUIStyle& style) {
   EnsureFrame();
   BeginControl(style);
   Place(where, style);
@@ -123,15 +127,16 @@ bool DrawToggle(const Placement& where, bool value, const GUIContent& content, c
   return v;
 }
 
-std::string DrawTextEdit(const Placement& where, const std::string& text, int maxLength, bool multiline,
-                         bool password, const GUIStyle& style) {
+std::string DrawTextEdit(const Placement& where, const std::string& text, int maxLength,
+                         bool multiline, bool password, const GUIStyle& style) {
   EnsureFrame();
   BeginControl(style);
   const Sized s = Place(where, style);
   ImGui::PushID(NextControlIndex());
   // Room for the text and what can be typed in one frame; the limit is applied afterwards in
   // characters (the library's buffer counts bytes).
-  std::vector<char> buffer(std::max<size_t>(text.size() + 1024, maxLength > 0 ? static_cast<size_t>(maxLength) * 4 + 1 : 0));
+  std::vector<char> buffer(std::max<size_t>(
+      text.size() + 1024, maxLength > 0 ? static_cast<size_t>(maxLength) * 4 + 1 : 0));
   std::copy(text.begin(), text.end(), buffer.begin());
   ImGuiInputTextFlags flags = 0;
   if (password) flags |= ImGuiInputTextFlags_Password;
@@ -162,7 +167,9 @@ void DrawBox(const Placement& where, const GUIContent& content, const GUIStyle& 
   const float alpha = GUI::enabled() ? 1.0f : is.DisabledAlpha;
   const Color tint = GUI::color() * GUI::backgroundColor();
   const ImVec4 bg = is.Colors[ImGuiCol_FrameBg];
-  draw->AddRectFilled(s.start, end, ImGui::GetColorU32(ImVec4(bg.x * tint.r, bg.y * tint.g, bg.z * tint.b, bg.w * tint.a * alpha)),
+  draw->AddRectFilled(s.start, end,
+                      ImGui::GetColorU32(ImVec4(bg.x * tint.r, bg.y * tint.g, bg.z * tint.b,
+                                                bg.w * tint.a * alpha)),
                       is.FrameRounding);
   draw->AddRect(s.start, end, ImGui::GetColorU32(ImGuiCol_Border, alpha), is.FrameRounding);
   const ImVec2 textPos = AlignedTextPosition(s, textSize, style);

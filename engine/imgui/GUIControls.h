@@ -31,10 +31,12 @@ struct Placement {
 };
 
 void DrawLabel(const Placement& where, const GUIContent& content, const GUIStyle& style);
-bool DrawButton(const Placement& where, const GUIContent& content, const GUIStyle& style, bool repeat = false);
-bool DrawToggle(const Placement& where, bool value, const GUIContent& content, const GUIStyle& style);
-std::string DrawTextEdit(const Placement& where, const std::string& text, int maxLength, bool multiline,
-                         bool password, const GUIStyle& style);
+bool DrawButton(const Placement& where, const GUIContent& content, const GUIStyle& style,
+                bool repeat = false);
+bool DrawToggle(const Placement& where, bool value, const GUIContent& content,
+                const GUIStyle& style);
+std::string DrawTextEdit(const Placement& where, const std::string& text, int maxLength,
+                         bool multiline, bool password, const GUIStyle& style);
 void DrawBox(const Placement& where, const GUIContent& content, const GUIStyle& style);
 void DrawSpace(float pixels);
 

@@ -19,49 +19,70 @@ namespace QuarnEngine {
 class GUILayout {
  public:
   static GUILayoutOption Width(float width) { return {GUILayoutOption::Type::FixedWidth, width}; }
-  static GUILayoutOption Height(float height) { return {GUILayoutOption::Type::FixedHeight, height}; }
+  static GUILayoutOption Height(float height) {
+    return {GUILayoutOption::Type::FixedHeight, height};
+  }
   static GUILayoutOption MinWidth(float value) { return {GUILayoutOption::Type::MinWidth, value}; }
   static GUILayoutOption MaxWidth(float value) { return {GUILayoutOption::Type::MaxWidth, value}; }
-  static GUILayoutOption MinHeight(float value) { return {GUILayoutOption::Type::MinHeight, value}; }
-  static GUILayoutOption MaxHeight(float value) { return {GUILayoutOption::Type::MaxHeight, value}; }
-  static GUILayoutOption ExpandWidth(bool expand) { return {GUILayoutOption::Type::StretchWidth, expand ? 1.0f : 0.0f}; }
-  static GUILayoutOption ExpandHeight(bool expand) { return {GUILayoutOption::Type::StretchHeight, expand ? 1.0f : 0.0f}; }
+  static GUILayoutOption MinHeight(float value) {
+    return {GUILayoutOption::Type::MinHeight, value};
+  }
+  static GUILayoutOption MaxHeight(float value) {
+    return {GUILayoutOption::Type::MaxHeight, value};
+  }
+  static GUILayoutOption ExpandWidth(bool expand) {
+    return {GUILayoutOption::Type::StretchWidth, expand ? 1.0f : 0.0f};
+  }
+  static GUILayoutOption ExpandHeight(bool expand) {
+    return {GUILayoutOption::Type::StretchHeight, expand ? 1.0f : 0.0f};
+  }
 
   static void Label(const GUIContent& content, const GUILayoutOptions& options = {});
-  static void Label(const GUIContent& content, const GUIStyle& style, const GUILayoutOptions& options = {});
+  static void Label(const GUIContent& content, const GUIStyle& style,
+                    const GUILayoutOptions& options = {});
   static bool Button(const GUIContent& content, const GUILayoutOptions& options = {});
-  static bool Button(const GUIContent& content, const GUIStyle& style, const GUILayoutOptions& options = {});
+  static bool Button(const GUIContent& content, const GUIStyle& style,
+                     const GUILayoutOptions& options = {});
   // True in every frame while held.
   static bool RepeatButton(const GUIContent& content, const GUILayoutOptions& options = {});
   static bool Toggle(bool value, const GUIContent& content, const GUILayoutOptions& options = {});
-  static bool Toggle(bool value, const GUIContent& content, const GUIStyle& style, const GUILayoutOptions& options = {});
+  static bool Toggle(bool value, const GUIContent& content, const GUIStyle& style,
+                     const GUILayoutOptions& options = {});
   static std::string TextField(const std::string& text, const GUILayoutOptions& options = {});
-  static std::string TextField(const std::string& text, int maxLength, const GUILayoutOptions& options = {});
-  static std::string TextField(const std::string& text, const GUIStyle& style, const GUILayoutOptions& options = {});
+  static std::string TextField(const std::string& text, int maxLength,
+                               const GUILayoutOptions& options = {});
+  static std::string TextField(const std::string& text, const GUIStyle& style,
+                               const GUILayoutOptions& options = {});
   static std::string TextField(const std::string& text, int maxLength, const GUIStyle& style,
                                const GUILayoutOptions& options = {});
   static std::string TextArea(const std::string& text, const GUILayoutOptions& options = {});
-  static std::string TextArea(const std::string& text, int maxLength, const GUILayoutOptions& options = {});
-  static std::string TextArea(const std::string& text, const GUIStyle& style, const GUILayoutOptions& options = {});
+  static std::string TextArea(const std::string& text, int maxLength,
+                              const GUILayoutOptions& options = {});
+  static std::string TextArea(const std::string& text, const GUIStyle& style,
+                              const GUILayoutOptions& options = {});
   static std::string TextArea(const std::string& text, int maxLength, const GUIStyle& style,
                               const GUILayoutOptions& options = {});
-  static std::string PasswordField(const std::string& password, char32_t maskChar, const GUILayoutOptions& options = {});
+  static std::string PasswordField(const std::string& password, char32_t maskChar,
+                                   const GUILayoutOptions& options = {});
   static std::string PasswordField(const std::string& password, char32_t maskChar, int maxLength,
                                    const GUILayoutOptions& options = {});
-  static std::string PasswordField(const std::string& password, char32_t maskChar, const GUIStyle& style,
-                                   const GUILayoutOptions& options = {});
+  static std::string PasswordField(const std::string& password, char32_t maskChar,
+                                   const GUIStyle& style, const GUILayoutOptions& options = {});
   static void Box(const GUIContent& content, const GUILayoutOptions& options = {});
-  static void Box(const GUIContent& content, const GUIStyle& style, const GUILayoutOptions& options = {});
+  static void Box(const GUIContent& content, const GUIStyle& style,
+                  const GUILayoutOptions& options = {});
   static void Space(float pixels);
   static void FlexibleSpace();
 
   static void BeginHorizontal(const GUILayoutOptions& options = {});
   static void BeginHorizontal(const GUIStyle& style, const GUILayoutOptions& options = {});
-  static void BeginHorizontal(const GUIContent& content, const GUIStyle& style, const GUILayoutOptions& options = {});
+  static void BeginHorizontal(const GUIContent& content, const GUIStyle& style,
+                              const GUILayoutOptions& options = {});
   static void EndHorizontal();
   static void BeginVertical(const GUILayoutOptions& options = {});
   static void BeginVertical(const GUIStyle& style, const GUILayoutOptions& options = {});
-  static void BeginVertical(const GUIContent& content, const GUIStyle& style, const GUILayoutOptions& options = {});
+  static void BeginVertical(const GUIContent& content, const GUIStyle& style,
+                            const GUILayoutOptions& options = {});
   static void EndVertical();
   // A fixed area of the screen (GUI points) with its own layout flow.
   static void BeginArea(const Rect& screenRect);
@@ -70,8 +91,8 @@ class GUILayout {
   static void BeginArea(const Rect& screenRect, const GUIStyle& style);
   static void EndArea();
 
-  static Rect Window(int id, const Rect& screenRect, const GUI::WindowFunction& func, const GUIContent& title,
-                     const GUILayoutOptions& options = {});
+  static Rect Window(int id, const Rect& screenRect, const GUI::WindowFunction& func,
+                     const GUIContent& title, const GUILayoutOptions& options = {});
 };
 
 class GUIUtility {

@@ -104,7 +104,8 @@ void FeedInput() {
   io.MouseWheelH = Input::mouseScrollDelta().x;
   for (int k = 0; k < ImGuiKey_COUNT; ++k) {
     const int native = io.KeyMap[k];
-    if (native >= 0 && native < 512) io.KeysDown[native] = Input::GetKey(static_cast<KeyCode>(native));
+    if (native >= 0 && native < 512)
+      io.KeysDown[native] = Input::GetKey(static_cast<KeyCode>(native));
   }
   for (KeyCode c : {KeyCode::A, KeyCode::C, KeyCode::V, KeyCode::X, KeyCode::Y, KeyCode::Z}) {
     io.KeysDown[static_cast<int>(c)] = Input::GetKey(c);
@@ -143,8 +144,10 @@ void EndFrame() {
     }
   }
   if (unbalanced) {
-    Debug::LogWarning("GUILayout: a Begin… call had no matching End… in this frame; it was closed at the end of the "
-                      "GUI pass. Pair every BeginHorizontal/BeginVertical/BeginArea with its End call.");
+    Debug::LogWarning(
+        "GUILayout: a Begin… call had no matching End… in this frame; it was closed at the end of "
+        "the "
+        "GUI pass. Pair every BeginHorizontal/BeginVertical/BeginArea with its End call.");
   }
   s.groups.clear();
   ImGui::End();  // host window
@@ -169,20 +172,30 @@ void EnsureInstalled() {
 
 }  // namespace
 
-bool ImmediateGUI::IsInGUIPass() { return Engine::CurrentPhase() == static_cast<int>(FramePhase::BeforeGUI); }
+bool ImmediateGUI::IsInGUIPass() {
+  return Engine::CurrentPhase() == static_cast<int>(FramePhase::BeforeGUI);
+}
 
-void ImmediateGUI::AddInputCharacters(std::string_view utf8) { S().pendingCharacters.append(utf8); }
+void ImmediateGUI::AddInputCharacters(std::string_view utf8) {
+  S().pendingCharacters.append(utf8);
+}
 
-int ImmediateGUI::lastFrameWindowCount() { return static_cast<int>(S().lastWindows.size()); }
+int ImmediateGUI::lastFrameWindowCount() {
+  return static_cast<int>(S().lastWindows.size());
+}
 
 bool ImmediateGUI::WasWindowDrawn(std::string_view title) {
   const auto& w = S().lastWindows;
   return std::find(w.begin(), w.end(), title) != w.end();
 }
 
-int ImmediateGUI::lastFrameVertexCount() { return S().lastVertexCount; }
+int ImmediateGUI::lastFrameVertexCount() {
+  return S().lastVertexCount;
+}
 
-int ImmediateGUI::frameCount() { return S().frames; }
+int ImmediateGUI::frameCount() {
+  return S().frames;
+}
 
 namespace IMGUIInternal {
 
@@ -212,9 +225,10 @@ void EnsureFrame() {
   ImGui::SetNextWindowSize(io.DisplaySize);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
   ImGui::Begin("##gui-host", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoScrollWithMouse);
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoScrollWithMouse);
   ImGui::PopStyleVar();
   s.frameActive = true;
   s.controlIndex = 0;
@@ -222,9 +236,13 @@ void EnsureFrame() {
   s.groups.push_back(Group{GroupKind::Host});
 }
 
-int NextControlIndex() { return ++S().controlIndex; }
+int NextControlIndex() {
+  return ++S().controlIndex;
+}
 
-void PushGroup(GroupKind kind) { S().groups.push_back(Group{kind}); }
+void PushGroup(GroupKind kind) {
+  S().groups.push_back(Group{kind});
+}
 
 bool PopGroup(GroupKind kind) {
   auto& s = S();
@@ -249,10 +267,16 @@ void BeforeLayoutItem() {
   ++g.items;
 }
 
-void SetLastRect(const Rect& guiRect) { S().lastRect = guiRect; }
-Rect LastRect() { return S().lastRect; }
+void SetLastRect(const Rect& guiRect) {
+  S().lastRect = guiRect;
+}
+Rect LastRect() {
+  return S().lastRect;
+}
 
-void RecordWindow(const std::string& title) { S().windows.push_back(title); }
+void RecordWindow(const std::string& title) {
+  S().windows.push_back(title);
+}
 
 bool LastWindowRect(int id, Rect& rect) {
   for (const auto& [k, r] : S().windowRects) {
@@ -290,8 +314,10 @@ void CloseGroupsDownTo(GroupKind kind) {
     }
   }
   if (closed) {
-    Debug::LogWarning("GUILayout: groups left open inside a window or area were closed with it; pair every Begin… "
-                      "with its End… call.");
+    Debug::LogWarning(
+        "GUILayout: groups left open inside a window or area were closed with it; pair every "
+        "Begin… "
+        "with its End… call.");
   }
 }
 
@@ -304,7 +330,9 @@ std::vector<ControlPushes>& PushStack() {
   static auto* stack = new std::vector<ControlPushes>;
   return *stack;
 }
-ImVec4 Tint(const ImVec4& c, const Color& tint) { return ImVec4(c.x * tint.r, c.y * tint.g, c.z * tint.b, c.w * tint.a); }
+ImVec4 Tint(const ImVec4& c, const Color& tint) {
+  return ImVec4(c.x * tint.r, c.y * tint.g, c.z * tint.b, c.w * tint.a);
+}
 }  // namespace
 
 void BeginControl(const GUIStyle& style) {
@@ -316,14 +344,15 @@ void BeginControl(const GUIStyle& style) {
   const ImGuiStyle& s = ImGui::GetStyle();
   const Color text = style.hasTextColor() ? style.normal().textColor : Color::white();
   if (!(tint == Color::white()) || style.hasTextColor()) {
-    const ImVec4 base = style.hasTextColor() ? ImVec4(text.r, text.g, text.b, text.a) : s.Colors[ImGuiCol_Text];
+    const ImVec4 base =
+        style.hasTextColor() ? ImVec4(text.r, text.g, text.b, text.a) : s.Colors[ImGuiCol_Text];
     ImGui::PushStyleColor(ImGuiCol_Text, Tint(base, tint));
     ++pushes.colors;
   }
   const Color back = GUI::color() * GUI::backgroundColor();
   if (!(back == Color::white())) {
-    for (ImGuiCol col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive, ImGuiCol_FrameBg,
-                         ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}) {
+    for (ImGuiCol col : {ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive,
+                         ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}) {
       ImGui::PushStyleColor(col, Tint(s.Colors[col], back));
       ++pushes.colors;
     }

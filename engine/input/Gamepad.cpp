@@ -64,7 +64,8 @@ const std::vector<GamepadButton>& AllGamepadButtons() {
 Gamepad::Gamepad() {
   buttons_.assign(static_cast<size_t>(GamepadButton::RightTrigger) + 1, nullptr);
   for (const auto& r : Rows()) {
-    buttons_[static_cast<size_t>(r.button)] = &AddControl<ButtonControl>(r.control, r.control, r.display);
+    buttons_[static_cast<size_t>(r.button)] =
+        &AddControl<ButtonControl>(r.control, r.control, r.display);
   }
   leftStick_ = &AddControl<StickControl>("leftStick", "leftStick", "Left Stick");
   rightStick_ = &AddControl<StickControl>("rightStick", "rightStick", "Right Stick");
@@ -79,7 +80,8 @@ ButtonControl* Gamepad::TryGetButton(GamepadButton button) const {
 ButtonControl& Gamepad::operator[](GamepadButton button) const {
   ButtonControl* c = TryGetButton(button);
   if (!c) {
-    throw System::ArgumentOutOfRangeException("button", "Gamepad button " + ToString(button) + " does not exist.");
+    throw System::ArgumentOutOfRangeException(
+        "button", "Gamepad button " + ToString(button) + " does not exist.");
   }
   return *c;
 }
@@ -88,14 +90,20 @@ void Gamepad::SetMotorSpeeds(float lowFrequency, float highFrequency) {
   low_ = lowFrequency;
   high_ = highFrequency;
 }
-void Gamepad::PauseHaptics() { paused_ = true; }
-void Gamepad::ResumeHaptics() { paused_ = false; }
+void Gamepad::PauseHaptics() {
+  paused_ = true;
+}
+void Gamepad::ResumeHaptics() {
+  paused_ = false;
+}
 void Gamepad::ResetHaptics() {
   low_ = high_ = 0.0f;
   paused_ = false;
 }
 
-std::shared_ptr<Gamepad> Gamepad::current() { return Current().lock(); }
+std::shared_ptr<Gamepad> Gamepad::current() {
+  return Current().lock();
+}
 
 std::vector<std::shared_ptr<Gamepad>> Gamepad::all() {
   std::vector<std::shared_ptr<Gamepad>> result;
@@ -105,7 +113,9 @@ std::vector<std::shared_ptr<Gamepad>> Gamepad::all() {
   return result;
 }
 
-void Gamepad::MakeCurrent() { Current() = std::static_pointer_cast<Gamepad>(shared_from_this()); }
+void Gamepad::MakeCurrent() {
+  Current() = std::static_pointer_cast<Gamepad>(shared_from_this());
+}
 
 void Gamepad::OnRemoved() {
   if (Current().lock().get() == this) Current().reset();

@@ -68,14 +68,17 @@ void Input::SetSource(std::shared_ptr<InputSource> source) {
   S().source = std::move(source);
 }
 
-const std::shared_ptr<InputSource>& Input::source() { return S().source; }
+const std::shared_ptr<InputSource>& Input::source() {
+  return S().source;
+}
 
 void Input::UpdateFrame() {
   auto& s = S();
   InputSnapshot snap;
   // Levels carry over so that sources reporting only changes keep buttons held.
   snap.mousePosition = s.previous.mousePosition;
-  std::copy(std::begin(s.previous.mouseButtons), std::end(s.previous.mouseButtons), std::begin(snap.mouseButtons));
+  std::copy(std::begin(s.previous.mouseButtons), std::end(s.previous.mouseButtons),
+            std::begin(snap.mouseButtons));
   snap.mousePresent = s.previous.mousePresent;
   if (s.source) {
     s.source->Poll(snap);
@@ -146,8 +149,8 @@ void Input::UpdateFrame() {
     t.position = f.position;
     t.rawPosition = f.position;
     t.deltaTime = now - f.lastChange;
-    const bool canceled =
-        std::find(snap.canceledTouches.begin(), snap.canceledTouches.end(), id) != snap.canceledTouches.end();
+    const bool canceled = std::find(snap.canceledTouches.begin(), snap.canceledTouches.end(), id) !=
+                          snap.canceledTouches.end();
     t.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
     touches.push_back(t);
   }
@@ -164,7 +167,8 @@ void Input::UpdateFrame() {
         break;
       }
     }
-    std::stable_partition(touches.begin(), touches.end(), [keep](const Touch& t) { return t.fingerId == keep; });
+    std::stable_partition(touches.begin(), touches.end(),
+                          [keep](const Touch& t) { return t.fingerId == keep; });
     touches.resize(1);
     for (auto it = fingers.begin(); it != fingers.end();) {
       it = it->first == keep ? std::next(it) : fingers.erase(it);
@@ -177,9 +181,13 @@ void Input::UpdateFrame() {
   s.hasPrevious = true;
 }
 
-void Input::ResetState() { S() = State(); }
+void Input::ResetState() {
+  S() = State();
+}
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() {
+  return static_cast<int>(S().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
   const auto& t = S().touches;
@@ -189,13 +197,19 @@ Touch Input::GetTouch(int index) {
   return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return S().touches; }
-bool Input::multiTouchEnabled() { return S().multiTouch; }
+const std::vector<Touch>& Input::touches() {
+  return S().touches;
+}
+bool Input::multiTouchEnabled() {
+  return S().multiTouch;
+}
 void Input::SetMultiTouchEnabled(bool value) {
   InputInternal::EnsureInstalled();
   S().multiTouch = value;
 }
-bool Input::touchSupported() { return true; }
+bool Input::touchSupported() {
+  return true;
+}
 
 bool Input::GetMouseButton(int button) {
   return button >= 0 && button < kMouseButtons && S().mouseHeld[static_cast<size_t>(button)];
@@ -210,8 +224,12 @@ Vector3 Input::mousePosition() {
   const auto& p = S().mousePosition;
   return Vector3(p.x, p.y, 0.0f);
 }
-Vector2 Input::mouseScrollDelta() { return S().scrollDelta; }
-bool Input::mousePresent() { return S().mousePresent; }
+Vector2 Input::mouseScrollDelta() {
+  return S().scrollDelta;
+}
+bool Input::mousePresent() {
+  return S().mousePresent;
+}
 
 bool Input::GetKey(KeyCode key) {
   if (int m = MouseIndex(key); m >= 0) return GetMouseButton(m);
@@ -227,24 +245,33 @@ bool Input::GetKeyUp(KeyCode key) {
 }
 bool Input::anyKey() {
   const auto& s = S();
-  return !s.keysHeld.empty() || std::any_of(s.mouseHeld.begin(), s.mouseHeld.end(), [](bool b) { return b; });
+  return !s.keysHeld.empty() ||
+         std::any_of(s.mouseHeld.begin(), s.mouseHeld.end(), [](bool b) { return b; });
 }
 bool Input::anyKeyDown() {
   const auto& s = S();
-  return !s.keysDown.empty() || std::any_of(s.mouseDown.begin(), s.mouseDown.end(), [](bool b) { return b; });
+  return !s.keysDown.empty() ||
+         std::any_of(s.mouseDown.begin(), s.mouseDown.end(), [](bool b) { return b; });
 }
 
-float Input::GetAxis(std::string_view axisName) { return GetAxisRaw(axisName); }
+float Input::GetAxis(std::string_view axisName) {
+  return GetAxisRaw(axisName);
+}
 
 float Input::GetAxisRaw(std::string_view axisName) {
   const auto& s = S();
   if (axisName == "Mouse X") return s.mouseDelta.x * s.sensitivity;
   if (axisName == "Mouse Y") return s.mouseDelta.y * s.sensitivity;
   if (axisName == "Mouse ScrollWheel") return s.scrollDelta.y * s.sensitivity;
-  throw System::ArgumentException("Input Axis " + std::string(axisName) + " is not setup.", "axisName");
+  throw System::ArgumentException("Input Axis " + std::string(axisName) + " is not setup.",
+                                  "axisName");
 }
 
-float Input::mouseAxisSensitivity() { return S().sensitivity; }
-void Input::SetMouseAxisSensitivity(float value) { S().sensitivity = value; }
+float Input::mouseAxisSensitivity() {
+  return S().sensitivity;
+}
+void Input::SetMouseAxisSensitivity(float value) {
+  S().sensitivity = value;
+}
 
 }  // namespace QuarnEngine

@@ -18,7 +18,8 @@ namespace {
 using InputInternal::EqualsIgnoreCase;
 
 // Strongest actuated control among those a path resolves to (value along x for scalars).
-void Strongest(const std::string& path, float& bestMagnitude, Vector2& bestValue, InputControl*& bestControl) {
+void Strongest(const std::string& path, float& bestMagnitude, Vector2& bestValue,
+               InputControl*& bestControl) {
   for (InputControl* c : InputInternal::ResolvePath(path)) {
     const float m = c->EvaluateMagnitude();
     if (m > bestMagnitude) {
@@ -34,7 +35,8 @@ bool IsVectorComposite(const std::string& kind) {
 }
 
 std::string QualifiedName(const InputAction& a) {
-  return a.actionMap() && !a.actionMap()->name().empty() ? a.actionMap()->name() + "/" + a.name() : a.name();
+  return a.actionMap() && !a.actionMap()->name().empty() ? a.actionMap()->name() + "/" + a.name()
+                                                         : a.name();
 }
 
 }  // namespace
@@ -51,7 +53,8 @@ InputAction::~InputAction() {
 
 // ---- Bindings ----
 
-int InputAction::AddBinding(std::string path, std::string interactions, std::string processors, std::string groups) {
+int InputAction::AddBinding(std::string path, std::string interactions, std::string processors,
+                            std::string groups) {
   InputBinding b;
   b.path = std::move(path);
   b.interactions = std::move(interactions);
@@ -90,8 +93,9 @@ InputAction::CompositeSyntax& InputAction::CompositeSyntax::With(std::string par
 
 void InputAction::CheckIndex(int bindingIndex) const {
   if (bindingIndex < 0 || bindingIndex >= static_cast<int>(bindings_.size())) {
-    throw System::ArgumentOutOfRangeException("bindingIndex", "Binding index " + std::to_string(bindingIndex) +
-                                                                  " is out of range for action '" + name_ + "'.");
+    throw System::ArgumentOutOfRangeException("bindingIndex",
+                                              "Binding index " + std::to_string(bindingIndex) +
+                                                  " is out of range for action '" + name_ + "'.");
   }
 }
 
@@ -131,14 +135,17 @@ struct OverrideEntry {
 };
 std::vector<OverrideEntry> ParseOverrides(std::string_view text) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("bindings") || !doc["bindings"].is_array()) {
-    throw System::ArgumentException("Binding overrides must be a JSON object with a \"bindings\" array.", "json");
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("bindings") ||
+      !doc["bindings"].is_array()) {
+    throw System::ArgumentException(
+        "Binding overrides must be a JSON object with a \"bindings\" array.", "json");
   }
   std::vector<OverrideEntry> entries;
   for (const auto& e : doc["bindings"]) {
     if (!e.is_object() || !e.contains("id") || !e["id"].is_string() || !e.contains("path") ||
         !e["path"].is_string()) {
-      throw System::ArgumentException("Each binding override needs the text fields \"id\" and \"path\".", "json");
+      throw System::ArgumentException(
+          "Each binding override needs the text fields \"id\" and \"path\".", "json");
     }
     OverrideEntry o;
     o.id = e["id"].get<std::string>();
@@ -164,8 +171,9 @@ void InputAction::LoadBindingOverridesFromJson(std::string_view json, bool remov
     // Entries name the action as saved ("Map/Action" from a map, "Action" alone); an action
     // outside a map also takes entries saved from a map for an action of its name.
     const size_t slash = e.action.rfind('/');
-    const bool sameName = e.action.empty() || e.action == qualified || e.action == name_ ||
-                          (!map_ && slash != std::string::npos && e.action.substr(slash + 1) == name_);
+    const bool sameName =
+        e.action.empty() || e.action == qualified || e.action == name_ ||
+        (!map_ && slash != std::string::npos && e.action.substr(slash + 1) == name_);
     if (!sameName) continue;
     for (auto& b : bindings_) {
       if (b.id == e.id) b.overridePath = e.path;
@@ -187,7 +195,8 @@ std::string InputAction::GetBindingDisplayString(int bindingIndex) const {
   const auto& b = bindings_[static_cast<size_t>(bindingIndex)];
   if (!b.isComposite) return b.ToDisplayString();
   std::string joined;
-  for (size_t i = static_cast<size_t>(bindingIndex) + 1; i < bindings_.size() && bindings_[i].isPartOfComposite; ++i) {
+  for (size_t i = static_cast<size_t>(bindingIndex) + 1;
+       i < bindings_.size() && bindings_[i].isPartOfComposite; ++i) {
     if (!joined.empty()) joined += "/";
     joined += bindings_[i].ToDisplayString();
   }
@@ -254,7 +263,9 @@ void InputAction::Dispose() {
 
 // ---- Reading ----
 
-bool InputAction::IsPressed() const noexcept { return enabled_ && pressed_; }
+bool InputAction::IsPressed() const noexcept {
+  return enabled_ && pressed_;
+}
 
 bool InputAction::WasPressedThisFrame() const noexcept {
   return enabled_ && pressedUpdate_ == InputSystem::updateCount();
@@ -299,12 +310,18 @@ void InputAction::Read(Vector2& value, float& magnitude, InputControl*& control)
       Strongest(bindings_[j].effectivePath(), m, v, c);
       const std::string& part = bindings_[j].name;
       float* slot = nullptr;
-      if (EqualsIgnoreCase(part, "up")) slot = &up;
-      else if (EqualsIgnoreCase(part, "down")) slot = &down;
-      else if (EqualsIgnoreCase(part, "left")) slot = &left;
-      else if (EqualsIgnoreCase(part, "right")) slot = &right;
-      else if (EqualsIgnoreCase(part, "negative")) slot = &neg;
-      else if (EqualsIgnoreCase(part, "positive")) slot = &pos;
+      if (EqualsIgnoreCase(part, "up"))
+        slot = &up;
+      else if (EqualsIgnoreCase(part, "down"))
+        slot = &down;
+      else if (EqualsIgnoreCase(part, "left"))
+        slot = &left;
+      else if (EqualsIgnoreCase(part, "right"))
+        slot = &right;
+      else if (EqualsIgnoreCase(part, "negative"))
+        slot = &neg;
+      else if (EqualsIgnoreCase(part, "positive"))
+        slot = &pos;
       if (slot) *slot = std::max(*slot, m);
       if (m > partBest) {
         partBest = m;
@@ -386,7 +403,8 @@ void InputAction::Evaluate(int updateCount, double time) {
 
 // ---- Rebinding ----
 
-std::shared_ptr<InputActionRebindingOperation> InputAction::PerformInteractiveRebinding(int bindingIndex) {
+std::shared_ptr<InputActionRebindingOperation> InputAction::PerformInteractiveRebinding(
+    int bindingIndex) {
   if (enabled_) {
     throw System::InvalidOperationException("Cannot rebind action '" + name_ +
                                             "' while it is enabled; disable it first.");
@@ -401,7 +419,8 @@ std::shared_ptr<InputActionRebindingOperation> InputAction::PerformInteractiveRe
   }
   CheckIndex(bindingIndex);
   if (bindings_[static_cast<size_t>(bindingIndex)].isComposite) {
-    throw System::InvalidOperationException("Binding " + std::to_string(bindingIndex) + " of action '" + name_ +
+    throw System::InvalidOperationException("Binding " + std::to_string(bindingIndex) +
+                                            " of action '" + name_ +
                                             "' is a composite; rebind one of its parts instead.");
   }
   return std::make_shared<InputActionRebindingOperation>(this, bindingIndex);

@@ -14,10 +14,11 @@ InputActionMap::~InputActionMap() {
   for (const auto& a : actions_) a->map_ = nullptr;
 }
 
-std::shared_ptr<InputAction> InputActionMap::AddAction(std::string name, InputActionType type, std::string binding) {
+std::shared_ptr<InputAction> InputActionMap::AddAction(std::string name, InputActionType type,
+                                                       std::string binding) {
   if (FindAction(name)) {
-    throw System::InvalidOperationException("Action map '" + name_ + "' already has an action named '" + name +
-                                            "'.");
+    throw System::InvalidOperationException("Action map '" + name_ +
+                                            "' already has an action named '" + name + "'.");
   }
   auto action = std::make_shared<InputAction>(std::move(name), type, std::move(binding));
   action->map_ = this;
@@ -63,11 +64,13 @@ void InputActionMap::LoadBindingOverridesFromJson(std::string_view json, bool re
   // that a bad text leaves every action as it was.
   auto doc = nlohmann::json::parse(json, nullptr, false);
   if (doc.is_discarded()) {
-    throw System::ArgumentException("Binding overrides must be a JSON object with a \"bindings\" array.", "json");
+    throw System::ArgumentException(
+        "Binding overrides must be a JSON object with a \"bindings\" array.", "json");
   }
   if (actions_.empty()) return;
   actions_.front()->LoadBindingOverridesFromJson(json, removeExisting);  // full validation
-  for (size_t i = 1; i < actions_.size(); ++i) actions_[i]->LoadBindingOverridesFromJson(json, removeExisting);
+  for (size_t i = 1; i < actions_.size(); ++i)
+    actions_[i]->LoadBindingOverridesFromJson(json, removeExisting);
 }
 
 void InputActionMap::RemoveAllBindingOverrides() {

@@ -20,7 +20,8 @@ class InputActionMap {
 
   const std::string& name() const noexcept { return name_; }
   // A new action in this map; a name already in the map throws System::InvalidOperationException.
-  std::shared_ptr<InputAction> AddAction(std::string name, InputActionType type = InputActionType::Value,
+  std::shared_ptr<InputAction> AddAction(std::string name,
+                                         InputActionType type = InputActionType::Value,
                                          std::string binding = {});
   // The action of that name (case-insensitive), or null.
   std::shared_ptr<InputAction> FindAction(std::string_view name) const;

@@ -12,12 +12,14 @@ InputActionRebindingOperation::InputActionRebindingOperation(InputAction* action
 
 InputActionRebindingOperation::~InputActionRebindingOperation() = default;
 
-InputActionRebindingOperation& InputActionRebindingOperation::WithCancelingThrough(std::string path) {
+InputActionRebindingOperation& InputActionRebindingOperation::WithCancelingThrough(
+    std::string path) {
   cancelPaths_.push_back(std::move(path));
   return *this;
 }
 
-InputActionRebindingOperation& InputActionRebindingOperation::WithControlsExcluding(std::string path) {
+InputActionRebindingOperation& InputActionRebindingOperation::WithControlsExcluding(
+    std::string path) {
   excludedPaths_.push_back(std::move(path));
   return *this;
 }

@@ -19,7 +19,8 @@ class InputControl;
 // "<Layout>/<control path>" and the completion callback runs. Callbacks run on the main thread
 // inside InputSystem::Update; the operation stays alive meanwhile. A disposed operation does
 // nothing. The action must outlive the operation while it is started.
-class InputActionRebindingOperation : public std::enable_shared_from_this<InputActionRebindingOperation> {
+class InputActionRebindingOperation
+    : public std::enable_shared_from_this<InputActionRebindingOperation> {
  public:
   using Handler = std::function<void(InputActionRebindingOperation&)>;
 

@@ -18,12 +18,14 @@ struct InputBinding {
   std::string interactions;
   std::string processors;
   std::string groups;
-  std::string action;        // the owning action's name
-  std::string id;            // stable within its action: "<action>/<index>"
+  std::string action;  // the owning action's name
+  std::string id;      // stable within its action: "<action>/<index>"
   bool isComposite = false;
   bool isPartOfComposite = false;
 
-  const std::string& effectivePath() const noexcept { return overridePath.empty() ? path : overridePath; }
+  const std::string& effectivePath() const noexcept {
+    return overridePath.empty() ? path : overridePath;
+  }
   bool hasOverrides() const noexcept { return !overridePath.empty(); }
   // Text for showing the binding: the bound control's display name ("Space", "Button South",
   // "Left Button") or the path's last element when no such control is known. A composite

@@ -7,8 +7,8 @@
 
 namespace QuarnEngine {
 
-InputControl::InputControl(InputDevice* device, Kind kind, std::string name, std::string controlPath,
-                           std::string displayName)
+InputControl::InputControl(InputDevice* device, Kind kind, std::string name,
+                           std::string controlPath, std::string displayName)
     : device_(device),
       kind_(kind),
       name_(std::move(name)),
@@ -32,6 +32,7 @@ float InputControl::EvaluateMagnitude() const {
 }
 
 KeyControl::KeyControl(InputDevice* device, Key key)
-    : ButtonControl(device, KeyControlName(key), KeyControlName(key), KeyDisplayName(key)), key_(key) {}
+    : ButtonControl(device, KeyControlName(key), KeyControlName(key), KeyDisplayName(key)),
+      key_(key) {}
 
 }  // namespace QuarnEngine

@@ -48,7 +48,8 @@ class InputControl {
   Vector2 RawPreviousValue() const noexcept { return previous_; }
 
  protected:
-  InputControl(InputDevice* device, Kind kind, std::string name, std::string controlPath, std::string displayName);
+  InputControl(InputDevice* device, Kind kind, std::string name, std::string controlPath,
+               std::string displayName);
 
  private:
   friend class InputDevice;
@@ -89,8 +90,10 @@ class ButtonControl : public AxisControl {
     return ReadValue() < kPressPoint && ReadPreviousValue() >= kPressPoint;
   }
 
-  ButtonControl(InputDevice* device, std::string name, std::string controlPath, std::string displayName)
-      : AxisControl(device, Kind::Button, std::move(name), std::move(controlPath), std::move(displayName)) {}
+  ButtonControl(InputDevice* device, std::string name, std::string controlPath,
+                std::string displayName)
+      : AxisControl(device, Kind::Button, std::move(name), std::move(controlPath),
+                    std::move(displayName)) {}
 };
 
 // A keyboard key.
@@ -109,8 +112,10 @@ class Vector2Control : public InputControl {
   Vector2 ReadValue() const noexcept { return RawValue(); }
   Vector2 ReadPreviousValue() const noexcept { return RawPreviousValue(); }
 
-  Vector2Control(InputDevice* device, std::string name, std::string controlPath, std::string displayName)
-      : InputControl(device, Kind::Vector2, std::move(name), std::move(controlPath), std::move(displayName)) {}
+  Vector2Control(InputDevice* device, std::string name, std::string controlPath,
+                 std::string displayName)
+      : InputControl(device, Kind::Vector2, std::move(name), std::move(controlPath),
+                     std::move(displayName)) {}
 };
 
 // A gamepad stick: a 2D value, x and y in -1..1.
@@ -124,15 +129,19 @@ class IntegerControl final : public InputControl {
  public:
   int ReadValue() const noexcept { return static_cast<int>(RawValue().x); }
 
-  IntegerControl(InputDevice* device, std::string name, std::string controlPath, std::string displayName)
-      : InputControl(device, Kind::Integer, std::move(name), std::move(controlPath), std::move(displayName)) {}
+  IntegerControl(InputDevice* device, std::string name, std::string controlPath,
+                 std::string displayName)
+      : InputControl(device, Kind::Integer, std::move(name), std::move(controlPath),
+                     std::move(displayName)) {}
 };
 
 // An axis control that is not a button.
 class AnalogControl final : public AxisControl {
  public:
-  AnalogControl(InputDevice* device, std::string name, std::string controlPath, std::string displayName)
-      : AxisControl(device, Kind::Axis, std::move(name), std::move(controlPath), std::move(displayName)) {}
+  AnalogControl(InputDevice* device, std::string name, std::string controlPath,
+                std::string displayName)
+      : AxisControl(device, Kind::Axis, std::move(name), std::move(controlPath),
+                    std::move(displayName)) {}
 };
 
 }  // namespace QuarnEngine

@@ -20,13 +20,13 @@ struct RawTouch {
 // touch phases and deltas by comparing with the previous snapshot, so a source reports levels,
 // never edges. A press and release between two polls is therefore not seen.
 struct InputSnapshot {
-  Vector2 mousePosition;                 // screen pixels, origin bottom left
-  bool mouseButtons[7] = {};             // 0 left, 1 right, 2 middle, 3.. extra buttons
-  Vector2 mouseScrollDelta;              // scroll this frame
+  Vector2 mousePosition;      // screen pixels, origin bottom left
+  bool mouseButtons[7] = {};  // 0 left, 1 right, 2 middle, 3.. extra buttons
+  Vector2 mouseScrollDelta;   // scroll this frame
   bool mousePresent = true;
-  std::vector<KeyCode> keysHeld;         // keyboard keys held (no mouse codes)
-  std::vector<RawTouch> touches;         // fingers down, in the order the platform reports them
-  std::vector<int> canceledTouches;      // fingers taken away by the system this frame
+  std::vector<KeyCode> keysHeld;     // keyboard keys held (no mouse codes)
+  std::vector<RawTouch> touches;     // fingers down, in the order the platform reports them
+  std::vector<int> canceledTouches;  // fingers taken away by the system this frame
 };
 
 // Implemented by the platform layer (a windowed program's event pump, the scripted source for

@@ -35,8 +35,9 @@ void Raise(const std::shared_ptr<InputDevice>& device, InputDeviceChange change)
 
 std::string UniqueName(std::string base) {
   auto taken = [](const std::string& n) {
-    return std::any_of(S().devices.begin(), S().devices.end(),
-                       [&](const auto& d) { return InputInternal::EqualsIgnoreCase(d->name(), n); });
+    return std::any_of(S().devices.begin(), S().devices.end(), [&](const auto& d) {
+      return InputInternal::EqualsIgnoreCase(d->name(), n);
+    });
   };
   if (!taken(base)) return base;
   for (int i = 1;; ++i) {
@@ -55,12 +56,15 @@ void RegisterAction(InputAction* action) {
   if (std::find(a.begin(), a.end(), action) == a.end()) a.push_back(action);
 }
 
-void UnregisterAction(InputAction* action) { std::erase(S().actions, action); }
+void UnregisterAction(InputAction* action) {
+  std::erase(S().actions, action);
+}
 
 void RegisterOperation(std::shared_ptr<InputActionRebindingOperation> operation) {
   EnsureInstalled();
   auto& ops = S().operations;
-  if (std::find(ops.begin(), ops.end(), operation) == ops.end()) ops.push_back(std::move(operation));
+  if (std::find(ops.begin(), ops.end(), operation) == ops.end())
+    ops.push_back(std::move(operation));
 }
 
 void UnregisterOperation(const InputActionRebindingOperation* operation) {
@@ -74,13 +78,19 @@ void DisposeOperationsOf(const InputAction* action) {
   }
 }
 
-void UpdateDevicesAndActions() { InputSystem::Update(); }
+void UpdateDevicesAndActions() {
+  InputSystem::Update();
+}
 
-void ResetDevicesAndActions() { InputSystem::ResetAll(); }
+void ResetDevicesAndActions() {
+  InputSystem::ResetAll();
+}
 
 }  // namespace InputInternal
 
-const std::vector<std::shared_ptr<InputDevice>>& InputSystem::devices() { return S().devices; }
+const std::vector<std::shared_ptr<InputDevice>>& InputSystem::devices() {
+  return S().devices;
+}
 
 void InputSystem::AddDeviceInstance(const std::shared_ptr<InputDevice>& device, std::string name) {
   InputInternal::EnsureInstalled();
@@ -125,7 +135,9 @@ InputSystem::DeviceChangeEvent& InputSystem::onDeviceChange() {
   return S().onChange;
 }
 
-void InputSystem::QueueValue(InputControl& control, float value) { QueueValue(control, Vector2(value, 0.0f)); }
+void InputSystem::QueueValue(InputControl& control, float value) {
+  QueueValue(control, Vector2(value, 0.0f));
+}
 
 void InputSystem::QueueValue(InputControl& control, const Vector2& value) {
   InputInternal::EnsureInstalled();
@@ -133,7 +145,9 @@ void InputSystem::QueueValue(InputControl& control, const Vector2& value) {
   control.hasPending_ = true;
 }
 
-int InputSystem::updateCount() { return S().updateCount; }
+int InputSystem::updateCount() {
+  return S().updateCount;
+}
 
 void InputSystem::ResetAll() {
   auto& s = S();
@@ -190,7 +204,8 @@ void InputSystem::Update() {
       for (const auto& d : devices) {
         if (!d->added_ || !d->enabled_) continue;
         for (InputControl* c : d->controls_) {
-          if (c->isButton() && static_cast<ButtonControl*>(c)->wasPressedThisFrame() && op->Offer(*c)) {
+          if (c->isButton() && static_cast<ButtonControl*>(c)->wasPressedThisFrame() &&
+              op->Offer(*c)) {
             ended = true;
             break;
           }

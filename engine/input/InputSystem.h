@@ -42,7 +42,7 @@ class InputSystem {
   // Makes a device of kind T, adds it (raising Added) and makes it current. An empty name uses
   // the layout name; a name already in use gets a number appended ("Gamepad1").
   template <class T>
-    requires std::is_base_of_v<InputDevice, T>
+  requires std::is_base_of_v<InputDevice, T>
   static std::shared_ptr<T> AddDevice(std::string name = {}) {
     auto device = std::make_shared<T>();
     AddDeviceInstance(device, std::move(name));

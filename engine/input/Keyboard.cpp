@@ -24,7 +24,9 @@ KeyControl* Keyboard::TryGetKey(Key key) const {
 
 KeyControl& Keyboard::operator[](Key key) const {
   KeyControl* c = TryGetKey(key);
-  if (!c) throw System::ArgumentOutOfRangeException("key", "Key " + ToString(key) + " has no control on a keyboard.");
+  if (!c)
+    throw System::ArgumentOutOfRangeException(
+        "key", "Key " + ToString(key) + " has no control on a keyboard.");
   return *c;
 }
 
@@ -35,7 +37,9 @@ bool Keyboard::anyKeyPressed() const {
   return false;
 }
 
-std::shared_ptr<Keyboard> Keyboard::current() { return Current().lock(); }
+std::shared_ptr<Keyboard> Keyboard::current() {
+  return Current().lock();
+}
 
 void Keyboard::MakeCurrent() {
   Current() = std::static_pointer_cast<Keyboard>(shared_from_this());

@@ -26,9 +26,13 @@ bool Pointer::MatchesLayout(std::string_view layoutName) const {
   return IsPointerLayout(layoutName) || InputDevice::MatchesLayout(layoutName);
 }
 
-std::shared_ptr<Pointer> Pointer::current() { return CurrentPointer().lock(); }
+std::shared_ptr<Pointer> Pointer::current() {
+  return CurrentPointer().lock();
+}
 
-void Pointer::MakeCurrent() { CurrentPointer() = std::static_pointer_cast<Pointer>(shared_from_this()); }
+void Pointer::MakeCurrent() {
+  CurrentPointer() = std::static_pointer_cast<Pointer>(shared_from_this());
+}
 
 void Pointer::OnRemoved() {
   if (CurrentPointer().lock().get() == this) CurrentPointer().reset();
@@ -49,7 +53,9 @@ Mouse::Mouse() {
   press_ = &AddControl<ButtonControl>("press", "press", "Press");
 }
 
-std::shared_ptr<Mouse> Mouse::current() { return CurrentMouse().lock(); }
+std::shared_ptr<Mouse> Mouse::current() {
+  return CurrentMouse().lock();
+}
 
 void Mouse::MakeCurrent() {
   Pointer::MakeCurrent();
@@ -61,6 +67,8 @@ void Mouse::OnRemoved() {
   if (CurrentMouse().lock().get() == this) CurrentMouse().reset();
 }
 
-void Mouse::OnUpdated() { CopyState(*press_, *left_); }
+void Mouse::OnUpdated() {
+  CopyState(*press_, *left_);
+}
 
 }  // namespace QuarnEngine

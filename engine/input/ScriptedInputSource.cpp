@@ -9,7 +9,8 @@ namespace QuarnEngine {
 
 namespace {
 void CheckButton(int button) {
-  if (button < 0 || button >= 7) throw System::ArgumentOutOfRangeException("button", "Mouse button must be 0..6.");
+  if (button < 0 || button >= 7)
+    throw System::ArgumentOutOfRangeException("button", "Mouse button must be 0..6.");
 }
 }  // namespace
 
@@ -31,8 +32,10 @@ ScriptedInputSource& ScriptedInputSource::MoveTo(int frame, const Vector2& posit
   return At(frame, [position](Live& l) { l.pointer = position; });
 }
 
-ScriptedInputSource& ScriptedInputSource::Drag(int frame, const Vector2& from, const Vector2& to, int frames) {
-  if (frames < 1) throw System::ArgumentOutOfRangeException("frames", "A drag takes at least one frame.");
+ScriptedInputSource& ScriptedInputSource::Drag(int frame, const Vector2& from, const Vector2& to,
+                                               int frames) {
+  if (frames < 1)
+    throw System::ArgumentOutOfRangeException("frames", "A drag takes at least one frame.");
   for (int i = 0; i < frames; ++i) {
     const float t = static_cast<float>(i + 1) / static_cast<float>(frames);
     MoveTo(frame + i, from + (to - from) * t);
@@ -60,19 +63,22 @@ ScriptedInputSource& ScriptedInputSource::KeyUp(int frame, KeyCode key) {
 }
 
 ScriptedInputSource& ScriptedInputSource::Tap(int frame, KeyCode key, int frames) {
-  if (frames < 1) throw System::ArgumentOutOfRangeException("frames", "A tap lasts at least one frame.");
+  if (frames < 1)
+    throw System::ArgumentOutOfRangeException("frames", "A tap lasts at least one frame.");
   KeyDown(frame, key);
   return KeyUp(frame + frames, key);
 }
 
-ScriptedInputSource& ScriptedInputSource::TouchBegin(int frame, int fingerId, const Vector2& position) {
+ScriptedInputSource& ScriptedInputSource::TouchBegin(int frame, int fingerId,
+                                                     const Vector2& position) {
   return At(frame, [fingerId, position](Live& l) {
     std::erase_if(l.touches, [&](const RawTouch& t) { return t.fingerId == fingerId; });
     l.touches.push_back(RawTouch{fingerId, position});
   });
 }
 
-ScriptedInputSource& ScriptedInputSource::TouchMove(int frame, int fingerId, const Vector2& position) {
+ScriptedInputSource& ScriptedInputSource::TouchMove(int frame, int fingerId,
+                                                    const Vector2& position) {
   return At(frame, [fingerId, position](Live& l) {
     for (auto& t : l.touches) {
       if (t.fingerId == fingerId) t.position = position;
@@ -109,7 +115,8 @@ void ScriptedInputSource::Poll(InputSnapshot& state) {
   state.touches.clear();
   if (mouseActsAsTouch_ && live_.buttons[0]) state.touches.push_back(RawTouch{0, live_.pointer});
   for (const auto& t : live_.touches) {
-    if (mouseActsAsTouch_ && live_.buttons[0] && t.fingerId == 0) continue;  // the pointer owns finger 0
+    if (mouseActsAsTouch_ && live_.buttons[0] && t.fingerId == 0)
+      continue;  // the pointer owns finger 0
     state.touches.push_back(t);
   }
   state.canceledTouches = live_.canceled;

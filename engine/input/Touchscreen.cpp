@@ -14,7 +14,8 @@ Touchscreen::Touchscreen() {
   auto slot = [this](const std::string& prefix, const std::string& display) {
     TouchControl t;
     t.press = &AddControl<ButtonControl>("press", prefix + "/press", display + " Press");
-    t.position = &AddControl<Vector2Control>("position", prefix + "/position", display + " Position");
+    t.position =
+        &AddControl<Vector2Control>("position", prefix + "/position", display + " Position");
     t.delta = &AddControl<Vector2Control>("delta", prefix + "/delta", display + " Delta");
     MarkResetsEachUpdate(*t.delta);
     t.touchId = &AddControl<IntegerControl>("touchId", prefix + "/touchId", display + " Touch ID");
@@ -22,7 +23,8 @@ Touchscreen::Touchscreen() {
   };
   primary_ = slot("primaryTouch", "Primary Touch");
   for (int i = 0; i < kTouchSlots; ++i) {
-    touches_[static_cast<size_t>(i)] = slot("touch" + std::to_string(i), "Touch #" + std::to_string(i));
+    touches_[static_cast<size_t>(i)] =
+        slot("touch" + std::to_string(i), "Touch #" + std::to_string(i));
   }
   press_ = &AddControl<ButtonControl>("press", "press", "Press");
   position_ = &AddControl<Vector2Control>("position", "position", "Position");
@@ -35,7 +37,9 @@ void Touchscreen::OnUpdated() {
   CopyState(*delta_, *primary_.delta);
 }
 
-std::shared_ptr<Touchscreen> Touchscreen::current() { return Current().lock(); }
+std::shared_ptr<Touchscreen> Touchscreen::current() {
+  return Current().lock();
+}
 
 void Touchscreen::MakeCurrent() {
   Pointer::MakeCurrent();

@@ -5,6 +5,8 @@
 
 namespace QuarnEngine::Detail {
 
-void ThrowIndexOutOfRange(const char* message) { throw System::IndexOutOfRangeException(message); }
+void ThrowIndexOutOfRange(const char* message) {
+  throw System::IndexOutOfRangeException(message);
+}
 
 }  // namespace QuarnEngine::Detail

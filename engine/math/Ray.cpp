@@ -3,8 +3,12 @@
 
 namespace QuarnEngine {
 
-std::string Ray::ToString() const { return "Origin: " + origin_.ToString() + ", Dir: " + direction_.ToString(); }
+std::string Ray::ToString() const {
+  return "Origin: " + origin_.ToString() + ", Dir: " + direction_.ToString();
+}
 
-std::string Ray2D::ToString() const { return "Origin: " + origin_.ToString() + ", Dir: " + direction_.ToString(); }
+std::string Ray2D::ToString() const {
+  return "Origin: " + origin_.ToString() + ", Dir: " + direction_.ToString();
+}
 
 }  // namespace QuarnEngine

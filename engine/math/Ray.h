@@ -9,42 +9,44 @@
 namespace QuarnEngine {
 
 class Ray {
-public:
-    constexpr Ray() = default;
-    Ray(const Vector3& origin, const Vector3& direction) : origin_(origin), direction_(direction.normalized()) {}
+ public:
+  constexpr Ray() = default;
+  Ray(const Vector3& origin, const Vector3& direction)
+      : origin_(origin), direction_(direction.normalized()) {}
 
-    const Vector3& origin() const { return origin_; }
-    void SetOrigin(const Vector3& v) { origin_ = v; }
-    const Vector3& direction() const { return direction_; }
-    void SetDirection(const Vector3& v) { direction_ = v.normalized(); }
+  const Vector3& origin() const { return origin_; }
+  void SetOrigin(const Vector3& v) { origin_ = v; }
+  const Vector3& direction() const { return direction_; }
+  void SetDirection(const Vector3& v) { direction_ = v.normalized(); }
 
-    Vector3 GetPoint(float distance) const { return origin_ + direction_ * distance; }
+  Vector3 GetPoint(float distance) const { return origin_ + direction_ * distance; }
 
-    // "Origin: (x, y, z), Dir: (x, y, z)".
-    std::string ToString() const;
+  // "Origin: (x, y, z), Dir: (x, y, z)".
+  std::string ToString() const;
 
-private:
-    Vector3 origin_;
-    Vector3 direction_;
+ private:
+  Vector3 origin_;
+  Vector3 direction_;
 };
 
 class Ray2D {
-public:
-    constexpr Ray2D() = default;
-    Ray2D(const Vector2& origin, const Vector2& direction) : origin_(origin), direction_(direction.normalized()) {}
+ public:
+  constexpr Ray2D() = default;
+  Ray2D(const Vector2& origin, const Vector2& direction)
+      : origin_(origin), direction_(direction.normalized()) {}
 
-    const Vector2& origin() const { return origin_; }
-    void SetOrigin(const Vector2& v) { origin_ = v; }
-    const Vector2& direction() const { return direction_; }
-    void SetDirection(const Vector2& v) { direction_ = v.normalized(); }
+  const Vector2& origin() const { return origin_; }
+  void SetOrigin(const Vector2& v) { origin_ = v; }
+  const Vector2& direction() const { return direction_; }
+  void SetDirection(const Vector2& v) { direction_ = v.normalized(); }
 
-    Vector2 GetPoint(float distance) const { return origin_ + direction_ * distance; }
+  Vector2 GetPoint(float distance) const { return origin_ + direction_ * distance; }
 
-    std::string ToString() const;
+  std::string ToString() const;
 
-private:
-    Vector2 origin_;
-    Vector2 direction_;
+ private:
+  Vector2 origin_;
+  Vector2 direction_;
 };
 
 }  // namespace QuarnEngine

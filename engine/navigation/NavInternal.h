@@ -40,7 +40,7 @@ struct PolyMeshData {
   float ch = 0.0f;
   std::vector<uint32_t> detailMeshes;  // 4 per polygon
   std::vector<float> detailVerts;
-  std::vector<uint8_t> detailTris;     // 4 per triangle
+  std::vector<uint8_t> detailTris;  // 4 per triangle
   int detailVertCount = 0;
   int detailTriCount = 0;
 };
@@ -58,13 +58,16 @@ struct SourceGeometry {
 
 // Builds polygons from `source` (clipped to `clip` when given). Null when nothing is walkable;
 // errors are logged.
-std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source, const NavMeshBuildSettings& settings,
+std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source,
+                                                  const NavMeshBuildSettings& settings,
                                                   const Bounds* clip);
 
 // The filter of an area mask and per-area costs (costs[i] for area i).
 void MakeFilter(dtQueryFilter& filter, int areaMask, const float* costs);
 // Poly flag of an area: masks are tested on 16 bits, so areas 16..31 share the last bit.
-inline uint16_t AreaFlag(int area) { return static_cast<uint16_t>(1u << (area < 15 ? area : 15)); }
+inline uint16_t AreaFlag(int area) {
+  return static_cast<uint16_t>(1u << (area < 15 ? area : 15));
+}
 inline uint16_t MaskFlags(int areaMask) {
   uint16_t f = 0;
   for (int a = 0; a < 32; ++a) {
@@ -133,7 +136,8 @@ class World {
     Vector3 point;
     float distance = 0.0f;
   };
-  Nearest FindNearest(const Vector3& p, const Vector3& halfExtents, int agentTypeID, const dtQueryFilter& filter);
+  Nearest FindNearest(const Vector3& p, const Vector3& halfExtents, int agentTypeID,
+                      const dtQueryFilter& filter);
 
  private:
   World();

@@ -36,8 +36,8 @@ AreaTable& Areas() {
 
 void CheckArea(int areaIndex) {
   if (areaIndex < 0 || areaIndex >= NavMeshAreas::Count) {
-    throw System::ArgumentOutOfRangeException("areaIndex", "Area index must be 0..31, was " +
-                                                               std::to_string(areaIndex) + ".");
+    throw System::ArgumentOutOfRangeException(
+        "areaIndex", "Area index must be 0..31, was " + std::to_string(areaIndex) + ".");
   }
 }
 
@@ -46,8 +46,12 @@ constexpr int kMaxPathPolys = 512;
 }  // namespace
 
 namespace NavInternal {
-void ResetAreas() { Areas() = AreaTable(); }
-const float* DefaultAreaCosts() { return Areas().costs.data(); }
+void ResetAreas() {
+  Areas() = AreaTable();
+}
+const float* DefaultAreaCosts() {
+  return Areas().costs.data();
+}
 }  // namespace NavInternal
 
 bool NavMeshDataInstance::valid() const {
@@ -60,7 +64,8 @@ void NavMeshDataInstance::Remove() {
   id = 0;
 }
 
-bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask) {
+bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance,
+                             int areaMask) {
   hit = NavMeshHit{};
   hit.position = Vector3(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity);
   hit.distance = Mathf::Infinity;
@@ -81,8 +86,8 @@ bool NavMesh::SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, flo
   return true;
 }
 
-bool NavMesh::CalculatePath(const Vector3& sourcePosition, const Vector3& targetPosition, int areaMask,
-                            NavMeshPath& path) {
+bool NavMesh::CalculatePath(const Vector3& sourcePosition, const Vector3& targetPosition,
+                            int areaMask, NavMeshPath& path) {
   path.Set({}, NavMeshPathStatus::PathInvalid);
   dtQueryFilter filter;
   NavInternal::MakeFilter(filter, areaMask, NavInternal::DefaultAreaCosts());
@@ -98,24 +103,29 @@ bool NavMesh::CalculatePath(const Vector3& sourcePosition, const Vector3& target
   const float sp[3] = {start.point.x, start.point.y, start.point.z};
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
-  const dtStatus st = q->findPath(start.ref, endRef, sp, endPt, &filter, polys, &npolys, kMaxPathPolys);
+  const dtStatus st =
+      q->findPath(start.ref, endRef, sp, endPt, &filter, polys, &npolys, kMaxPathPolys);
   if (dtStatusFailed(st) || npolys == 0) return false;
   float endOnPath[3] = {endPt[0], endPt[1], endPt[2]};
   const bool complete = polys[npolys - 1] == endRef;
   if (!complete) q->closestPointOnPoly(polys[npolys - 1], endPt, endOnPath, nullptr);
   float straight[kMaxPathPolys * 3];
   int ncorners = 0;
-  q->findStraightPath(sp, endOnPath, polys, npolys, straight, nullptr, nullptr, &ncorners, kMaxPathPolys);
+  q->findStraightPath(sp, endOnPath, polys, npolys, straight, nullptr, nullptr, &ncorners,
+                      kMaxPathPolys);
   std::vector<Vector3> corners;
-  for (int i = 0; i < ncorners; ++i) corners.emplace_back(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]);
-  path.Set(std::move(corners), complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial);
+  for (int i = 0; i < ncorners; ++i)
+    corners.emplace_back(straight[3 * i], straight[3 * i + 1], straight[3 * i + 2]);
+  path.Set(std::move(corners),
+           complete ? NavMeshPathStatus::PathComplete : NavMeshPathStatus::PathPartial);
   return true;
 }
 
 int NavMesh::GetAreaFromName(std::string_view areaName) {
   const auto& names = Areas().names;
   for (int i = 0; i < NavMeshAreas::Count; ++i) {
-    if (!names[static_cast<size_t>(i)].empty() && names[static_cast<size_t>(i)] == areaName) return i;
+    if (!names[static_cast<size_t>(i)].empty() && names[static_cast<size_t>(i)] == areaName)
+      return i;
   }
   return -1;
 }
@@ -149,6 +159,8 @@ void NavMesh::RemoveNavMeshData(NavMeshDataInstance instance) {
   if (instance.id != 0) NavInternal::World::Get().RemoveInstance(instance.id);
 }
 
-void NavMesh::RemoveAllNavMeshData() { NavInternal::World::Get().RemoveAll(); }
+void NavMesh::RemoveAllNavMeshData() {
+  NavInternal::World::Get().RemoveAll();
+}
 
 }  // namespace QuarnEngine

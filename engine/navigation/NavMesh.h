@@ -30,13 +30,14 @@ class NavMesh {
 
   // The nearest point on a mesh within maxDistance of sourcePosition whose area is in areaMask.
   // False (hit.hit false, hit.position at infinity) when there is none.
-  static bool SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance, int areaMask);
+  static bool SamplePosition(const Vector3& sourcePosition, NavMeshHit& hit, float maxDistance,
+                             int areaMask);
   // A path from the mesh point nearest `sourcePosition` to the one nearest `targetPosition`,
   // over areas in areaMask, with the default area costs. True when a complete or partial path
   // exists (partial: the target is not reachable; the path ends as near to it as possible);
   // false, with status PathInvalid, when the source or target is not near any mesh.
-  static bool CalculatePath(const Vector3& sourcePosition, const Vector3& targetPosition, int areaMask,
-                            NavMeshPath& path);
+  static bool CalculatePath(const Vector3& sourcePosition, const Vector3& targetPosition,
+                            int areaMask, NavMeshPath& path);
 
   // ---- Areas ----
   // The index of a named area, -1 for an unknown name.

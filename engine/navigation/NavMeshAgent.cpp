@@ -64,7 +64,9 @@ using NavInternal::World;
 
 namespace {
 
-Vector3 V(const float* p) { return Vector3(p[0], p[1], p[2]); }
+Vector3 V(const float* p) {
+  return Vector3(p[0], p[1], p[2]);
+}
 
 float Dist2D(const Vector3& a, const Vector3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -73,7 +75,9 @@ float Dist2D(const Vector3& a, const Vector3& b) {
 
 }  // namespace
 
-NavMeshAgent::NavMeshAgent() : state_(std::make_unique<AgentState>()) { areaCosts_.fill(-1.0f); }
+NavMeshAgent::NavMeshAgent() : state_(std::make_unique<AgentState>()) {
+  areaCosts_.fill(-1.0f);
+}
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
     : Behaviour(other),
@@ -95,7 +99,9 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       areaCosts_(other.areaCosts_),
       state_(std::make_unique<AgentState>()) {}
 
-NavMeshAgent::~NavMeshAgent() { World::Get().UnregisterAgent(this); }
+NavMeshAgent::~NavMeshAgent() {
+  World::Get().UnregisterAgent(this);
+}
 
 // ---- Placement ----
 
@@ -112,7 +118,9 @@ void RefreshFilter(const NavMeshAgent& a, AgentState& s) {
   NavInternal::MakeFilter(s.filter, a.areaMask(), costs);
 }
 
-NavInternal::Instance* Current(AgentState& s) { return s.placed ? World::Get().Find(s.instanceId) : nullptr; }
+NavInternal::Instance* Current(AgentState& s) {
+  return s.placed ? World::Get().Find(s.instanceId) : nullptr;
+}
 
 void Unplace(AgentState& s) {
   s.placed = false;
@@ -188,8 +196,8 @@ void ComputePath(const NavMeshAgent& a, AgentState& s, NavInternal::Instance& in
   int npolys = 0;
   const float sp[3] = {s.pos.x, s.pos.y, s.pos.z};
   if (dtStatusFailed(q->findNearestPoly(tp, ext, &s.filter, &endRef, endPt)) || !endRef ||
-      dtStatusFailed(q->findPath(s.corridor.getFirstPoly(), endRef, sp, endPt, &s.filter, polys, &npolys,
-                                 NavInternal::kMaxPath)) ||
+      dtStatusFailed(q->findPath(s.corridor.getFirstPoly(), endRef, sp, endPt, &s.filter, polys,
+                                 &npolys, NavInternal::kMaxPath)) ||
       npolys == 0) {
     s.hasPath = false;
     s.status = NavMeshPathStatus::PathInvalid;
@@ -210,8 +218,9 @@ std::vector<Vector3> FullCorners(AgentState& s, NavInternal::Instance& inst) {
   std::vector<float> pts(static_cast<size_t>(NavInternal::kMaxPath) * 3);
   int n = 0;
   const float sp[3] = {s.pos.x, s.pos.y, s.pos.z};
-  inst.query->findStraightPath(sp, s.corridor.getTarget(), s.corridor.getPath(), s.corridor.getPathCount(), pts.data(),
-                               nullptr, nullptr, &n, NavInternal::kMaxPath);
+  inst.query->findStraightPath(sp, s.corridor.getTarget(), s.corridor.getPath(),
+                               s.corridor.getPathCount(), pts.data(), nullptr, nullptr, &n,
+                               NavInternal::kMaxPath);
   for (int i = 0; i < n; ++i) corners.push_back(V(&pts[static_cast<size_t>(3 * i)]));
   return corners;
 }
@@ -233,7 +242,9 @@ void NavMeshAgent::OnComponentDisable() {
   state_->hasDestination = false;
 }
 
-void NavMeshAgent::OnComponentDestroy() { OnComponentDisable(); }
+void NavMeshAgent::OnComponentDestroy() {
+  OnComponentDisable();
+}
 
 // ---- Settings ----
 
@@ -242,7 +253,9 @@ void NavMeshAgent::SetUpdatePosition(bool value) {
   updatePosition_ = value;
 }
 
-void NavMeshAgent::SetAreaMask(int value) { areaMask_ = value; }
+void NavMeshAgent::SetAreaMask(int value) {
+  areaMask_ = value;
+}
 
 void NavMeshAgent::SetAreaCost(int areaIndex, float cost) {
   if (areaIndex < 0 || areaIndex >= NavMeshAreas::Count) {
@@ -264,8 +277,10 @@ float NavMeshAgent::GetAreaCost(int areaIndex) const {
 bool NavMeshAgent::SetDestination(const Vector3& target) {
   Sync(*this, *state_);
   if (!state_->placed) {
-    Debug::LogError("NavMeshAgent.SetDestination: the agent on '" + (gameObjectPtr() ? gameObjectPtr()->name() : "") +
-                    "' is not on a navigation mesh; enable it over a mesh or Warp it onto one first.");
+    Debug::LogError(
+        "NavMeshAgent.SetDestination: the agent on '" +
+        (gameObjectPtr() ? gameObjectPtr()->name() : "") +
+        "' is not on a navigation mesh; enable it over a mesh or Warp it onto one first.");
     return false;
   }
   state_->destination = target;
@@ -294,9 +309,13 @@ bool NavMeshAgent::hasPath() const {
   return state_->placed && state_->hasPath;
 }
 
-bool NavMeshAgent::pathPending() const { return state_->placed && state_->pending; }
+bool NavMeshAgent::pathPending() const {
+  return state_->placed && state_->pending;
+}
 
-NavMeshPathStatus NavMeshAgent::pathStatus() const { return state_->status; }
+NavMeshPathStatus NavMeshAgent::pathStatus() const {
+  return state_->status;
+}
 
 NavMeshPath NavMeshAgent::path() const {
   NavMeshPath p;
@@ -311,7 +330,9 @@ float NavMeshAgent::remainingDistance() const {
   if (s.pending) return Mathf::Infinity;
   auto* inst = Current(s);
   if (!inst || !s.hasPath) return 0.0f;
-  if (s.onLink) return Vector3::Distance(s.pos, s.link.endPos) + Vector3::Distance(s.link.endPos, V(s.corridor.getTarget()));
+  if (s.onLink)
+    return Vector3::Distance(s.pos, s.link.endPos) +
+           Vector3::Distance(s.link.endPos, V(s.corridor.getTarget()));
   const auto corners = FullCorners(s, *inst);
   float d = 0.0f;
   Vector3 prev = s.pos;
@@ -322,14 +343,24 @@ float NavMeshAgent::remainingDistance() const {
   return d;
 }
 
-Vector3 NavMeshAgent::steeringTarget() const { return state_->hasPath ? state_->steering : state_->pos; }
+Vector3 NavMeshAgent::steeringTarget() const {
+  return state_->hasPath ? state_->steering : state_->pos;
+}
 
 // ---- Motion ----
 
-Vector3 NavMeshAgent::velocity() const { return state_->velocity; }
-void NavMeshAgent::SetVelocity(const Vector3& value) { state_->velocity = value; }
-Vector3 NavMeshAgent::desiredVelocity() const { return state_->desired; }
-Vector3 NavMeshAgent::nextPosition() const { return state_->pos + Vector3(0.0f, baseOffset_, 0.0f); }
+Vector3 NavMeshAgent::velocity() const {
+  return state_->velocity;
+}
+void NavMeshAgent::SetVelocity(const Vector3& value) {
+  state_->velocity = value;
+}
+Vector3 NavMeshAgent::desiredVelocity() const {
+  return state_->desired;
+}
+Vector3 NavMeshAgent::nextPosition() const {
+  return state_->pos + Vector3(0.0f, baseOffset_, 0.0f);
+}
 
 void NavMeshAgent::SetNextPosition(const Vector3& value) {
   Sync(*this, *state_);
@@ -367,7 +398,9 @@ bool NavMeshAgent::isOnNavMesh() const {
 
 // ---- Off-mesh links ----
 
-bool NavMeshAgent::isOnOffMeshLink() const { return state_->placed && state_->onLink; }
+bool NavMeshAgent::isOnOffMeshLink() const {
+  return state_->placed && state_->onLink;
+}
 
 OffMeshLinkData NavMeshAgent::currentOffMeshLinkData() const {
   return state_->onLink ? state_->link : OffMeshLinkData{};
@@ -392,7 +425,8 @@ void NavMeshAgent::Step(float dt) {
   const Vector3 offset(0.0f, baseOffset_, 0.0f);
 
   // A transform moved by hand takes the agent with it.
-  if (updatePosition_ && s.written && s.placed && (tr.position() - s.lastWritten).sqrMagnitude() > 1e-8f) {
+  if (updatePosition_ && s.written && s.placed &&
+      (tr.position() - s.lastWritten).sqrMagnitude() > 1e-8f) {
     Place(*this, s, tr.position() - offset);
     s.worldVersion = World::Get().version();
   }
@@ -443,12 +477,14 @@ void NavMeshAgent::Step(float dt) {
       const bool endAhead = (cf[n - 1] & DT_STRAIGHTPATH_END) != 0;
       linkAhead = (cf[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) != 0;
       float remaining = Vector3::Distance(s.pos, corner);
-      for (int i = 1; i < n; ++i) remaining += Vector3::Distance(V(&cv[3 * (i - 1)]), V(&cv[3 * i]));
+      for (int i = 1; i < n; ++i)
+        remaining += Vector3::Distance(V(&cv[3 * (i - 1)]), V(&cv[3 * i]));
       float wanted = speed_;
       if (endAhead && remaining <= stoppingDistance_) {
         wanted = 0.0f;
       } else if (endAhead && autoBraking_ && acceleration_ > 0.0f) {
-        wanted = std::min(speed_, std::sqrt(2.0f * acceleration_ * std::max(0.0f, remaining - stoppingDistance_)));
+        wanted = std::min(speed_, std::sqrt(2.0f * acceleration_ *
+                                            std::max(0.0f, remaining - stoppingDistance_)));
       }
       const Vector3 toCorner = corner - s.pos;
       const float dist = toCorner.magnitude();
@@ -460,7 +496,8 @@ void NavMeshAgent::Step(float dt) {
     if (acceleration_ <= 0.0f) s.velocity = s.desired;
 
     Vector3 next = s.pos + s.velocity * dt;
-    if (snapTarget && !isStopped_ && s.velocity.magnitude() * dt >= Vector3::Distance(s.pos, s.steering)) {
+    if (snapTarget && !isStopped_ &&
+        s.velocity.magnitude() * dt >= Vector3::Distance(s.pos, s.steering)) {
       next = s.steering;  // no overshoot past the end or a link's start
     }
     if ((next - s.pos).sqrMagnitude() > 0.0f) {

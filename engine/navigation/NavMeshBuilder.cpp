@@ -31,17 +31,20 @@ struct DetailDeleter {
 };
 
 void Fail(const char* step) {
-  Debug::LogError(std::string("NavMesh build failed at ") + step +
-                  "; check the surface's sources and voxel size (a larger voxel needs less memory).");
+  Debug::LogError(
+      std::string("NavMesh build failed at ") + step +
+      "; check the surface's sources and voxel size (a larger voxel needs less memory).");
 }
 
 }  // namespace
 
-std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source, const NavMeshBuildSettings& s,
+std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source,
+                                                  const NavMeshBuildSettings& s,
                                                   const Bounds* clip) {
   if (source.tris.empty()) return nullptr;
   const float radius = std::max(0.0f, s.agentRadius);
-  const float cs = s.overrideVoxelSize ? std::max(0.01f, s.voxelSize) : std::max(0.01f, radius / 3.0f);
+  const float cs =
+      s.overrideVoxelSize ? std::max(0.01f, s.voxelSize) : std::max(0.01f, radius / 3.0f);
   const float ch = cs * 0.5f;
 
   rcConfig cfg{};
@@ -81,9 +84,10 @@ std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source, 
   // gigabytes.
   constexpr long long kMaxColumns = 25'000'000;
   if (static_cast<long long>(cfg.width) * cfg.height > kMaxColumns) {
-    Debug::LogError("NavMesh build refused: the sources span " + std::to_string(cfg.width) + " x " +
-                    std::to_string(cfg.height) +
-                    " voxels; narrow the surface's layer mask or volume, or set a larger voxel size.");
+    Debug::LogError(
+        "NavMesh build refused: the sources span " + std::to_string(cfg.width) + " x " +
+        std::to_string(cfg.height) +
+        " voxels; narrow the surface's layer mask or volume, or set a larger voxel size.");
     return nullptr;
   }
 
@@ -100,21 +104,24 @@ std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source, 
     const float* v2 = &source.verts[static_cast<size_t>(source.tris[3 * t + 2]) * 3];
     const float e0[3] = {v1[0] - v0[0], v1[1] - v0[1], v1[2] - v0[2]};
     const float e1[3] = {v2[0] - v0[0], v2[1] - v0[1], v2[2] - v0[2]};
-    const float n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2], e0[0] * e1[1] - e0[1] * e1[0]};
+    const float n[3] = {e0[1] * e1[2] - e0[2] * e1[1], e0[2] * e1[0] - e0[0] * e1[2],
+                        e0[0] * e1[1] - e0[1] * e1[0]};
     const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     const int area = source.areas[static_cast<size_t>(t)];
-    if (len > 0.0f && n[1] / len > walkableThr && area != NavMeshAreas::NotWalkable && area < NavMeshAreas::Count) {
+    if (len > 0.0f && n[1] / len > walkableThr && area != NavMeshAreas::NotWalkable &&
+        area < NavMeshAreas::Count) {
       triAreas[static_cast<size_t>(t)] = static_cast<unsigned char>(area + 1);
     }
   }
 
   std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                     cfg.cs, cfg.ch)) {
     Fail("the height field");
     return nullptr;
   }
-  if (!rcRasterizeTriangles(&ctx, source.verts.data(), nverts, source.tris.data(), triAreas.data(), ntris, *solid,
-                            cfg.walkableClimb)) {
+  if (!rcRasterizeTriangles(&ctx, source.verts.data(), nverts, source.tris.data(), triAreas.data(),
+                            ntris, *solid, cfg.walkableClimb)) {
     Fail("rasterising");
     return nullptr;
   }
@@ -123,7 +130,8 @@ std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source, 
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
   std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+  if (!chf ||
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
     Fail("the compact height field");
     return nullptr;
   }
@@ -144,7 +152,8 @@ std::shared_ptr<const PolyMeshData> BuildPolyMesh(const SourceGeometry& source, 
     return nullptr;
   }
   std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+  if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                       cfg.detailSampleMaxError, *dmesh)) {
     Fail("detail triangles");
     return nullptr;
   }

@@ -7,7 +7,9 @@ namespace QuarnEngine {
 
 NavMeshData::NavMeshData() : Object("NavMeshData") {}
 
-int NavMeshData::polygonCount() const { return content_ ? content_->npolys : 0; }
+int NavMeshData::polygonCount() const {
+  return content_ ? content_->npolys : 0;
+}
 
 void NavMeshData::SetContent(std::shared_ptr<const NavInternal::PolyMeshData> content,
                              const NavMeshBuildSettings& settings, const Bounds& sourceBounds) {

@@ -29,9 +29,11 @@ class NavMeshData : public Object {
   int polygonCount() const;
 
   // ---- Module use ----
-  const std::shared_ptr<const NavInternal::PolyMeshData>& content() const noexcept { return content_; }
-  void SetContent(std::shared_ptr<const NavInternal::PolyMeshData> content, const NavMeshBuildSettings& settings,
-                  const Bounds& sourceBounds);
+  const std::shared_ptr<const NavInternal::PolyMeshData>& content() const noexcept {
+    return content_;
+  }
+  void SetContent(std::shared_ptr<const NavInternal::PolyMeshData> content,
+                  const NavMeshBuildSettings& settings, const Bounds& sourceBounds);
 
  protected:
   Ref<Object> CloneObject() const override;

@@ -18,7 +18,9 @@ NavMeshLink::NavMeshLink(const NavMeshLink& other)
       area_(other.area_),
       autoUpdate_(other.autoUpdate_) {}
 
-NavMeshLink::~NavMeshLink() { NavInternal::World::Get().UnregisterLink(this); }
+NavMeshLink::~NavMeshLink() {
+  NavInternal::World::Get().UnregisterLink(this);
+}
 
 void NavMeshLink::Changed() {
   ++version_;
@@ -54,7 +56,8 @@ void NavMeshLink::SetArea(int value) {
 }
 
 void NavMeshLink::UpdateLink() {
-  if (const GameObject* go = gameObjectPtr()) placementVersion_ = go->transformPtr()->changeVersion();
+  if (const GameObject* go = gameObjectPtr())
+    placementVersion_ = go->transformPtr()->changeVersion();
   if (isActiveAndEnabled()) NavInternal::World::Get().LinkChanged(this);
 }
 
@@ -69,11 +72,16 @@ Vector3 NavMeshLink::worldEndPoint() const {
 }
 
 void NavMeshLink::OnComponentEnable() {
-  if (const GameObject* go = gameObjectPtr()) placementVersion_ = go->transformPtr()->changeVersion();
+  if (const GameObject* go = gameObjectPtr())
+    placementVersion_ = go->transformPtr()->changeVersion();
   NavInternal::World::Get().RegisterLink(this);
 }
 
-void NavMeshLink::OnComponentDisable() { NavInternal::World::Get().UnregisterLink(this); }
-void NavMeshLink::OnComponentDestroy() { NavInternal::World::Get().UnregisterLink(this); }
+void NavMeshLink::OnComponentDisable() {
+  NavInternal::World::Get().UnregisterLink(this);
+}
+void NavMeshLink::OnComponentDestroy() {
+  NavInternal::World::Get().UnregisterLink(this);
+}
 
 }  // namespace QuarnEngine

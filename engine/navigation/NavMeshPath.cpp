@@ -18,7 +18,8 @@ void NavMeshPath::ClearCorners() {
 
 float NavMeshPath::length() const {
   float total = 0.0f;
-  for (size_t i = 1; i < corners_.size(); ++i) total += Vector3::Distance(corners_[i - 1], corners_[i]);
+  for (size_t i = 1; i < corners_.size(); ++i)
+    total += Vector3::Distance(corners_[i - 1], corners_[i]);
   return total;
 }
 

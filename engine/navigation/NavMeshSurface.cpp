@@ -21,7 +21,8 @@ using PhysicsInternal::ShapeDesc;
 using PhysicsInternal::ShapeKind;
 
 // Adds a triangle whose front (clockwise seen from outside) faces away from `inside`.
-void AddOutward(SourceGeometry& g, const Vector3& inside, Vector3 a, Vector3 b, Vector3 c, uint8_t area) {
+void AddOutward(SourceGeometry& g, const Vector3& inside, Vector3 a, Vector3 b, Vector3 c,
+                uint8_t area) {
   const Vector3 n = Vector3::Cross(b - a, c - a);
   const Vector3 out = (a + b + c) / 3.0f - inside;
   if (Vector3::Dot(n, out) < 0.0f) std::swap(b, c);
@@ -31,11 +32,13 @@ void AddOutward(SourceGeometry& g, const Vector3& inside, Vector3 a, Vector3 b, 
 void AddBox(SourceGeometry& g, const ShapeDesc& d, uint8_t area) {
   Vector3 p[8];
   for (int i = 0; i < 8; ++i) {
-    const Vector3 local((i & 1) ? d.halfExtents.x : -d.halfExtents.x, (i & 2) ? d.halfExtents.y : -d.halfExtents.y,
+    const Vector3 local((i & 1) ? d.halfExtents.x : -d.halfExtents.x,
+                        (i & 2) ? d.halfExtents.y : -d.halfExtents.y,
                         (i & 4) ? d.halfExtents.z : -d.halfExtents.z);
     p[i] = d.center + d.rotation * local;
   }
-  static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                  {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
   for (const auto& f : faces) {
     AddOutward(g, d.center, p[f[0]], p[f[1]], p[f[2]], area);
     AddOutward(g, d.center, p[f[0]], p[f[2]], p[f[3]], area);
@@ -43,9 +46,9 @@ void AddBox(SourceGeometry& g, const ShapeDesc& d, uint8_t area) {
 }
 
 // A sphere (segment a == b) or capsule around the segment a-b, as a ring mesh.
-void AddRounded(SourceGeometry& g, const Vector3& a, const Vector3& b, const Quaternion& rot, int axis, float r,
-                uint8_t area) {
-  constexpr int kRings = 8;     // latitude steps per half
+void AddRounded(SourceGeometry& g, const Vector3& a, const Vector3& b, const Quaternion& rot,
+                int axis, float r, uint8_t area) {
+  constexpr int kRings = 8;      // latitude steps per half
   constexpr int kSegments = 12;  // longitude steps
   Vector3 ax = Vector3::zero();
   ax[axis] = 1.0f;
@@ -62,7 +65,8 @@ void AddRounded(SourceGeometry& g, const Vector3& a, const Vector3& b, const Qua
     std::vector<Vector3> ring;
     for (int j = 0; j < kSegments; ++j) {
       const float lon = 2.0f * Mathf::PI * static_cast<float>(j) / kSegments;
-      const Vector3 dir = (side * std::cos(lon) + fwd * std::sin(lon)) * std::cos(lat) + up * std::sin(lat);
+      const Vector3 dir =
+          (side * std::cos(lon) + fwd * std::sin(lon)) * std::cos(lat) + up * std::sin(lat);
       ring.push_back(base + dir * r);
     }
     rings.push_back(std::move(ring));
@@ -84,7 +88,8 @@ void AddMesh(SourceGeometry& g, const ShapeDesc& d, uint8_t area) {
   const auto& v = d.mesh->vertices();
   const auto& t = d.mesh->triangles();
   std::vector<Vector3> world(v.size());
-  for (size_t i = 0; i < v.size(); ++i) world[i] = d.center + d.rotation * Vector3::Scale(v[i], d.meshScale);
+  for (size_t i = 0; i < v.size(); ++i)
+    world[i] = d.center + d.rotation * Vector3::Scale(v[i], d.meshScale);
   // A mirrored scale turns the winding around: keep fronts facing out.
   const bool mirrored = d.meshScale.x * d.meshScale.y * d.meshScale.z < 0.0f;
   for (size_t i = 0; i + 2 < t.size(); i += 3) {
@@ -126,7 +131,9 @@ void AddCollider(SourceGeometry& g, const Collider& c, uint8_t area) {
   }
 }
 
-bool HasAgent(const GameObject& go) { return static_cast<bool>(go.GetComponent<NavMeshAgent>()); }
+bool HasAgent(const GameObject& go) {
+  return static_cast<bool>(go.GetComponent<NavMeshAgent>());
+}
 
 }  // namespace
 
@@ -197,11 +204,12 @@ void NavMeshSurface::BuildInto(NavMeshData& target) {
   std::shared_ptr<const NavInternal::PolyMeshData> content;
   Bounds sourceBounds;
   if (geometry.hasBounds) {
-    content = NavInternal::BuildPolyMesh(geometry, settings,
-                                         collectObjects_ == CollectObjects::Volume ? &volume : nullptr);
+    content = NavInternal::BuildPolyMesh(
+        geometry, settings, collectObjects_ == CollectObjects::Volume ? &volume : nullptr);
     sourceBounds = geometry.bounds;
     if (collectObjects_ == CollectObjects::Volume) {
-      sourceBounds.SetMinMax(Vector3::Max(sourceBounds.min(), volume.min()), Vector3::Min(sourceBounds.max(), volume.max()));
+      sourceBounds.SetMinMax(Vector3::Max(sourceBounds.min(), volume.min()),
+                             Vector3::Min(sourceBounds.max(), volume.max()));
     }
   }
   if (!content) {
@@ -219,7 +227,8 @@ void NavMeshSurface::BuildNavMesh() {
 
 std::shared_ptr<AsyncOperation> NavMeshSurface::UpdateNavMesh(const Ref<NavMeshData>& data) {
   if (!data) {
-    Debug::LogError("NavMeshSurface.UpdateNavMesh needs navigation data; build it first with BuildNavMesh.");
+    Debug::LogError(
+        "NavMeshSurface.UpdateNavMesh needs navigation data; build it first with BuildNavMesh.");
     return nullptr;
   }
   auto op = std::make_shared<NavMeshBuildOperation>(RefOf(this), data);
@@ -259,7 +268,9 @@ void NavMeshSurface::OnComponentDisable() {
   instance_ = {};
 }
 
-void NavMeshSurface::OnComponentDestroy() { OnComponentDisable(); }
+void NavMeshSurface::OnComponentDestroy() {
+  OnComponentDisable();
+}
 
 std::vector<Ref<NavMeshSurface>> NavMeshSurface::activeSurfaces() {
   std::vector<Ref<NavMeshSurface>> result;

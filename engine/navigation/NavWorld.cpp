@@ -24,7 +24,8 @@ namespace {
 constexpr int kQueryNodes = 4096;
 }
 
-void SourceGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c, uint8_t area) {
+void SourceGeometry::AddTriangle(const Vector3& a, const Vector3& b, const Vector3& c,
+                                 uint8_t area) {
   const int base = static_cast<int>(verts.size() / 3);
   for (const Vector3* v : {&a, &b, &c}) {
     verts.push_back(v->x);
@@ -116,12 +117,17 @@ std::vector<Instance*> World::Live() {
 void World::RegisterAgent(NavMeshAgent* agent) {
   if (std::find(agents_.begin(), agents_.end(), agent) == agents_.end()) agents_.push_back(agent);
 }
-void World::UnregisterAgent(NavMeshAgent* agent) { std::erase(agents_, agent); }
+void World::UnregisterAgent(NavMeshAgent* agent) {
+  std::erase(agents_, agent);
+}
 
 void World::RegisterSurface(NavMeshSurface* surface) {
-  if (std::find(surfaces_.begin(), surfaces_.end(), surface) == surfaces_.end()) surfaces_.push_back(surface);
+  if (std::find(surfaces_.begin(), surfaces_.end(), surface) == surfaces_.end())
+    surfaces_.push_back(surface);
 }
-void World::UnregisterSurface(NavMeshSurface* surface) { std::erase(surfaces_, surface); }
+void World::UnregisterSurface(NavMeshSurface* surface) {
+  std::erase(surfaces_, surface);
+}
 
 bool World::LinkTouches(const Instance& inst, const NavMeshLink& link) const {
   if (link.agentTypeID() != inst.agentTypeID) return false;
@@ -224,7 +230,9 @@ void World::MakeRuntime(Instance& inst) {
   unsigned char* navData = nullptr;
   int navDataSize = 0;
   if (!dtCreateNavMeshData(&params, &navData, &navDataSize)) {
-    Debug::LogError("NavMesh: could not make the runtime mesh (too many vertices?); rebuild with a larger voxel size.");
+    Debug::LogError(
+        "NavMesh: could not make the runtime mesh (too many vertices?); rebuild with a larger "
+        "voxel size.");
     inst.links.clear();
     return;
   }
@@ -280,7 +288,8 @@ void World::StepAgents(float deltaTime) {
   if (agents_.empty()) return;
   const auto agents = agents_;
   for (NavMeshAgent* a : agents) {
-    if (std::find(agents_.begin(), agents_.end(), a) == agents_.end()) continue;  // removed meanwhile
+    if (std::find(agents_.begin(), agents_.end(), a) == agents_.end())
+      continue;  // removed meanwhile
     a->Step(deltaTime);
   }
 }

@@ -51,8 +51,10 @@ void Collider::SetSharedMaterial(Ref<PhysicMaterial> material) {
 
 Ref<PhysicMaterial> Collider::material() {
   if (!ownsMaterial_ || !sharedMaterial_) {
-    auto copy = sharedMaterial_ ? std::make_shared<PhysicMaterial>(*sharedMaterial_) : std::make_shared<PhysicMaterial>();
-    copy->SetName((sharedMaterial_ ? sharedMaterial_->name() : std::string("Default")) + " (Instance)");
+    auto copy = sharedMaterial_ ? std::make_shared<PhysicMaterial>(*sharedMaterial_)
+                                : std::make_shared<PhysicMaterial>();
+    copy->SetName((sharedMaterial_ ? sharedMaterial_->name() : std::string("Default")) +
+                  " (Instance)");
     sharedMaterial_ = Ref<PhysicMaterial>(copy);
     ownsMaterial_ = true;
   }
@@ -69,9 +71,13 @@ bool Collider::IsInScene() const {
   return enabled_ && !IsDestroyed() && go && !go->IsDestroyed() && go->activeInHierarchy();
 }
 
-void Collider::MarkShapeChanged() { ++shapeVersion_; }
+void Collider::MarkShapeChanged() {
+  ++shapeVersion_;
+}
 
-void Collider::OnComponentEnable() { PhysicsScene::Get().AddCollider(*this); }
+void Collider::OnComponentEnable() {
+  PhysicsScene::Get().AddCollider(*this);
+}
 void Collider::OnComponentDisable() {
   if (record_) PhysicsScene::Get().RemoveCollider(*this);
 }
@@ -97,7 +103,9 @@ ShapeDesc Collider::DescribeWorldShape() const {
     case ShapeKind::Capsule: {
       int axis = d.direction >= 0 && d.direction <= 2 ? d.direction : 1;
       d.direction = axis;
-      float other = axis == 0 ? std::max(a.y, a.z) : axis == 1 ? std::max(a.x, a.z) : std::max(a.x, a.y);
+      float other = axis == 0   ? std::max(a.y, a.z)
+                    : axis == 1 ? std::max(a.x, a.z)
+                                : std::max(a.x, a.y);
       d.radius *= other;
       d.height *= a[axis];
       break;
@@ -150,7 +158,8 @@ Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, 
   float vb = d5 * d2 - d1 * d6;
   if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
   float va = d3 * d6 - d5 * d4;
-  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+    return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
   float denom = 1.0f / (va + vb + vc);
   return a + ab * (vb * denom) + ac * (vc * denom);
 }
@@ -174,7 +183,8 @@ Bounds Collider::bounds() const {
       Vector3 ex = d.rotation * Vector3(d.halfExtents.x, 0, 0);
       Vector3 ey = d.rotation * Vector3(0, d.halfExtents.y, 0);
       Vector3 ez = d.rotation * Vector3(0, 0, d.halfExtents.z);
-      Vector3 e(std::fabs(ex.x) + std::fabs(ey.x) + std::fabs(ez.x), std::fabs(ex.y) + std::fabs(ey.y) + std::fabs(ez.y),
+      Vector3 e(std::fabs(ex.x) + std::fabs(ey.x) + std::fabs(ez.x),
+                std::fabs(ex.y) + std::fabs(ey.y) + std::fabs(ez.y),
                 std::fabs(ex.z) + std::fabs(ey.z) + std::fabs(ez.z));
       return Bounds(d.center, e * 2.0f);
     }
@@ -254,6 +264,8 @@ Vector3 Collider::ClosestPoint(const Vector3& position) const {
   return position;
 }
 
-Vector3 Collider::ClosestPointOnBounds(const Vector3& position) const { return bounds().ClosestPoint(position); }
+Vector3 Collider::ClosestPointOnBounds(const Vector3& position) const {
+  return bounds().ClosestPoint(position);
+}
 
 }  // namespace QuarnEngine

@@ -19,13 +19,13 @@ enum class ShapeKind { Empty, Sphere, Box, Capsule, ConvexMesh, ConcaveMesh };
 // mesh (valid while the collider holds it) with the per-axis scale to apply to its vertices.
 struct ShapeDesc {
   ShapeKind kind = ShapeKind::Empty;
-  Vector3 center;                          // world position of the shape's centre
+  Vector3 center;  // world position of the shape's centre
   Quaternion rotation = Quaternion::identity();
-  float radius = 0.0f;                     // sphere, capsule
-  float height = 0.0f;                     // capsule: total height including the caps
-  int direction = 1;                       // capsule axis: 0 x, 1 y, 2 z
-  Vector3 halfExtents;                     // box
-  const Mesh* mesh = nullptr;              // mesh shapes
+  float radius = 0.0f;         // sphere, capsule
+  float height = 0.0f;         // capsule: total height including the caps
+  int direction = 1;           // capsule axis: 0 x, 1 y, 2 z
+  Vector3 halfExtents;         // box
+  const Mesh* mesh = nullptr;  // mesh shapes
   Vector3 meshScale = Vector3::one();
 };
 

@@ -19,10 +19,14 @@ class Transform;
 class ContactPoint {
  public:
   ContactPoint() = default;
-  ContactPoint(const Vector3& point, const Vector3& normal, float separation, const Vector3& impulse,
-               Ref<Collider> thisCollider, Ref<Collider> otherCollider)
-      : point_(point), normal_(normal), impulse_(impulse), separation_(separation),
-        thisCollider_(std::move(thisCollider)), otherCollider_(std::move(otherCollider)) {}
+  ContactPoint(const Vector3& point, const Vector3& normal, float separation,
+               const Vector3& impulse, Ref<Collider> thisCollider, Ref<Collider> otherCollider)
+      : point_(point),
+        normal_(normal),
+        impulse_(impulse),
+        separation_(separation),
+        thisCollider_(std::move(thisCollider)),
+        otherCollider_(std::move(otherCollider)) {}
 
   const Vector3& point() const noexcept { return point_; }
   const Vector3& normal() const noexcept { return normal_; }
@@ -49,8 +53,11 @@ class Collision {
   Collision() = default;
   Collision(Ref<Collider> collider, Ref<Rigidbody> rigidbody, const Vector3& relativeVelocity,
             const Vector3& impulse, std::vector<ContactPoint> contacts)
-      : collider_(std::move(collider)), rigidbody_(std::move(rigidbody)), relativeVelocity_(relativeVelocity),
-        impulse_(impulse), contacts_(std::move(contacts)) {}
+      : collider_(std::move(collider)),
+        rigidbody_(std::move(rigidbody)),
+        relativeVelocity_(relativeVelocity),
+        impulse_(impulse),
+        contacts_(std::move(contacts)) {}
 
   // The other collider of the pair.
   const Ref<Collider>& collider() const noexcept { return collider_; }

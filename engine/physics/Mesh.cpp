@@ -14,8 +14,9 @@ Mesh::Mesh(std::string name) : Object(std::move(name)) {}
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
   for (int32_t index : triangles_) {
     if (index >= static_cast<int32_t>(vertices.size())) {
-      Debug::LogError("Mesh.vertices is too small: the triangles name more vertices than supplied. Set the "
-                      "triangles first (or Clear the mesh); the vertices were not changed.");
+      Debug::LogError(
+          "Mesh.vertices is too small: the triangles name more vertices than supplied. Set the "
+          "triangles first (or Clear the mesh); the vertices were not changed.");
       return;
     }
   }
@@ -26,12 +27,14 @@ void Mesh::SetVertices(std::vector<Vector3> vertices) {
 
 void Mesh::SetTriangles(std::vector<int32_t> triangles) {
   if (triangles.size() % 3 != 0) {
-    throw System::ArgumentException("Mesh.SetTriangles: the index count must be a multiple of 3.", "triangles");
+    throw System::ArgumentException("Mesh.SetTriangles: the index count must be a multiple of 3.",
+                                    "triangles");
   }
   for (int32_t index : triangles) {
     if (index < 0 || index >= static_cast<int32_t>(vertices_.size())) {
       throw System::ArgumentException(
-          "Mesh.SetTriangles: an index names no vertex; set the vertices before the triangles.", "triangles");
+          "Mesh.SetTriangles: an index names no vertex; set the vertices before the triangles.",
+          "triangles");
     }
   }
   triangles_ = std::move(triangles);
@@ -58,6 +61,8 @@ void Mesh::Clear() {
   ++version_;
 }
 
-Ref<Object> Mesh::CloneObject() const { return Ref<Object>(std::make_shared<Mesh>(*this)); }
+Ref<Object> Mesh::CloneObject() const {
+  return Ref<Object>(std::make_shared<Mesh>(*this));
+}
 
 }  // namespace QuarnEngine

@@ -21,7 +21,8 @@ void MeshCollider::DescribeLocalShape(PhysicsInternal::ShapeDesc& desc) const {
     desc.kind = PhysicsInternal::ShapeKind::Empty;
     return;
   }
-  desc.kind = convex_ ? PhysicsInternal::ShapeKind::ConvexMesh : PhysicsInternal::ShapeKind::ConcaveMesh;
+  desc.kind =
+      convex_ ? PhysicsInternal::ShapeKind::ConvexMesh : PhysicsInternal::ShapeKind::ConcaveMesh;
 }
 
 }  // namespace QuarnEngine

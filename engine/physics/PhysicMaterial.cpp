@@ -10,7 +10,9 @@ PhysicMaterial::PhysicMaterial() = default;
 PhysicMaterial::PhysicMaterial(std::string name) : Object(std::move(name)) {}
 
 namespace {
-float Friction(float v) { return v >= 0.0f ? v : 0.0f; }
+float Friction(float v) {
+  return v >= 0.0f ? v : 0.0f;
+}
 }  // namespace
 
 void PhysicMaterial::SetDynamicFriction(float value) {
@@ -36,10 +38,14 @@ void PhysicMaterial::SetBounceCombine(PhysicMaterialCombine value) {
 
 float PhysicMaterial::Combine(float a, float b, PhysicMaterialCombine mode) {
   switch (mode) {
-    case PhysicMaterialCombine::Average: return (a + b) * 0.5f;
-    case PhysicMaterialCombine::Multiply: return a * b;
-    case PhysicMaterialCombine::Minimum: return std::min(a, b);
-    case PhysicMaterialCombine::Maximum: return std::max(a, b);
+    case PhysicMaterialCombine::Average:
+      return (a + b) * 0.5f;
+    case PhysicMaterialCombine::Multiply:
+      return a * b;
+    case PhysicMaterialCombine::Minimum:
+      return std::min(a, b);
+    case PhysicMaterialCombine::Maximum:
+      return std::max(a, b);
   }
   return (a + b) * 0.5f;
 }
@@ -47,16 +53,22 @@ float PhysicMaterial::Combine(float a, float b, PhysicMaterialCombine mode) {
 PhysicMaterialCombine PhysicMaterial::Dominant(PhysicMaterialCombine a, PhysicMaterialCombine b) {
   auto rank = [](PhysicMaterialCombine m) {
     switch (m) {
-      case PhysicMaterialCombine::Average: return 0;
-      case PhysicMaterialCombine::Minimum: return 1;
-      case PhysicMaterialCombine::Multiply: return 2;
-      case PhysicMaterialCombine::Maximum: return 3;
+      case PhysicMaterialCombine::Average:
+        return 0;
+      case PhysicMaterialCombine::Minimum:
+        return 1;
+      case PhysicMaterialCombine::Multiply:
+        return 2;
+      case PhysicMaterialCombine::Maximum:
+        return 3;
     }
     return 0;
   };
   return rank(a) >= rank(b) ? a : b;
 }
 
-Ref<Object> PhysicMaterial::CloneObject() const { return Ref<Object>(std::make_shared<PhysicMaterial>(*this)); }
+Ref<Object> PhysicMaterial::CloneObject() const {
+  return Ref<Object>(std::make_shared<PhysicMaterial>(*this));
+}
 
 }  // namespace QuarnEngine

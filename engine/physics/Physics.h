@@ -48,80 +48,85 @@ class Physics {
   // True when the ray from `origin` along `direction` (need not be unit length) hits a
   // collider within maxDistance; hitInfo receives the closest hit. A ray starting inside a
   // collider does not hit that collider. A zero direction hits nothing.
-  static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
-                      int32_t layerMask = DefaultRaycastLayers,
-                      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
-  static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
-                      float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
-                      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
-  static bool Raycast(const Ray& ray, float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
-                      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
-  static bool Raycast(const Ray& ray, RaycastHit& hitInfo, float maxDistance = Mathf::Infinity,
-                      int32_t layerMask = DefaultRaycastLayers,
-                      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(
+      const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
+      int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(
+      const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
+      float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(
+      const Ray& ray, float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool Raycast(
+      const Ray& ray, RaycastHit& hitInfo, float maxDistance = Mathf::Infinity,
+      int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
   // Every hit along the ray, nearest first (one per collider).
-  static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                            float maxDistance = Mathf::Infinity,
-                                            int32_t layerMask = DefaultRaycastLayers,
-                                            QueryTriggerInteraction queryTriggerInteraction =
-                                                QueryTriggerInteraction::UseGlobal);
-  static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
-                                            int32_t layerMask = DefaultRaycastLayers,
-                                            QueryTriggerInteraction queryTriggerInteraction =
-                                                QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> RaycastAll(
+      const Vector3& origin, const Vector3& direction, float maxDistance = Mathf::Infinity,
+      int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> RaycastAll(
+      const Ray& ray, float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
   // The nearest hits written into `results` (at most its size); returns the count.
-  static int RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
-                             int32_t layerMask = DefaultRaycastLayers,
-                             QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static int RaycastNonAlloc(
+      const Ray& ray, std::span<RaycastHit> results, float maxDistance = Mathf::Infinity,
+      int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
   // Ray cast from `start` to `end`.
-  static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hitInfo,
-                       int32_t layerMask = DefaultRaycastLayers,
-                       QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool Linecast(
+      const Vector3& start, const Vector3& end, RaycastHit& hitInfo,
+      int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
 
   // ---- Sphere casts ----
   // Sweeps a sphere of `radius` from `origin` along `direction`; hitInfo receives the first
   // collider it touches (distance: how far the centre travelled). Colliders the sphere overlaps
   // at its start are not reported.
-  static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hitInfo,
-                         float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
-                         QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
-  static bool SphereCast(const Ray& ray, float radius, float maxDistance = Mathf::Infinity,
-                         int32_t layerMask = DefaultRaycastLayers,
-                         QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
-  static bool SphereCast(const Ray& ray, float radius, RaycastHit& hitInfo, float maxDistance = Mathf::Infinity,
-                         int32_t layerMask = DefaultRaycastLayers,
-                         QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
-  static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                               float maxDistance = Mathf::Infinity,
-                                               int32_t layerMask = DefaultRaycastLayers,
-                                               QueryTriggerInteraction queryTriggerInteraction =
-                                                   QueryTriggerInteraction::UseGlobal);
+  static bool SphereCast(
+      const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hitInfo,
+      float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool SphereCast(
+      const Ray& ray, float radius, float maxDistance = Mathf::Infinity,
+      int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool SphereCast(
+      const Ray& ray, float radius, RaycastHit& hitInfo, float maxDistance = Mathf::Infinity,
+      int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static std::vector<RaycastHit> SphereCastAll(
+      const Vector3& origin, float radius, const Vector3& direction,
+      float maxDistance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
 
   // ---- Overlaps ----
   // Colliders touching or inside the sphere, in the scene's order (each once).
-  static std::vector<Ref<Collider>> OverlapSphere(const Vector3& position, float radius,
-                                                  int32_t layerMask = AllLayers,
-                                                  QueryTriggerInteraction queryTriggerInteraction =
-                                                      QueryTriggerInteraction::UseGlobal);
+  static std::vector<Ref<Collider>> OverlapSphere(
+      const Vector3& position, float radius, int32_t layerMask = AllLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
   // The same into the caller's buffer: at most results.size() colliders are written (the rest
   // are not seen); returns how many were written. Allocates nothing per call.
-  static int OverlapSphereNonAlloc(const Vector3& position, float radius, std::span<Ref<Collider>> results,
-                                   int32_t layerMask = AllLayers,
-                                   QueryTriggerInteraction queryTriggerInteraction =
-                                       QueryTriggerInteraction::UseGlobal);
+  static int OverlapSphereNonAlloc(
+      const Vector3& position, float radius, std::span<Ref<Collider>> results,
+      int32_t layerMask = AllLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
   // Colliders touching or inside the box of `halfExtents` at `center` turned by `orientation`.
-  static std::vector<Ref<Collider>> OverlapBox(const Vector3& center, const Vector3& halfExtents,
-                                               const Quaternion& orientation = Quaternion::identity(),
-                                               int32_t layerMask = AllLayers,
-                                               QueryTriggerInteraction queryTriggerInteraction =
-                                                   QueryTriggerInteraction::UseGlobal);
-  static int OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, std::span<Ref<Collider>> results,
-                                const Quaternion& orientation = Quaternion::identity(),
-                                int32_t layerMask = AllLayers,
-                                QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static std::vector<Ref<Collider>> OverlapBox(
+      const Vector3& center, const Vector3& halfExtents,
+      const Quaternion& orientation = Quaternion::identity(), int32_t layerMask = AllLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static int OverlapBoxNonAlloc(
+      const Vector3& center, const Vector3& halfExtents, std::span<Ref<Collider>> results,
+      const Quaternion& orientation = Quaternion::identity(), int32_t layerMask = AllLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
   // True when any collider touches the sphere.
-  static bool CheckSphere(const Vector3& position, float radius, int32_t layerMask = DefaultRaycastLayers,
-                          QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
+  static bool CheckSphere(
+      const Vector3& position, float radius, int32_t layerMask = DefaultRaycastLayers,
+      QueryTriggerInteraction queryTriggerInteraction = QueryTriggerInteraction::UseGlobal);
 };
 
 }  // namespace QuarnEngine

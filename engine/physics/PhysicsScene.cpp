@@ -5,14 +5,14 @@
 // sync · step · contacts · messages · queries · body state · PhysicsScene facade.
 #include "engine/physics/PhysicsScene.h"
 
-#include <btBulletCollisionCommon.h>
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <array>
@@ -36,10 +36,18 @@ namespace QuarnEngine::PhysicsInternal {
 namespace {
 
 // ---- Conversions ----------------------------------------------------------------------------
-btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
-Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
-btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.x(), q.y(), q.z(), q.w()); }
+btVector3 ToBt(const Vector3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+Vector3 FromBt(const btVector3& v) {
+  return Vector3(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(const Quaternion& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quaternion FromBt(const btQuaternion& q) {
+  return Quaternion(q.x(), q.y(), q.z(), q.w());
+}
 btTransform ToBt(const Vector3& p, const Quaternion& q) {
   Quaternion n = Quaternion::Normalize(q);
   if (n.x == 0 && n.y == 0 && n.z == 0 && n.w == 0) n = Quaternion::identity();
@@ -81,16 +89,16 @@ struct ShapeHolder {
 struct ColliderRecord {
   Owner owner;
   Collider* collider = nullptr;
-  size_t index = 0;                    // position in Impl::colliders
-  BodyRecord* body = nullptr;          // the body it moves with (null: static)
-  ShapeHolder shape;                   // empty while the shape has no extent
+  size_t index = 0;            // position in Impl::colliders
+  BodyRecord* body = nullptr;  // the body it moves with (null: static)
+  ShapeHolder shape;           // empty while the shape has no extent
   ShapeDesc desc;
-  bool standalone = false;             // placed as its own object (static or trigger)
+  bool standalone = false;  // placed as its own object (static or trigger)
   bool trigger = false;
   bool placementDirty = true;
   std::unique_ptr<btCollisionObject> object;
   bool objectInWorld = false;
-  int childIndex = -1;                 // in the body's compound while a solid of it
+  int childIndex = -1;  // in the body's compound while a solid of it
   uint32_t shapeVersion = 0;
   const Mesh* mesh = nullptr;
   uint32_t meshVersion = 0;
@@ -111,11 +119,11 @@ struct BodyRecord {
   btEmptyShape empty;
   std::vector<ColliderRecord*> solids;
   bool inWorld = false;
-  bool rebuild = true;                 // compound, mass and kind must be rebuilt
+  bool rebuild = true;  // compound, mass and kind must be rebuilt
   bool childPosesDirty = false;
   bool kinematic = false;
   uint64_t transformVersion = 0;
-  Vector3 com;                         // local centre of mass (transform space, unscaled)
+  Vector3 com;  // local centre of mass (transform space, unscaled)
   Vector3 scale{1, 1, 1};
   Vector3 inertia{1, 1, 1};
   bool hasMovePosition = false;
@@ -128,7 +136,9 @@ struct BodyRecord {
   int layer = -1;
 };
 
-BodyRecord* Owner::AttachedBody() const { return body ? body : (collider ? collider->body : nullptr); }
+BodyRecord* Owner::AttachedBody() const {
+  return body ? body : (collider ? collider->body : nullptr);
+}
 
 namespace {
 
@@ -155,12 +165,14 @@ btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject
 }
 // Smooths contacts on shared edges of static triangle meshes, so rolling over a mesh course
 // does not bump at every triangle edge.
-bool AdjustMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
-                     const btCollisionObjectWrapper* w1, int partId1, int index1) {
+bool AdjustMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0,
+                     int index0, const btCollisionObjectWrapper* w1, int partId1, int index1) {
   auto isMesh = [](const btCollisionObjectWrapper* w) {
     return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
-           (w->getCollisionObject()->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
-           w->getCollisionObject()->getCollisionShape()->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE;
+           (w->getCollisionObject()->getCollisionFlags() &
+            btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
+           w->getCollisionObject()->getCollisionShape()->getShapeType() ==
+               TRIANGLE_MESH_SHAPE_PROXYTYPE;
   };
   if (isMesh(w1)) {
     btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
@@ -170,11 +182,14 @@ bool AdjustMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
   return false;
 }
 
-Vector3 AbsScale(const Vector3& s) { return Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)); }
+Vector3 AbsScale(const Vector3& s) {
+  return Vector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+}
 
 }  // namespace
 
-// ---- PhysicsScene state ------------------------------------------------------------------------------
+// ---- PhysicsScene state
+// ------------------------------------------------------------------------------
 struct ContactData {
   Vector3 point;
   Vector3 normal;  // from b towards a
@@ -215,9 +230,11 @@ struct PhysicsScene::Impl {
 
   class Dispatcher : public btCollisionDispatcher {
    public:
-    Dispatcher(btCollisionConfiguration* config, Impl* impl) : btCollisionDispatcher(config), impl_(impl) {}
+    Dispatcher(btCollisionConfiguration* config, Impl* impl)
+        : btCollisionDispatcher(config), impl_(impl) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-      return btCollisionDispatcher::needsCollision(a, b) && impl_->PairAllowed(OwnerOf(a), OwnerOf(b));
+      return btCollisionDispatcher::needsCollision(a, b) &&
+             impl_->PairAllowed(OwnerOf(a), OwnerOf(b));
     }
 
    private:
@@ -251,8 +268,10 @@ struct PhysicsScene::Impl {
   void ApplyBodyProps(BodyRecord& rec);
   void UpdateChildPoses(BodyRecord& rec);
   bool DirectShapeFits(const BodyRecord& rec, const btTransform& inverseFrame) const;
-  btTransform BodyFrame(const BodyRecord& rec, const Vector3& position, const Quaternion& rotation) const;
-  void PoseFromFrame(const BodyRecord& rec, const btTransform& frame, Vector3& position, Quaternion& rotation) const;
+  btTransform BodyFrame(const BodyRecord& rec, const Vector3& position,
+                        const Quaternion& rotation) const;
+  void PoseFromFrame(const BodyRecord& rec, const btTransform& frame, Vector3& position,
+                     Quaternion& rotation) const;
   BodyRecord* ResolveBody(const Collider& collider) const;
 
   void Sync();
@@ -281,8 +300,8 @@ bool PhysicsScene::Impl::PairAllowed(const Owner* a, const Owner* b) const {
   if (!a || !b) return false;
   BodyRecord* ba = a->AttachedBody();
   BodyRecord* bb = b->AttachedBody();
-  if (!ba && !bb) return false;             // two static colliders never interact
-  if (ba && ba == bb) return false;         // parts of one body
+  if (!ba && !bb) return false;      // two static colliders never interact
+  if (ba && ba == bb) return false;  // parts of one body
   if (a->body && a->body->solids.empty()) return false;
   if (b->body && b->body->solids.empty()) return false;
   return (a->collideMask & b->layerBits) != 0 && (b->collideMask & a->layerBits) != 0;
@@ -310,8 +329,8 @@ void PhysicsScene::Impl::CreateWorld() {
   dispatcher = std::make_unique<Dispatcher>(configuration.get(), this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                     configuration.get());
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                    solver.get(), configuration.get());
   world->setGravity(btVector3(0, 0, 0));  // gravity is set per body (useGravity)
   world->setForceUpdateAllAabbs(false);
   world->getPairCache()->setOverlapFilterCallback(&filter);
@@ -321,7 +340,8 @@ void PhysicsScene::Impl::CreateWorld() {
   gCalculateCombinedFrictionCallback = &CombinedFriction;
   gCalculateCombinedRestitutionCallback = &CombinedRestitution;
   gContactAddedCallback = &AdjustMeshEdges;
-  for (int i = 0; i < 32; ++i) matrixSnapshot[i] = LayerCollisionMatrix::Get3D().GetCollisionMask(i);
+  for (int i = 0; i < 32; ++i)
+    matrixSnapshot[i] = LayerCollisionMatrix::Get3D().GetCollisionMask(i);
 }
 
 void PhysicsScene::Impl::DestroyWorld() {
@@ -345,8 +365,12 @@ void PhysicsScene::Impl::DestroyWorld() {
   configuration.reset();
 }
 
-ColliderRecord* PhysicsScene::Impl::RecordOf(const Collider& c) const { return c.record_; }
-BodyRecord* PhysicsScene::Impl::RecordOf(const Rigidbody& b) const { return b.record_; }
+ColliderRecord* PhysicsScene::Impl::RecordOf(const Collider& c) const {
+  return c.record_;
+}
+BodyRecord* PhysicsScene::Impl::RecordOf(const Rigidbody& b) const {
+  return b.record_;
+}
 
 // ---- Shapes -----------------------------------------------------------------------------------
 bool PhysicsScene::Impl::BuildShape(ColliderRecord& rec, bool forDynamicBody) {
@@ -362,7 +386,8 @@ bool PhysicsScene::Impl::BuildShape(ColliderRecord& rec, bool forDynamicBody) {
       break;
     }
     case ShapeKind::Box: {
-      Vector3 h(std::max(d.halfExtents.x, 1e-5f), std::max(d.halfExtents.y, 1e-5f), std::max(d.halfExtents.z, 1e-5f));
+      Vector3 h(std::max(d.halfExtents.x, 1e-5f), std::max(d.halfExtents.y, 1e-5f),
+                std::max(d.halfExtents.z, 1e-5f));
       auto box = std::make_unique<btBoxShape>(ToBt(h));
       box->setMargin(std::min(kBoxMargin, 0.2f * std::min({h.x, h.y, h.z})));
       holder.shape = std::move(box);
@@ -391,8 +416,9 @@ bool PhysicsScene::Impl::BuildShape(ColliderRecord& rec, bool forDynamicBody) {
       if (concave && forDynamicBody) {
         if (!rec.warnedConcaveOnDynamic) {
           rec.warnedConcaveOnDynamic = true;
-          Debug::LogWarning("MeshCollider on a dynamic Rigidbody uses the convex hull of its mesh; set convex "
-                            "to true or make the body kinematic.");
+          Debug::LogWarning(
+              "MeshCollider on a dynamic Rigidbody uses the convex hull of its mesh; set convex "
+              "to true or make the body kinematic.");
         }
         concave = false;
       }
@@ -417,15 +443,17 @@ bool PhysicsScene::Impl::BuildShape(ColliderRecord& rec, bool forDynamicBody) {
         }
         if (holder.indices.empty()) return false;
         holder.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-            static_cast<int>(holder.indices.size() / 3), holder.indices.data(), 3 * static_cast<int>(sizeof(int)),
-            static_cast<int>(verts.size()), holder.vertices.data(), 3 * static_cast<int>(sizeof(float)));
+            static_cast<int>(holder.indices.size() / 3), holder.indices.data(),
+            3 * static_cast<int>(sizeof(int)), static_cast<int>(verts.size()),
+            holder.vertices.data(), 3 * static_cast<int>(sizeof(float)));
         auto mesh = std::make_unique<btBvhTriangleMeshShape>(holder.meshArray.get(), true, true);
         holder.edgeInfo = std::make_unique<btTriangleInfoMap>();
         btGenerateInternalEdgeInfo(mesh.get(), holder.edgeInfo.get());
         holder.shape = std::move(mesh);
         holder.concave = true;
       } else {
-        auto hull = std::make_unique<btConvexHullShape>(holder.vertices.data(), static_cast<int>(verts.size()),
+        auto hull = std::make_unique<btConvexHullShape>(holder.vertices.data(),
+                                                        static_cast<int>(verts.size()),
                                                         3 * static_cast<int>(sizeof(float)));
         hull->setMargin(kHullMargin);
         hull->recalcLocalAabb();
@@ -449,7 +477,8 @@ void PhysicsScene::Impl::ApplySurface(btCollisionObject& object, const Collider*
   if (m && !m->IsDestroyed()) {
     object.setFriction(m->dynamicFriction());
     object.setRestitution(m->bounciness());
-    object.setUserIndex2(static_cast<int>(m->frictionCombine()) | (static_cast<int>(m->bounceCombine()) << 4));
+    object.setUserIndex2(static_cast<int>(m->frictionCombine()) |
+                         (static_cast<int>(m->bounceCombine()) << 4));
   } else {
     object.setFriction(0.6f);
     object.setRestitution(0.0f);
@@ -529,12 +558,13 @@ void PhysicsScene::Impl::PlaceCollider(ColliderRecord& rec) {
   }
 }
 
-btTransform PhysicsScene::Impl::BodyFrame(const BodyRecord& rec, const Vector3& position, const Quaternion& rotation) const {
+btTransform PhysicsScene::Impl::BodyFrame(const BodyRecord& rec, const Vector3& position,
+                                          const Quaternion& rotation) const {
   return ToBt(position + rotation * Vector3::Scale(rec.scale, rec.com), rotation);
 }
 
-void PhysicsScene::Impl::PoseFromFrame(const BodyRecord& rec, const btTransform& frame, Vector3& position,
-                                Quaternion& rotation) const {
+void PhysicsScene::Impl::PoseFromFrame(const BodyRecord& rec, const btTransform& frame,
+                                       Vector3& position, Quaternion& rotation) const {
   rotation = FromBt(frame.getRotation());
   position = FromBt(frame.getOrigin()) - rotation * Vector3::Scale(rec.scale, rec.com);
 }
@@ -579,19 +609,22 @@ void PhysicsScene::Impl::RebuildBody(BodyRecord& rec) {
     btTransform local = inverse * ToBt(s->desc.center, s->desc.rotation);
     // Inertia: each part's own tensor (turned into body axes, diagonal kept) plus the
     // parallel-axis term, mass shared by volume.
-    float m = rb.mass() * (totalVolume > 0.0f ? s->shape.volume / totalVolume : 1.0f / rec.solids.size());
+    float m =
+        rb.mass() * (totalVolume > 0.0f ? s->shape.volume / totalVolume : 1.0f / rec.solids.size());
     btVector3 own(0, 0, 0);
     if (s->shape.concave) {
       btVector3 mn, mx;
       s->shape.shape->getAabb(btTransform::getIdentity(), mn, mx);
       btVector3 e = (mx - mn) * 0.5f;
-      own = btVector3(m / 3.0f * (e.y() * e.y() + e.z() * e.z()), m / 3.0f * (e.x() * e.x() + e.z() * e.z()),
+      own = btVector3(m / 3.0f * (e.y() * e.y() + e.z() * e.z()),
+                      m / 3.0f * (e.x() * e.x() + e.z() * e.z()),
                       m / 3.0f * (e.x() * e.x() + e.y() * e.y()));
     } else {
       s->shape.shape->calculateLocalInertia(m, own);
     }
     btMatrix3x3 r = local.getBasis();
-    btMatrix3x3 tensor = r * btMatrix3x3(own.x(), 0, 0, 0, own.y(), 0, 0, 0, own.z()) * r.transpose();
+    btMatrix3x3 tensor =
+        r * btMatrix3x3(own.x(), 0, 0, 0, own.y(), 0, 0, 0, own.z()) * r.transpose();
     btVector3 d = local.getOrigin();
     inertia += btVector3(tensor[0][0] + m * (d.y() * d.y() + d.z() * d.z()),
                          tensor[1][1] + m * (d.x() * d.x() + d.z() * d.z()),
@@ -604,7 +637,8 @@ void PhysicsScene::Impl::RebuildBody(BodyRecord& rec) {
   } else if (!rec.solids.empty()) {
     rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.solids.size()));
     for (ColliderRecord* s : rec.solids) {
-      rec.compound->addChildShape(inverse * ToBt(s->desc.center, s->desc.rotation), s->shape.shape.get());
+      rec.compound->addChildShape(inverse * ToBt(s->desc.center, s->desc.rotation),
+                                  s->shape.shape.get());
     }
     shape = rec.compound.get();
   } else {
@@ -634,7 +668,8 @@ void PhysicsScene::Impl::RebuildBody(BodyRecord& rec) {
   world->addRigidBody(rec.body.get());
   rec.inWorld = true;
   rec.body->activate(true);
-  for (ColliderRecord* s : rec.solids) s->transformVersion = s->collider->gameObjectPtr()->transformPtr()->changeVersion();
+  for (ColliderRecord* s : rec.solids)
+    s->transformVersion = s->collider->gameObjectPtr()->transformPtr()->changeVersion();
 }
 
 // Mass, kind, gravity, factors, detection mode and sleeping in place (no re-insertion).
@@ -643,7 +678,8 @@ void PhysicsScene::Impl::ApplyBodyProps(BodyRecord& rec) {
   btRigidBody& body = *rec.body;
   bool wasKinematic = rec.kinematic;
   rec.kinematic = rb.isKinematic();
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
   if (rec.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   if (rec.solids.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   body.setCollisionFlags(flags);
@@ -688,7 +724,8 @@ void PhysicsScene::Impl::ApplyBodyProps(BodyRecord& rec) {
   ApplySurface(body, rec.solids.empty() ? nullptr : rec.solids.front()->collider);
 }
 
-bool PhysicsScene::Impl::DirectShapeFits(const BodyRecord& rec, const btTransform& inverseFrame) const {
+bool PhysicsScene::Impl::DirectShapeFits(const BodyRecord& rec,
+                                         const btTransform& inverseFrame) const {
   if (rec.solids.size() != 1) return false;
   const ColliderRecord* s = rec.solids.front();
   if (s->shape.concave) return false;
@@ -709,7 +746,8 @@ void PhysicsScene::Impl::UpdateChildPoses(BodyRecord& rec) {
   int n = static_cast<int>(rec.solids.size());
   for (int i = 0; i < n; ++i) {
     ColliderRecord* s = rec.solids[i];
-    rec.compound->updateChildTransform(i, inverse * ToBt(s->desc.center, s->desc.rotation), i == n - 1);
+    rec.compound->updateChildTransform(i, inverse * ToBt(s->desc.center, s->desc.rotation),
+                                       i == n - 1);
   }
   if (rec.inWorld) world->updateSingleAabb(rec.body.get());
 }
@@ -725,7 +763,8 @@ void PhysicsScene::Impl::SyncCollider(ColliderRecord& rec) {
   bool shapeChanged = c.shapeVersion() != rec.shapeVersion;
   if (rec.mesh && rec.mesh->version() != rec.meshVersion) shapeChanged = true;
   bool moved = tr->changeVersion() != rec.transformVersion;
-  if (moved && !shapeChanged && !(AbsScale(tr->lossyScale()) == AbsScale(rec.scale))) shapeChanged = true;
+  if (moved && !shapeChanged && !(AbsScale(tr->lossyScale()) == AbsScale(rec.scale)))
+    shapeChanged = true;
   if (rec.placementDirty || shapeChanged) {
     PlaceCollider(rec);
     return;
@@ -744,7 +783,8 @@ void PhysicsScene::Impl::SyncCollider(ColliderRecord& rec) {
     rec.materialVersion = m ? m->version() : 0;
     if (rec.standalone && rec.object) {
       ApplySurface(*rec.object, &c);
-    } else if (rec.body && !rec.body->solids.empty() && rec.body->solids.front() == &rec && rec.body->body) {
+    } else if (rec.body && !rec.body->solids.empty() && rec.body->solids.front() == &rec &&
+               rec.body->body) {
       ApplySurface(*rec.body->body, &c);
     }
   }
@@ -864,9 +904,11 @@ void PhysicsScene::Impl::Step(float dt) {
     const Rigidbody& rb = *rec.rb;
     if (!rec.kinematic) {
       btVector3 v = body.getLinearVelocity();
-      if (v.length() > rb.maxLinearVelocity()) body.setLinearVelocity(v.normalized() * rb.maxLinearVelocity());
+      if (v.length() > rb.maxLinearVelocity())
+        body.setLinearVelocity(v.normalized() * rb.maxLinearVelocity());
       btVector3 w = body.getAngularVelocity();
-      if (w.length() > rb.maxAngularVelocity()) body.setAngularVelocity(w.normalized() * rb.maxAngularVelocity());
+      if (w.length() > rb.maxAngularVelocity())
+        body.setAngularVelocity(w.normalized() * rb.maxAngularVelocity());
     }
     Vector3 position;
     Quaternion rotation;
@@ -973,7 +1015,8 @@ void PhysicsScene::Impl::Dispatch() {
   static constexpr Detail::PairMessages<const Ref<Collider>&> kTriggerMessages{
       &MonoBehaviour::OnTriggerEnter, &MonoBehaviour::OnTriggerStay, &MonoBehaviour::OnTriggerExit};
   static constexpr Detail::PairMessages<const Collision&> kCollisionMessages{
-      &MonoBehaviour::OnCollisionEnter, &MonoBehaviour::OnCollisionStay, &MonoBehaviour::OnCollisionExit};
+      &MonoBehaviour::OnCollisionEnter, &MonoBehaviour::OnCollisionStay,
+      &MonoBehaviour::OnCollisionExit};
   contactPairs.Dispatch(kTriggerMessages, kCollisionMessages, MakeCollision);
 }
 
@@ -997,13 +1040,15 @@ struct QueryFilter {
   }
   bool ColliderPasses(const Collider* c) const {
     if (!c || !c->gameObjectPtr()) return false;
-    if (!((static_cast<uint32_t>(layerMask) >> (c->gameObjectPtr()->layer() & 31)) & 1u)) return false;
+    if (!((static_cast<uint32_t>(layerMask) >> (c->gameObjectPtr()->layer() & 31)) & 1u))
+      return false;
     return hitTriggers || !c->isTrigger();
   }
 };
 
 bool HitTriggers(QueryTriggerInteraction qti, bool global) {
-  return qti == QueryTriggerInteraction::Collide || (qti == QueryTriggerInteraction::UseGlobal && global);
+  return qti == QueryTriggerInteraction::Collide ||
+         (qti == QueryTriggerInteraction::UseGlobal && global);
 }
 
 struct Found {
@@ -1026,8 +1071,9 @@ void KeepNearestPerCollider(std::vector<Found>& hits, const Found& f) {
 
 }  // namespace
 
-void PhysicsScene::RaycastQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
-                         QueryTriggerInteraction qti, bool closestOnly, std::vector<RaycastHit>& out) {
+void PhysicsScene::RaycastQuery(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                int32_t layerMask, QueryTriggerInteraction qti, bool closestOnly,
+                                std::vector<RaycastHit>& out) {
   out.clear();
   Impl& impl = *impl_;
   impl.Sync();
@@ -1037,7 +1083,8 @@ void PhysicsScene::RaycastQuery(const Vector3& origin, const Vector3& direction,
   // Bound an unlimited ray by the scene's extent (keeps the hit fraction precise).
   btVector3 wmin, wmax;
   impl.broadphase->getBroadphaseAabb(wmin, wmax);
-  float reach = (FromBt((wmin + wmax) * 0.5f) - origin).magnitude() + FromBt(wmax - wmin).magnitude() + 1.0f;
+  float reach =
+      (FromBt((wmin + wmax) * 0.5f) - origin).magnitude() + FromBt(wmax - wmin).magnitude() + 1.0f;
   if (!std::isfinite(reach)) reach = 1e6f;
   float length = std::min(maxDistance, reach);
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
@@ -1050,7 +1097,8 @@ void PhysicsScene::RaycastQuery(const Vector3& origin, const Vector3& direction,
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return filter.ObjectMayPass(static_cast<btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
       const Owner* w = OwnerOf(r.m_collisionObject);
       // Inside a body's compound the part index comes as the "triangle" of part -1; a mesh
       // part reports its own part and triangle instead.
@@ -1058,10 +1106,12 @@ void PhysicsScene::RaycastQuery(const Vector3& origin, const Vector3& direction,
       int index = (w && w->body && info && info->m_shapePart == -1) ? info->m_triangleIndex : -1;
       Collider* c = impl->ResolveCollider(w, index);
       if (!filter.ColliderPasses(c)) return m_closestHitFraction;
-      bool meshHit = info && ((w && w->collider && w->collider->shape.concave) || (w && w->body && info->m_shapePart != -1));
+      bool meshHit = info && ((w && w->collider && w->collider->shape.concave) ||
+                              (w && w->body && info->m_shapePart != -1));
       int triangle = meshHit ? info->m_triangleIndex : -1;
-      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      btVector3 n = normalInWorldSpace
+                        ? r.m_hitNormalLocal
+                        : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
       hits.push_back(Found{c, r.m_hitFraction, FromBt(n.normalized()), Vector3(), triangle});
       if (closest) {
         m_closestHitFraction = r.m_hitFraction;
@@ -1083,7 +1133,8 @@ void PhysicsScene::RaycastQuery(const Vector3& origin, const Vector3& direction,
     if (f.fraction <= 0.0f) continue;
     KeepNearestPerCollider(nearest, f);
   }
-  std::sort(nearest.begin(), nearest.end(), [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
+  std::sort(nearest.begin(), nearest.end(),
+            [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
   if (closestOnly && nearest.size() > 1) nearest.resize(1);
   for (const Found& f : nearest) {
     float distance = f.fraction * length;
@@ -1091,18 +1142,21 @@ void PhysicsScene::RaycastQuery(const Vector3& origin, const Vector3& direction,
   }
 }
 
-void PhysicsScene::SphereCastQuery(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                            int32_t layerMask, QueryTriggerInteraction qti, bool closestOnly,
-                            std::vector<RaycastHit>& out) {
+void PhysicsScene::SphereCastQuery(const Vector3& origin, float radius, const Vector3& direction,
+                                   float maxDistance, int32_t layerMask,
+                                   QueryTriggerInteraction qti, bool closestOnly,
+                                   std::vector<RaycastHit>& out) {
   out.clear();
   Impl& impl = *impl_;
   impl.Sync();
   float len = direction.magnitude();
-  if (!(len > 1e-12f) || !(maxDistance > 0.0f) || std::isnan(maxDistance) || !(radius >= 0.0f)) return;
+  if (!(len > 1e-12f) || !(maxDistance > 0.0f) || std::isnan(maxDistance) || !(radius >= 0.0f))
+    return;
   Vector3 dir = direction / len;
   btVector3 wmin, wmax;
   impl.broadphase->getBroadphaseAabb(wmin, wmax);
-  float reach = (FromBt((wmin + wmax) * 0.5f) - origin).magnitude() + FromBt(wmax - wmin).magnitude() + radius + 1.0f;
+  float reach = (FromBt((wmin + wmax) * 0.5f) - origin).magnitude() +
+                FromBt(wmax - wmin).magnitude() + radius + 1.0f;
   if (!std::isfinite(reach)) reach = 1e6f;
   float length = std::min(maxDistance, reach);
   btSphereShape sphere(std::max(radius, 1e-5f));
@@ -1116,7 +1170,8 @@ void PhysicsScene::SphereCastQuery(const Vector3& origin, float radius, const Ve
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return filter.ObjectMayPass(static_cast<btCollisionObject*>(proxy->m_clientObject));
     }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
       const Owner* w = OwnerOf(r.m_hitCollisionObject);
       int index = -1;
       if (r.m_localShapeInfo && w && w->body && r.m_localShapeInfo->m_shapePart == -1)
@@ -1124,11 +1179,13 @@ void PhysicsScene::SphereCastQuery(const Vector3& origin, float radius, const Ve
       Collider* c = impl->ResolveCollider(w, index);
       if (!filter.ColliderPasses(c)) return m_closestHitFraction;
       btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                             r.m_hitNormalLocal;
       int triangle = (w && w->collider && w->collider->shape.concave && r.m_localShapeInfo)
                          ? r.m_localShapeInfo->m_triangleIndex
                          : -1;
-      hits.push_back(Found{c, r.m_hitFraction, FromBt(n.normalized()), FromBt(r.m_hitPointLocal), triangle});
+      hits.push_back(
+          Found{c, r.m_hitFraction, FromBt(n.normalized()), FromBt(r.m_hitPointLocal), triangle});
       return m_closestHitFraction;  // keep sweeping: every collider along the path is wanted
     }
   } cb;
@@ -1142,7 +1199,8 @@ void PhysicsScene::SphereCastQuery(const Vector3& origin, float radius, const Ve
     if (f.fraction <= 0.0f) continue;  // overlapping at the start: not reported
     KeepNearestPerCollider(nearest, f);
   }
-  std::sort(nearest.begin(), nearest.end(), [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
+  std::sort(nearest.begin(), nearest.end(),
+            [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
   if (closestOnly && nearest.size() > 1) nearest.resize(1);
   for (const Found& f : nearest) {
     out.emplace_back(RefOf(f.collider), f.point, f.normal, f.fraction * length, f.triangle);
@@ -1168,7 +1226,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     if (cp.getDistance() > 0.0f) return 0;
     bool firstIsQuery = w0->getCollisionObject() == query;
-    const btCollisionObject* other = firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
+    const btCollisionObject* other =
+        firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject();
     int index = firstIsQuery ? index1 : index0;
     const Owner* owner = OwnerOf(other);
     Collider* c = impl->ResolveCollider(owner, owner && owner->body ? index : -1);
@@ -1188,8 +1247,9 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
-static int RunOverlap(PhysicsScene::Impl& impl, btCollisionShape& shape, const btTransform& pose, int32_t layerMask,
-                      bool hitTriggers, std::span<Ref<Collider>> out, std::vector<Ref<Collider>>* grown) {
+static int RunOverlap(PhysicsScene::Impl& impl, btCollisionShape& shape, const btTransform& pose,
+                      int32_t layerMask, bool hitTriggers, std::span<Ref<Collider>> out,
+                      std::vector<Ref<Collider>>* grown) {
   btCollisionObject query;
   query.setCollisionShape(&shape);
   query.setWorldTransform(pose);
@@ -1204,25 +1264,27 @@ static int RunOverlap(PhysicsScene::Impl& impl, btCollisionShape& shape, const b
   return cb.count;
 }
 
-int PhysicsScene::OverlapSphereQuery(const Vector3& position, float radius, int32_t layerMask, QueryTriggerInteraction qti,
-                              std::span<Ref<Collider>> out, std::vector<Ref<Collider>>* grown) {
+int PhysicsScene::OverlapSphereQuery(const Vector3& position, float radius, int32_t layerMask,
+                                     QueryTriggerInteraction qti, std::span<Ref<Collider>> out,
+                                     std::vector<Ref<Collider>>* grown) {
   impl_->Sync();
   if (!(radius >= 0.0f) || !std::isfinite(radius)) return 0;
   btSphereShape sphere(std::max(radius, 1e-5f));
-  return RunOverlap(*impl_, sphere, btTransform(btQuaternion::getIdentity(), ToBt(position)), layerMask,
-                    HitTriggers(qti, queriesHitTriggers_), out, grown);
+  return RunOverlap(*impl_, sphere, btTransform(btQuaternion::getIdentity(), ToBt(position)),
+                    layerMask, HitTriggers(qti, queriesHitTriggers_), out, grown);
 }
 
-int PhysicsScene::OverlapBoxQuery(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
-                           int32_t layerMask, QueryTriggerInteraction qti, std::span<Ref<Collider>> out,
-                           std::vector<Ref<Collider>>* grown) {
+int PhysicsScene::OverlapBoxQuery(const Vector3& center, const Vector3& halfExtents,
+                                  const Quaternion& orientation, int32_t layerMask,
+                                  QueryTriggerInteraction qti, std::span<Ref<Collider>> out,
+                                  std::vector<Ref<Collider>>* grown) {
   impl_->Sync();
   Vector3 h = AbsScale(halfExtents);
   if (!std::isfinite(h.x) || !std::isfinite(h.y) || !std::isfinite(h.z)) return 0;
   btBoxShape box(btVector3(std::max(h.x, 1e-5f), std::max(h.y, 1e-5f), std::max(h.z, 1e-5f)));
   box.setMargin(std::min(kBoxMargin, 0.2f * std::max(std::min({h.x, h.y, h.z}), 1e-5f)));
-  return RunOverlap(*impl_, box, ToBt(center, orientation), layerMask, HitTriggers(qti, queriesHitTriggers_), out,
-                    grown);
+  return RunOverlap(*impl_, box, ToBt(center, orientation), layerMask,
+                    HitTriggers(qti, queriesHitTriggers_), out, grown);
 }
 
 Vector3 PhysicsScene::ClosestPointOnConvexHull(const Collider& collider, const Vector3& position) {
@@ -1249,7 +1311,8 @@ Vector3 PhysicsScene::ClosestPointOnConvexHull(const Collider& collider, const V
   return FromBt(result.m_pointInWorld + result.m_normalOnBInWorld * result.m_distance);
 }
 
-// ---- PhysicsScene facade -----------------------------------------------------------------------------
+// ---- PhysicsScene facade
+// -----------------------------------------------------------------------------
 namespace {
 using Slot = Detail::SteppedModuleScene<PhysicsScene>;
 }  // namespace
@@ -1258,14 +1321,18 @@ PhysicsScene& PhysicsScene::Get() {
   return Slot::Get([] { return new PhysicsScene(); });
 }
 
-PhysicsScene* PhysicsScene::Find() { return Slot::Find(); }
+PhysicsScene* PhysicsScene::Find() {
+  return Slot::Find();
+}
 
 PhysicsScene::PhysicsScene() : impl_(std::make_unique<Impl>()) {
   impl_->owner = this;
   impl_->CreateWorld();
 }
 
-PhysicsScene::~PhysicsScene() { impl_->DestroyWorld(); }
+PhysicsScene::~PhysicsScene() {
+  impl_->DestroyWorld();
+}
 
 void PhysicsScene::Clear() {
   impl_->DestroyWorld();
@@ -1274,9 +1341,15 @@ void PhysicsScene::Clear() {
   impl_->CreateWorld();
 }
 
-void PhysicsScene::Sync() { impl_->Sync(); }
-void PhysicsScene::Step(float dt) { impl_->Step(dt); }
-void PhysicsScene::DispatchMessages() { impl_->Dispatch(); }
+void PhysicsScene::Sync() {
+  impl_->Sync();
+}
+void PhysicsScene::Step(float dt) {
+  impl_->Step(dt);
+}
+void PhysicsScene::DispatchMessages() {
+  impl_->Dispatch();
+}
 
 void PhysicsScene::AddBody(Rigidbody& rb) {
   if (!impl_->bodies.Add(rb, rb.record_)) return;
@@ -1291,7 +1364,8 @@ void PhysicsScene::RemoveBody(Rigidbody& rb) {
   Impl& impl = *impl_;
   // Keep the velocities for a later return to the scene.
   rb.pendingVelocity_ = rec->body ? FromBt(rec->body->getLinearVelocity()) : Vector3::zero();
-  rb.pendingAngularVelocity_ = rec->body ? FromBt(rec->body->getAngularVelocity()) : Vector3::zero();
+  rb.pendingAngularVelocity_ =
+      rec->body ? FromBt(rec->body->getAngularVelocity()) : Vector3::zero();
   if (rec->inWorld) impl.world->removeRigidBody(rec->body.get());
   for (auto& c : impl.colliders) {
     if (c->body == rec) {
@@ -1389,7 +1463,8 @@ void PhysicsScene::SetAngularVelocity(Rigidbody& rb, const Vector3& value) {
 
 Vector3 PhysicsScene::Position(const Rigidbody& rb) const {
   const BodyRecord* rec = rb.record_;
-  if (!rec || !rec->body) return rb.gameObjectPtr() ? rb.gameObjectPtr()->transformPtr()->position() : Vector3();
+  if (!rec || !rec->body)
+    return rb.gameObjectPtr() ? rb.gameObjectPtr()->transformPtr()->position() : Vector3();
   Vector3 p;
   Quaternion q;
   impl_->PoseFromFrame(*rec, rec->body->getWorldTransform(), p, q);
@@ -1399,7 +1474,8 @@ Vector3 PhysicsScene::Position(const Rigidbody& rb) const {
 Quaternion PhysicsScene::Rotation(const Rigidbody& rb) const {
   const BodyRecord* rec = rb.record_;
   if (!rec || !rec->body)
-    return rb.gameObjectPtr() ? rb.gameObjectPtr()->transformPtr()->rotation() : Quaternion::identity();
+    return rb.gameObjectPtr() ? rb.gameObjectPtr()->transformPtr()->rotation()
+                              : Quaternion::identity();
   return FromBt(rec->body->getWorldTransform().getRotation());
 }
 
@@ -1451,9 +1527,15 @@ void PhysicsScene::AddForce(Rigidbody& rb, const Vector3& force, ForceMode mode)
   if (force.sqrMagnitude() == 0.0f) return;
   btRigidBody& body = *rec->body;
   switch (mode) {
-    case ForceMode::Force: body.applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: body.applyCentralForce(ToBt(force * rb.mass())); break;
-    case ForceMode::Impulse: body.applyCentralImpulse(ToBt(force)); break;
+    case ForceMode::Force:
+      body.applyCentralForce(ToBt(force));
+      break;
+    case ForceMode::Acceleration:
+      body.applyCentralForce(ToBt(force * rb.mass()));
+      break;
+    case ForceMode::Impulse:
+      body.applyCentralImpulse(ToBt(force));
+      break;
     case ForceMode::VelocityChange:
       body.setLinearVelocity(body.getLinearVelocity() + ToBt(force) * body.getLinearFactor());
       break;
@@ -1471,9 +1553,15 @@ void PhysicsScene::AddTorque(Rigidbody& rb, const Vector3& torque, ForceMode mod
   if (torque.sqrMagnitude() == 0.0f) return;
   btRigidBody& body = *rec->body;
   switch (mode) {
-    case ForceMode::Force: body.applyTorque(ToBt(torque)); break;
-    case ForceMode::Acceleration: rec->pendingAngularAcceleration += torque; break;
-    case ForceMode::Impulse: body.applyTorqueImpulse(ToBt(torque)); break;
+    case ForceMode::Force:
+      body.applyTorque(ToBt(torque));
+      break;
+    case ForceMode::Acceleration:
+      rec->pendingAngularAcceleration += torque;
+      break;
+    case ForceMode::Impulse:
+      body.applyTorqueImpulse(ToBt(torque));
+      break;
     case ForceMode::VelocityChange:
       body.setAngularVelocity(body.getAngularVelocity() + ToBt(torque) * body.getAngularFactor());
       break;
@@ -1481,7 +1569,8 @@ void PhysicsScene::AddTorque(Rigidbody& rb, const Vector3& torque, ForceMode mod
   body.activate(true);
 }
 
-void PhysicsScene::AddForceAtPosition(Rigidbody& rb, const Vector3& force, const Vector3& position, ForceMode mode) {
+void PhysicsScene::AddForceAtPosition(Rigidbody& rb, const Vector3& force, const Vector3& position,
+                                      ForceMode mode) {
   BodyRecord* rec = rb.record_;
   if (!rec || !rec->body || rec->kinematic) return;
   Vector3 arm = position - WorldCenterOfMass(rb);

@@ -57,7 +57,8 @@ class PhysicsScene {
   void MoveRotation(Rigidbody& body, const Quaternion& rotation);
   void AddForce(Rigidbody& body, const Vector3& force, ForceMode mode);
   void AddTorque(Rigidbody& body, const Vector3& torque, ForceMode mode);
-  void AddForceAtPosition(Rigidbody& body, const Vector3& force, const Vector3& position, ForceMode mode);
+  void AddForceAtPosition(Rigidbody& body, const Vector3& force, const Vector3& position,
+                          ForceMode mode);
   Vector3 WorldCenterOfMass(const Rigidbody& body) const;
   Vector3 LocalCenterOfMass(const Rigidbody& body) const;
   Vector3 InertiaTensor(const Rigidbody& body) const;
@@ -73,17 +74,19 @@ class PhysicsScene {
 
   // ---- Queries (sync first) ----
   // Hits sorted by distance, at most one per collider; `closestOnly` stops at the nearest.
-  void RaycastQuery(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
-                    QueryTriggerInteraction qti, bool closestOnly, std::vector<RaycastHit>& out);
-  void SphereCastQuery(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
-                       int32_t layerMask, QueryTriggerInteraction qti, bool closestOnly,
-                       std::vector<RaycastHit>& out);
+  void RaycastQuery(const Vector3& origin, const Vector3& direction, float maxDistance,
+                    int32_t layerMask, QueryTriggerInteraction qti, bool closestOnly,
+                    std::vector<RaycastHit>& out);
+  void SphereCastQuery(const Vector3& origin, float radius, const Vector3& direction,
+                       float maxDistance, int32_t layerMask, QueryTriggerInteraction qti,
+                       bool closestOnly, std::vector<RaycastHit>& out);
   // Writes into `out` (up to its size) or, when `grow` is set, appends to `grown`.
-  int OverlapSphereQuery(const Vector3& position, float radius, int32_t layerMask, QueryTriggerInteraction qti,
-                         std::span<Ref<Collider>> out, std::vector<Ref<Collider>>* grown);
-  int OverlapBoxQuery(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
-                      int32_t layerMask, QueryTriggerInteraction qti, std::span<Ref<Collider>> out,
-                      std::vector<Ref<Collider>>* grown);
+  int OverlapSphereQuery(const Vector3& position, float radius, int32_t layerMask,
+                         QueryTriggerInteraction qti, std::span<Ref<Collider>> out,
+                         std::vector<Ref<Collider>>* grown);
+  int OverlapBoxQuery(const Vector3& center, const Vector3& halfExtents,
+                      const Quaternion& orientation, int32_t layerMask, QueryTriggerInteraction qti,
+                      std::span<Ref<Collider>> out, std::vector<Ref<Collider>>* grown);
   // Closest point of a convex mesh collider's hull (world).
   Vector3 ClosestPointOnConvexHull(const Collider& collider, const Vector3& position);
 

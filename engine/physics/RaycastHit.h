@@ -16,7 +16,10 @@ class RaycastHit {
   RaycastHit() = default;
   RaycastHit(Ref<Collider> collider, const Vector3& point, const Vector3& normal, float distance,
              int triangleIndex = -1)
-      : collider_(std::move(collider)), point_(point), normal_(normal), distance_(distance),
+      : collider_(std::move(collider)),
+        point_(point),
+        normal_(normal),
+        distance_(distance),
         triangleIndex_(triangleIndex) {}
 
   const Ref<Collider>& collider() const noexcept { return collider_; }

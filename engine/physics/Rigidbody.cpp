@@ -37,7 +37,9 @@ Rigidbody::~Rigidbody() {
   }
 }
 
-void Rigidbody::OnComponentEnable() { PhysicsScene::Get().AddBody(*this); }
+void Rigidbody::OnComponentEnable() {
+  PhysicsScene::Get().AddBody(*this);
+}
 void Rigidbody::OnComponentDisable() {
   if (record_) PhysicsScene::Get().RemoveBody(*this);
 }
@@ -46,7 +48,9 @@ void Rigidbody::OnComponentDestroy() {
 }
 
 namespace {
-float NonNegative(float value) { return value >= 0.0f ? value : 0.0f; }  // also maps NaN to 0
+float NonNegative(float value) {
+  return value >= 0.0f ? value : 0.0f;
+}  // also maps NaN to 0
 }  // namespace
 
 void Rigidbody::SetMass(float value) {
@@ -59,8 +63,12 @@ void Rigidbody::SetMass(float value) {
   if (record_) PhysicsScene::Get().BodyChanged(*this, true);
 }
 
-void Rigidbody::SetDrag(float value) { drag_ = NonNegative(value); }
-void Rigidbody::SetAngularDrag(float value) { angularDrag_ = NonNegative(value); }
+void Rigidbody::SetDrag(float value) {
+  drag_ = NonNegative(value);
+}
+void Rigidbody::SetAngularDrag(float value) {
+  angularDrag_ = NonNegative(value);
+}
 
 void Rigidbody::SetUseGravity(bool value) {
   if (value == useGravity_) return;
@@ -84,9 +92,15 @@ void Rigidbody::SetFreezeRotation(bool value) {
                        : (constraints_ & ~RigidbodyConstraints::FreezeRotation));
 }
 
-void Rigidbody::SetMaxAngularVelocity(float value) { maxAngularVelocity_ = NonNegative(value); }
-void Rigidbody::SetMaxLinearVelocity(float value) { maxLinearVelocity_ = NonNegative(value); }
-void Rigidbody::SetMaxDepenetrationVelocity(float value) { maxDepenetrationVelocity_ = NonNegative(value); }
+void Rigidbody::SetMaxAngularVelocity(float value) {
+  maxAngularVelocity_ = NonNegative(value);
+}
+void Rigidbody::SetMaxLinearVelocity(float value) {
+  maxLinearVelocity_ = NonNegative(value);
+}
+void Rigidbody::SetMaxDepenetrationVelocity(float value) {
+  maxDepenetrationVelocity_ = NonNegative(value);
+}
 
 void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode value) {
   if (value == collisionDetectionMode_) return;
@@ -99,7 +113,9 @@ void Rigidbody::SetSleepThreshold(float value) {
   if (record_) PhysicsScene::Get().BodyChanged(*this);
 }
 
-Vector3 Rigidbody::velocity() const { return record_ ? PhysicsScene::Get().Velocity(*this) : pendingVelocity_; }
+Vector3 Rigidbody::velocity() const {
+  return record_ ? PhysicsScene::Get().Velocity(*this) : pendingVelocity_;
+}
 void Rigidbody::SetVelocity(const Vector3& value) {
   if (record_) {
     PhysicsScene::Get().SetVelocity(*this, value);
@@ -138,33 +154,47 @@ Vector3 Rigidbody::worldCenterOfMass() const {
   const GameObject* go = gameObjectPtr();
   return go ? go->transformPtr()->TransformPoint(centerOfMass()) : centerOfMass();
 }
-Vector3 Rigidbody::inertiaTensor() const { return record_ ? PhysicsScene::Get().InertiaTensor(*this) : Vector3::one(); }
+Vector3 Rigidbody::inertiaTensor() const {
+  return record_ ? PhysicsScene::Get().InertiaTensor(*this) : Vector3::one();
+}
 
 Vector3 Rigidbody::position() const {
   if (record_) return PhysicsScene::Get().Position(*this);
   const GameObject* go = gameObjectPtr();
   return go ? go->transformPtr()->position() : Vector3::zero();
 }
-void Rigidbody::SetPosition(const Vector3& value) { PhysicsScene::Get().Teleport(*this, &value, nullptr); }
+void Rigidbody::SetPosition(const Vector3& value) {
+  PhysicsScene::Get().Teleport(*this, &value, nullptr);
+}
 
 Quaternion Rigidbody::rotation() const {
   if (record_) return PhysicsScene::Get().Rotation(*this);
   const GameObject* go = gameObjectPtr();
   return go ? go->transformPtr()->rotation() : Quaternion::identity();
 }
-void Rigidbody::SetRotation(const Quaternion& value) { PhysicsScene::Get().Teleport(*this, nullptr, &value); }
+void Rigidbody::SetRotation(const Quaternion& value) {
+  PhysicsScene::Get().Teleport(*this, nullptr, &value);
+}
 
-void Rigidbody::MovePosition(const Vector3& position) { PhysicsScene::Get().MovePosition(*this, position); }
-void Rigidbody::MoveRotation(const Quaternion& rotation) { PhysicsScene::Get().MoveRotation(*this, rotation); }
+void Rigidbody::MovePosition(const Vector3& position) {
+  PhysicsScene::Get().MovePosition(*this, position);
+}
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+  PhysicsScene::Get().MoveRotation(*this, rotation);
+}
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
   if (record_) PhysicsScene::Get().AddForce(*this, force, mode);
 }
-void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) { AddForce(rotation() * force, mode); }
+void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
+  AddForce(rotation() * force, mode);
+}
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
   if (record_) PhysicsScene::Get().AddTorque(*this, torque, mode);
 }
-void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) { AddTorque(rotation() * torque, mode); }
+void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
+  AddTorque(rotation() * torque, mode);
+}
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
   if (record_) PhysicsScene::Get().AddForceAtPosition(*this, force, position, mode);
 }
@@ -173,7 +203,9 @@ Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
   return velocity() + Vector3::Cross(angularVelocity(), worldPoint - worldCenterOfMass());
 }
 
-bool Rigidbody::IsSleeping() const { return record_ && PhysicsScene::Get().IsSleeping(*this); }
+bool Rigidbody::IsSleeping() const {
+  return record_ && PhysicsScene::Get().IsSleeping(*this);
+}
 void Rigidbody::Sleep() {
   if (record_) PhysicsScene::Get().Sleep(*this);
 }

@@ -47,7 +47,12 @@ enum class RigidbodyInterpolation { None = 0, Interpolate = 1, Extrapolate = 2 }
 
 // Discrete tests overlaps at the end of each step; every continuous mode sweeps the body's
 // shape along its motion so that fast bodies do not pass through thin colliders.
-enum class CollisionDetectionMode { Discrete = 0, Continuous = 1, ContinuousDynamic = 2, ContinuousSpeculative = 3 };
+enum class CollisionDetectionMode {
+  Discrete = 0,
+  Continuous = 1,
+  ContinuousDynamic = 2,
+  ContinuousSpeculative = 3
+};
 
 // A body driven by the physics scene. Colliders on its object and on its descendants (down to
 // the next Rigidbody) form its shape; a body without colliders still moves and falls.
@@ -83,7 +88,9 @@ class Rigidbody final : public Component {
   RigidbodyConstraints constraints() const noexcept { return constraints_; }
   void SetConstraints(RigidbodyConstraints value);
   // Shorthand for the three rotation freezes.
-  bool freezeRotation() const noexcept { return HasFlag(constraints_, RigidbodyConstraints::FreezeRotation); }
+  bool freezeRotation() const noexcept {
+    return HasFlag(constraints_, RigidbodyConstraints::FreezeRotation);
+  }
   void SetFreezeRotation(bool value);
   // Radians per second; the angular speed is clamped to it after every step. Default 7.
   float maxAngularVelocity() const noexcept { return maxAngularVelocity_; }
@@ -130,14 +137,19 @@ class Rigidbody final : public Component {
 
   // ---- Forces (ignored by kinematic bodies; a non-zero force wakes the body) ----
   void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
-  void AddForce(float x, float y, float z, ForceMode mode = ForceMode::Force) { AddForce(Vector3(x, y, z), mode); }
+  void AddForce(float x, float y, float z, ForceMode mode = ForceMode::Force) {
+    AddForce(Vector3(x, y, z), mode);
+  }
   void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
-  void AddTorque(float x, float y, float z, ForceMode mode = ForceMode::Force) { AddTorque(Vector3(x, y, z), mode); }
+  void AddTorque(float x, float y, float z, ForceMode mode = ForceMode::Force) {
+    AddTorque(Vector3(x, y, z), mode);
+  }
   void AddRelativeTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
   // The force applied at a world point: the linear part as AddForce, plus the torque
   // (point − worldCenterOfMass) × force in the same mode.
-  void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
+  void AddForceAtPosition(const Vector3& force, const Vector3& position,
+                          ForceMode mode = ForceMode::Force);
   // Velocity of a world point rigidly attached to the body.
   Vector3 GetPointVelocity(const Vector3& worldPoint) const;
 

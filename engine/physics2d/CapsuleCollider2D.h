@@ -24,8 +24,8 @@ class CapsuleCollider2D final : public Collider2D {
 
   // The pieces of a capsule of `size` and `direction` centred at the origin, in local units:
   // two circles and the rectangle between them (or one circle). Shared with the casts.
-  static void LocalPieces(const Vector2& size, CapsuleDirection2D direction, Vector2& capA, Vector2& capB,
-                          float& radius);
+  static void LocalPieces(const Vector2& size, CapsuleDirection2D direction, Vector2& capA,
+                          Vector2& capB, float& radius);
 
  private:
   Vector2 size_{0.5f, 1.0f};

@@ -48,10 +48,16 @@ void Collider2D::SetOffset(const Vector2& value) {
   MarkShapeChanged();
 }
 
-void Collider2D::SetSharedMaterial(Ref<PhysicsMaterial2D> material) { sharedMaterial_ = std::move(material); }
+void Collider2D::SetSharedMaterial(Ref<PhysicsMaterial2D> material) {
+  sharedMaterial_ = std::move(material);
+}
 
-float Collider2D::friction() const { return sharedMaterial_ ? sharedMaterial_->friction() : 0.4f; }
-float Collider2D::bounciness() const { return sharedMaterial_ ? sharedMaterial_->bounciness() : 0.0f; }
+float Collider2D::friction() const {
+  return sharedMaterial_ ? sharedMaterial_->friction() : 0.4f;
+}
+float Collider2D::bounciness() const {
+  return sharedMaterial_ ? sharedMaterial_->bounciness() : 0.0f;
+}
 
 Ref<Rigidbody2D> Collider2D::attachedRigidbody() const {
   const GameObject* go = gameObjectPtr();
@@ -63,7 +69,9 @@ bool Collider2D::IsInScene() const {
   return enabled_ && !IsDestroyed() && go && !go->IsDestroyed() && go->activeInHierarchy();
 }
 
-void Collider2D::OnComponentEnable() { Physics2DScene::Get().AddCollider(*this); }
+void Collider2D::OnComponentEnable() {
+  Physics2DScene::Get().AddCollider(*this);
+}
 void Collider2D::OnComponentDisable() {
   if (record_) Physics2DScene::Get().RemoveCollider(*this);
 }

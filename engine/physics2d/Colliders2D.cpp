@@ -23,10 +23,12 @@ const Transform* TransformOf(const Component& c) {
   return go ? go->transformPtr() : nullptr;
 }
 
-Vector2 World(const Transform& tr, const Vector2& local) { return Vector2(tr.TransformPoint(Vector3(local.x, local.y, 0))); }
+Vector2 World(const Transform& tr, const Vector2& local) {
+  return Vector2(tr.TransformPoint(Vector3(local.x, local.y, 0)));
+}
 
-void AddPolygon(ShapeSet2D& out, const Transform& tr, const Vector2& offset, const std::vector<Vector2>& points,
-                ShapePiece2D::Kind kind) {
+void AddPolygon(ShapeSet2D& out, const Transform& tr, const Vector2& offset,
+                const std::vector<Vector2>& points, ShapePiece2D::Kind kind) {
   ShapePiece2D piece;
   piece.kind = kind;
   piece.points.reserve(points.size());
@@ -47,7 +49,8 @@ void BoxCollider2D::BuildWorldShape(ShapeSet2D& out) const {
   if (!tr) return;
   out.depth = tr->position().z;
   Vector2 h = size_ * 0.5f;
-  AddPolygon(out, *tr, offset(), {Vector2(-h.x, -h.y), Vector2(h.x, -h.y), Vector2(h.x, h.y), Vector2(-h.x, h.y)},
+  AddPolygon(out, *tr, offset(),
+             {Vector2(-h.x, -h.y), Vector2(h.x, -h.y), Vector2(h.x, h.y), Vector2(-h.x, h.y)},
              ShapePiece2D::Kind::Polygon);
 }
 
@@ -80,8 +83,8 @@ void CapsuleCollider2D::SetDirection(CapsuleDirection2D value) {
   MarkShapeChanged();
 }
 
-void CapsuleCollider2D::LocalPieces(const Vector2& size, CapsuleDirection2D direction, Vector2& capA, Vector2& capB,
-                                    float& radius) {
+void CapsuleCollider2D::LocalPieces(const Vector2& size, CapsuleDirection2D direction,
+                                    Vector2& capA, Vector2& capB, float& radius) {
   Vector2 s(std::fabs(size.x), std::fabs(size.y));
   bool vertical = direction == CapsuleDirection2D::Vertical;
   float across = vertical ? s.x : s.y;
@@ -124,7 +127,8 @@ void CapsuleCollider2D::BuildWorldShape(ShapeSet2D& out) const {
 
 // ---- PolygonCollider2D ----
 PolygonCollider2D::PolygonCollider2D()
-    : points_{Vector2(-0.5f, -0.5f), Vector2(0.5f, -0.5f), Vector2(0.5f, 0.5f), Vector2(-0.5f, 0.5f)} {}
+    : points_{Vector2(-0.5f, -0.5f), Vector2(0.5f, -0.5f), Vector2(0.5f, 0.5f),
+              Vector2(-0.5f, 0.5f)} {}
 
 void PolygonCollider2D::SetPoints(std::vector<Vector2> points) {
   points_ = std::move(points);

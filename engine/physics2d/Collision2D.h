@@ -22,10 +22,17 @@ class ContactPoint2D {
   ContactPoint2D() = default;
   ContactPoint2D(const Vector2& point, const Vector2& normal, float separation, float normalImpulse,
                  float tangentImpulse, const Vector2& relativeVelocity, Ref<Collider2D> collider,
-                 Ref<Collider2D> otherCollider, Ref<Rigidbody2D> rigidbody, Ref<Rigidbody2D> otherRigidbody)
-      : point_(point), normal_(normal), relativeVelocity_(relativeVelocity), separation_(separation),
-        normalImpulse_(normalImpulse), tangentImpulse_(tangentImpulse), collider_(std::move(collider)),
-        otherCollider_(std::move(otherCollider)), rigidbody_(std::move(rigidbody)),
+                 Ref<Collider2D> otherCollider, Ref<Rigidbody2D> rigidbody,
+                 Ref<Rigidbody2D> otherRigidbody)
+      : point_(point),
+        normal_(normal),
+        relativeVelocity_(relativeVelocity),
+        separation_(separation),
+        normalImpulse_(normalImpulse),
+        tangentImpulse_(tangentImpulse),
+        collider_(std::move(collider)),
+        otherCollider_(std::move(otherCollider)),
+        rigidbody_(std::move(rigidbody)),
         otherRigidbody_(std::move(otherRigidbody)) {}
 
   const Vector2& point() const noexcept { return point_; }
@@ -60,9 +67,13 @@ class Collision2D {
  public:
   Collision2D() = default;
   Collision2D(Ref<Collider2D> collider, Ref<Collider2D> otherCollider, Ref<Rigidbody2D> rigidbody,
-              Ref<Rigidbody2D> otherRigidbody, const Vector2& relativeVelocity, std::vector<ContactPoint2D> contacts)
-      : collider_(std::move(collider)), otherCollider_(std::move(otherCollider)), rigidbody_(std::move(rigidbody)),
-        otherRigidbody_(std::move(otherRigidbody)), relativeVelocity_(relativeVelocity),
+              Ref<Rigidbody2D> otherRigidbody, const Vector2& relativeVelocity,
+              std::vector<ContactPoint2D> contacts)
+      : collider_(std::move(collider)),
+        otherCollider_(std::move(otherCollider)),
+        rigidbody_(std::move(rigidbody)),
+        otherRigidbody_(std::move(otherRigidbody)),
+        relativeVelocity_(relativeVelocity),
         contacts_(std::move(contacts)) {}
 
   const Ref<Collider2D>& collider() const noexcept { return collider_; }

@@ -48,7 +48,9 @@ ContactFilter2D& ContactFilter2D::ClearNormalAngle() {
   return *this;
 }
 
-bool ContactFilter2D::isFiltering() const { return !useTriggers || useLayerMask || useDepth || useNormalAngle; }
+bool ContactFilter2D::isFiltering() const {
+  return !useTriggers || useLayerMask || useDepth || useNormalAngle;
+}
 
 bool ContactFilter2D::IsFilteringTrigger(const Collider2D& collider) const {
   return !useTriggers && collider.isTrigger();

@@ -17,7 +17,9 @@ class EdgeCollider2D final : public Collider2D {
   const std::vector<Vector2>& points() const noexcept { return points_; }
   void SetPoints(std::vector<Vector2> points);
   int pointCount() const noexcept { return static_cast<int>(points_.size()); }
-  int edgeCount() const noexcept { return points_.size() < 2 ? 0 : static_cast<int>(points_.size()) - 1; }
+  int edgeCount() const noexcept {
+    return points_.size() < 2 ? 0 : static_cast<int>(points_.size()) - 1;
+  }
 
   void BuildWorldShape(Physics2DInternal::ShapeSet2D& out) const override;
 

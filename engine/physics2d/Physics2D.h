@@ -45,125 +45,167 @@ class Physics2D {
   static void SyncTransforms();
 
   // ---- Ray and line casts ----
-  static RaycastHit2D Raycast(const Vector2& origin, const Vector2& direction, float distance = Mathf::Infinity,
-                              int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
-                              float maxDepth = Mathf::Infinity);
+  static RaycastHit2D Raycast(const Vector2& origin, const Vector2& direction,
+                              float distance = Mathf::Infinity,
+                              int32_t layerMask = DefaultRaycastLayers,
+                              float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
   static std::vector<RaycastHit2D> RaycastAll(const Vector2& origin, const Vector2& direction,
-                                              float distance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
-                                              float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
-  static int RaycastNonAlloc(const Vector2& origin, const Vector2& direction, std::span<RaycastHit2D> results,
-                             float distance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
+                                              float distance = Mathf::Infinity,
+                                              int32_t layerMask = DefaultRaycastLayers,
+                                              float minDepth = -Mathf::Infinity,
+                                              float maxDepth = Mathf::Infinity);
+  static int RaycastNonAlloc(const Vector2& origin, const Vector2& direction,
+                             std::span<RaycastHit2D> results, float distance = Mathf::Infinity,
+                             int32_t layerMask = DefaultRaycastLayers,
                              float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
   static int Raycast(const Vector2& origin, const Vector2& direction, const ContactFilter2D& filter,
                      std::span<RaycastHit2D> results, float distance = Mathf::Infinity);
-  static RaycastHit2D Linecast(const Vector2& start, const Vector2& end, int32_t layerMask = DefaultRaycastLayers,
+  static RaycastHit2D Linecast(const Vector2& start, const Vector2& end,
+                               int32_t layerMask = DefaultRaycastLayers,
                                float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
-  static int LinecastNonAlloc(const Vector2& start, const Vector2& end, std::span<RaycastHit2D> results,
-                              int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
-                              float maxDepth = Mathf::Infinity);
+  static int LinecastNonAlloc(const Vector2& start, const Vector2& end,
+                              std::span<RaycastHit2D> results,
+                              int32_t layerMask = DefaultRaycastLayers,
+                              float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
   static int Linecast(const Vector2& start, const Vector2& end, const ContactFilter2D& filter,
                       std::span<RaycastHit2D> results);
 
   // ---- Shape casts (the shape swept from `origin` along `direction`) ----
   static RaycastHit2D CircleCast(const Vector2& origin, float radius, const Vector2& direction,
-                                 float distance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
-                                 float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
-  static std::vector<RaycastHit2D> CircleCastAll(const Vector2& origin, float radius, const Vector2& direction,
+                                 float distance = Mathf::Infinity,
+                                 int32_t layerMask = DefaultRaycastLayers,
+                                 float minDepth = -Mathf::Infinity,
+                                 float maxDepth = Mathf::Infinity);
+  static std::vector<RaycastHit2D> CircleCastAll(const Vector2& origin, float radius,
+                                                 const Vector2& direction,
                                                  float distance = Mathf::Infinity,
                                                  int32_t layerMask = DefaultRaycastLayers,
-                                                 float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
+                                                 float minDepth = -Mathf::Infinity,
+                                                 float maxDepth = Mathf::Infinity);
   static int CircleCastNonAlloc(const Vector2& origin, float radius, const Vector2& direction,
                                 std::span<RaycastHit2D> results, float distance = Mathf::Infinity,
-                                int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
+                                int32_t layerMask = DefaultRaycastLayers,
+                                float minDepth = -Mathf::Infinity,
                                 float maxDepth = Mathf::Infinity);
-  static int CircleCast(const Vector2& origin, float radius, const Vector2& direction, const ContactFilter2D& filter,
-                        std::span<RaycastHit2D> results, float distance = Mathf::Infinity);
+  static int CircleCast(const Vector2& origin, float radius, const Vector2& direction,
+                        const ContactFilter2D& filter, std::span<RaycastHit2D> results,
+                        float distance = Mathf::Infinity);
   // `size` is the box's full size, `angle` its rotation in degrees.
-  static RaycastHit2D BoxCast(const Vector2& origin, const Vector2& size, float angle, const Vector2& direction,
-                              float distance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
+  static RaycastHit2D BoxCast(const Vector2& origin, const Vector2& size, float angle,
+                              const Vector2& direction, float distance = Mathf::Infinity,
+                              int32_t layerMask = DefaultRaycastLayers,
                               float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
-  static int BoxCastNonAlloc(const Vector2& origin, const Vector2& size, float angle, const Vector2& direction,
-                             std::span<RaycastHit2D> results, float distance = Mathf::Infinity,
-                             int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
-                             float maxDepth = Mathf::Infinity);
-  static int BoxCast(const Vector2& origin, const Vector2& size, float angle, const Vector2& direction,
-                     const ContactFilter2D& filter, std::span<RaycastHit2D> results, float distance = Mathf::Infinity);
-  static RaycastHit2D CapsuleCast(const Vector2& origin, const Vector2& size, CapsuleDirection2D capsuleDirection,
-                                  float angle, const Vector2& direction, float distance = Mathf::Infinity,
-                                  int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
+  static int BoxCastNonAlloc(const Vector2& origin, const Vector2& size, float angle,
+                             const Vector2& direction, std::span<RaycastHit2D> results,
+                             float distance = Mathf::Infinity,
+                             int32_t layerMask = DefaultRaycastLayers,
+                             float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
+  static int BoxCast(const Vector2& origin, const Vector2& size, float angle,
+                     const Vector2& direction, const ContactFilter2D& filter,
+                     std::span<RaycastHit2D> results, float distance = Mathf::Infinity);
+  static RaycastHit2D CapsuleCast(const Vector2& origin, const Vector2& size,
+                                  CapsuleDirection2D capsuleDirection, float angle,
+                                  const Vector2& direction, float distance = Mathf::Infinity,
+                                  int32_t layerMask = DefaultRaycastLayers,
+                                  float minDepth = -Mathf::Infinity,
                                   float maxDepth = Mathf::Infinity);
-  static int CapsuleCastNonAlloc(const Vector2& origin, const Vector2& size, CapsuleDirection2D capsuleDirection,
-                                 float angle, const Vector2& direction, std::span<RaycastHit2D> results,
-                                 float distance = Mathf::Infinity, int32_t layerMask = DefaultRaycastLayers,
-                                 float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
-  static int CapsuleCast(const Vector2& origin, const Vector2& size, CapsuleDirection2D capsuleDirection, float angle,
-                         const Vector2& direction, const ContactFilter2D& filter, std::span<RaycastHit2D> results,
+  static int CapsuleCastNonAlloc(const Vector2& origin, const Vector2& size,
+                                 CapsuleDirection2D capsuleDirection, float angle,
+                                 const Vector2& direction, std::span<RaycastHit2D> results,
+                                 float distance = Mathf::Infinity,
+                                 int32_t layerMask = DefaultRaycastLayers,
+                                 float minDepth = -Mathf::Infinity,
+                                 float maxDepth = Mathf::Infinity);
+  static int CapsuleCast(const Vector2& origin, const Vector2& size,
+                         CapsuleDirection2D capsuleDirection, float angle, const Vector2& direction,
+                         const ContactFilter2D& filter, std::span<RaycastHit2D> results,
                          float distance = Mathf::Infinity);
 
   // ---- Overlaps (the first collider found, every one, or into a buffer) ----
-  static Ref<Collider2D> OverlapPoint(const Vector2& point, int32_t layerMask = DefaultRaycastLayers,
-                                      float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
-  static std::vector<Ref<Collider2D>> OverlapPointAll(const Vector2& point, int32_t layerMask = DefaultRaycastLayers,
+  static Ref<Collider2D> OverlapPoint(const Vector2& point,
+                                      int32_t layerMask = DefaultRaycastLayers,
+                                      float minDepth = -Mathf::Infinity,
+                                      float maxDepth = Mathf::Infinity);
+  static std::vector<Ref<Collider2D>> OverlapPointAll(const Vector2& point,
+                                                      int32_t layerMask = DefaultRaycastLayers,
                                                       float minDepth = -Mathf::Infinity,
                                                       float maxDepth = Mathf::Infinity);
   static int OverlapPointNonAlloc(const Vector2& point, std::span<Ref<Collider2D>> results,
-                                  int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
+                                  int32_t layerMask = DefaultRaycastLayers,
+                                  float minDepth = -Mathf::Infinity,
                                   float maxDepth = Mathf::Infinity);
-  static int OverlapPoint(const Vector2& point, const ContactFilter2D& filter, std::span<Ref<Collider2D>> results);
+  static int OverlapPoint(const Vector2& point, const ContactFilter2D& filter,
+                          std::span<Ref<Collider2D>> results);
 
-  static Ref<Collider2D> OverlapCircle(const Vector2& point, float radius, int32_t layerMask = DefaultRaycastLayers,
-                                       float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
+  static Ref<Collider2D> OverlapCircle(const Vector2& point, float radius,
+                                       int32_t layerMask = DefaultRaycastLayers,
+                                       float minDepth = -Mathf::Infinity,
+                                       float maxDepth = Mathf::Infinity);
   static std::vector<Ref<Collider2D>> OverlapCircleAll(const Vector2& point, float radius,
                                                        int32_t layerMask = DefaultRaycastLayers,
                                                        float minDepth = -Mathf::Infinity,
                                                        float maxDepth = Mathf::Infinity);
-  static int OverlapCircleNonAlloc(const Vector2& point, float radius, std::span<Ref<Collider2D>> results,
-                                   int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
+  static int OverlapCircleNonAlloc(const Vector2& point, float radius,
+                                   std::span<Ref<Collider2D>> results,
+                                   int32_t layerMask = DefaultRaycastLayers,
+                                   float minDepth = -Mathf::Infinity,
                                    float maxDepth = Mathf::Infinity);
   static int OverlapCircle(const Vector2& point, float radius, const ContactFilter2D& filter,
                            std::span<Ref<Collider2D>> results);
 
   static Ref<Collider2D> OverlapBox(const Vector2& point, const Vector2& size, float angle,
-                                    int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
+                                    int32_t layerMask = DefaultRaycastLayers,
+                                    float minDepth = -Mathf::Infinity,
                                     float maxDepth = Mathf::Infinity);
-  static std::vector<Ref<Collider2D>> OverlapBoxAll(const Vector2& point, const Vector2& size, float angle,
+  static std::vector<Ref<Collider2D>> OverlapBoxAll(const Vector2& point, const Vector2& size,
+                                                    float angle,
                                                     int32_t layerMask = DefaultRaycastLayers,
                                                     float minDepth = -Mathf::Infinity,
                                                     float maxDepth = Mathf::Infinity);
   static int OverlapBoxNonAlloc(const Vector2& point, const Vector2& size, float angle,
-                                std::span<Ref<Collider2D>> results, int32_t layerMask = DefaultRaycastLayers,
-                                float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
-  static int OverlapBox(const Vector2& point, const Vector2& size, float angle, const ContactFilter2D& filter,
-                        std::span<Ref<Collider2D>> results);
+                                std::span<Ref<Collider2D>> results,
+                                int32_t layerMask = DefaultRaycastLayers,
+                                float minDepth = -Mathf::Infinity,
+                                float maxDepth = Mathf::Infinity);
+  static int OverlapBox(const Vector2& point, const Vector2& size, float angle,
+                        const ContactFilter2D& filter, std::span<Ref<Collider2D>> results);
 
   // The axis-aligned rectangle between two corners.
   static Ref<Collider2D> OverlapArea(const Vector2& pointA, const Vector2& pointB,
-                                     int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
+                                     int32_t layerMask = DefaultRaycastLayers,
+                                     float minDepth = -Mathf::Infinity,
                                      float maxDepth = Mathf::Infinity);
   static std::vector<Ref<Collider2D>> OverlapAreaAll(const Vector2& pointA, const Vector2& pointB,
                                                      int32_t layerMask = DefaultRaycastLayers,
                                                      float minDepth = -Mathf::Infinity,
                                                      float maxDepth = Mathf::Infinity);
-  static int OverlapAreaNonAlloc(const Vector2& pointA, const Vector2& pointB, std::span<Ref<Collider2D>> results,
-                                 int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
+  static int OverlapAreaNonAlloc(const Vector2& pointA, const Vector2& pointB,
+                                 std::span<Ref<Collider2D>> results,
+                                 int32_t layerMask = DefaultRaycastLayers,
+                                 float minDepth = -Mathf::Infinity,
                                  float maxDepth = Mathf::Infinity);
-  static int OverlapArea(const Vector2& pointA, const Vector2& pointB, const ContactFilter2D& filter,
-                         std::span<Ref<Collider2D>> results);
+  static int OverlapArea(const Vector2& pointA, const Vector2& pointB,
+                         const ContactFilter2D& filter, std::span<Ref<Collider2D>> results);
 
-  static Ref<Collider2D> OverlapCapsule(const Vector2& point, const Vector2& size, CapsuleDirection2D direction,
-                                        float angle, int32_t layerMask = DefaultRaycastLayers,
-                                        float minDepth = -Mathf::Infinity, float maxDepth = Mathf::Infinity);
+  static Ref<Collider2D> OverlapCapsule(const Vector2& point, const Vector2& size,
+                                        CapsuleDirection2D direction, float angle,
+                                        int32_t layerMask = DefaultRaycastLayers,
+                                        float minDepth = -Mathf::Infinity,
+                                        float maxDepth = Mathf::Infinity);
   static std::vector<Ref<Collider2D>> OverlapCapsuleAll(const Vector2& point, const Vector2& size,
                                                         CapsuleDirection2D direction, float angle,
                                                         int32_t layerMask = DefaultRaycastLayers,
                                                         float minDepth = -Mathf::Infinity,
                                                         float maxDepth = Mathf::Infinity);
-  static int OverlapCapsuleNonAlloc(const Vector2& point, const Vector2& size, CapsuleDirection2D direction,
-                                    float angle, std::span<Ref<Collider2D>> results,
-                                    int32_t layerMask = DefaultRaycastLayers, float minDepth = -Mathf::Infinity,
+  static int OverlapCapsuleNonAlloc(const Vector2& point, const Vector2& size,
+                                    CapsuleDirection2D direction, float angle,
+                                    std::span<Ref<Collider2D>> results,
+                                    int32_t layerMask = DefaultRaycastLayers,
+                                    float minDepth = -Mathf::Infinity,
                                     float maxDepth = Mathf::Infinity);
-  static int OverlapCapsule(const Vector2& point, const Vector2& size, CapsuleDirection2D direction, float angle,
-                            const ContactFilter2D& filter, std::span<Ref<Collider2D>> results);
+  static int OverlapCapsule(const Vector2& point, const Vector2& size, CapsuleDirection2D direction,
+                            float angle, const ContactFilter2D& filter,
+                            std::span<Ref<Collider2D>> results);
 
   // The filter the layer-mask forms use.
   static ContactFilter2D MaskFilter(int32_t layerMask, float minDepth, float maxDepth);

@@ -29,13 +29,19 @@ namespace QuarnEngine::Physics2DInternal {
 namespace {
 
 // ---- Conversions ------------------------------------------------------------------------------
-b2Vec2 ToB2(const Vector2& v) { return b2Vec2(v.x, v.y); }
-Vector2 FromB2(const b2Vec2& v) { return Vector2(v.x, v.y); }
+b2Vec2 ToB2(const Vector2& v) {
+  return b2Vec2(v.x, v.y);
+}
+Vector2 FromB2(const b2Vec2& v) {
+  return Vector2(v.x, v.y);
+}
 constexpr float kDegToRad = Mathf::PI / 180.0f;
 constexpr float kRadToDeg = 180.0f / Mathf::PI;
 
 // The z angle (degrees) of a transform's rotation.
-float ZAngle(const Transform& tr) { return tr.rotation().eulerAngles().z; }
+float ZAngle(const Transform& tr) {
+  return tr.rotation().eulerAngles().z;
+}
 
 }  // namespace
 
@@ -83,7 +89,8 @@ struct BodyRecord2D {
 namespace {
 
 ColliderRecord2D* RecordOf(const b2Fixture* f) {
-  return f ? reinterpret_cast<ColliderRecord2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer) : nullptr;
+  return f ? reinterpret_cast<ColliderRecord2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer)
+           : nullptr;
 }
 
 // ---- Geometry ---------------------------------------------------------------------------------
@@ -149,7 +156,8 @@ std::vector<std::vector<b2Vec2>> ConvexPieces(const std::vector<b2Vec2>& input) 
     } else {
       for (size_t start = 1; start + 1 < p.size(); start += b2_maxPolygonVertices - 2) {
         std::vector<b2Vec2> fan{p[0]};
-        for (size_t i = start; i < p.size() && fan.size() < b2_maxPolygonVertices; ++i) fan.push_back(p[i]);
+        for (size_t i = start; i < p.size() && fan.size() < b2_maxPolygonVertices; ++i)
+          fan.push_back(p[i]);
         if (UsablePiece(fan)) pieces.push_back(fan);
       }
     }
@@ -244,14 +252,16 @@ struct Physics2DScene::Impl {
   void GatherContacts();
   void Dispatch();
   b2AABB WorldBounds() const;
-  void ContactsOf(const b2Body* body, const ColliderRecord2D* only, std::span<ContactPoint2D> out, int& count);
+  void ContactsOf(const b2Body* body, const ColliderRecord2D* only, std::span<ContactPoint2D> out,
+                  int& count);
 };
 
 // ---- World lifetime ---------------------------------------------------------------------------
 void Physics2DScene::Impl::CreateWorld(const b2Vec2& gravity) {
   world = std::make_unique<b2World>(gravity);
   world->SetContactFilter(&filter);
-  for (int i = 0; i < 32; ++i) matrixSnapshot[i] = LayerCollisionMatrix::Get2D().GetCollisionMask(i);
+  for (int i = 0; i < 32; ++i)
+    matrixSnapshot[i] = LayerCollisionMatrix::Get2D().GetCollisionMask(i);
 }
 
 void Physics2DScene::Impl::DestroyWorld() {
@@ -374,7 +384,8 @@ void Physics2DScene::Impl::BuildFixtures(ColliderRecord2D& rec) {
         std::vector<b2Vec2> pts;
         for (const Vector2& p : piece.points) {
           b2Vec2 q = local(p);
-          if (!pts.empty() && b2DistanceSquared(pts.back(), q) < b2_linearSlop * b2_linearSlop) continue;
+          if (!pts.empty() && b2DistanceSquared(pts.back(), q) < b2_linearSlop * b2_linearSlop)
+            continue;
           pts.push_back(q);
         }
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -541,7 +552,8 @@ void Physics2DScene::Impl::Step(float dt) {
       rec.moving = true;
       rec.savedVelocity = body->GetLinearVelocity();
       rec.savedAngularVelocity = body->GetAngularVelocity();
-      b2Vec2 v = rec.hasMovePosition ? (1.0f / dt) * (ToB2(rec.movePosition) - body->GetPosition()) : b2Vec2_zero;
+      b2Vec2 v = rec.hasMovePosition ? (1.0f / dt) * (ToB2(rec.movePosition) - body->GetPosition())
+                                     : b2Vec2_zero;
       float w = 0.0f;
       if (rec.hasMoveRotation) {
         float delta = Mathf::DeltaAngle(body->GetAngle() * kRadToDeg, rec.moveRotation);
@@ -595,7 +607,8 @@ void Physics2DScene::Impl::Step(float dt) {
     Transform* tr = rb.gameObjectPtr()->transformPtr();
     Vector3 p = tr->position();
     b2Vec2 bp2 = body->GetPosition();
-    tr->SetPositionAndRotation(Vector3(bp2.x, bp2.y, p.z), Quaternion::Euler(0, 0, body->GetAngle() * kRadToDeg));
+    tr->SetPositionAndRotation(Vector3(bp2.x, bp2.y, p.z),
+                               Quaternion::Euler(0, 0, body->GetAngle() * kRadToDeg));
     rec.transformVersion = tr->changeVersion();
     for (ColliderRecord2D* c : rec.colliders) {
       c->transformVersion = c->collider->gameObjectPtr()->transformPtr()->changeVersion();
@@ -614,8 +627,8 @@ void Physics2DScene::Impl::GatherContacts() {
     ColliderRecord2D* ra = RecordOf(fa);
     ColliderRecord2D* rb = RecordOf(fb);
     if (!ra || !rb || !ra->collider || !rb->collider) continue;
-    auto [s, swap, added] =
-        contactPairs.Touching(ra->collider, rb->collider, fa->GetBody()->IsAwake() || fb->GetBody()->IsAwake());
+    auto [s, swap, added] = contactPairs.Touching(
+        ra->collider, rb->collider, fa->GetBody()->IsAwake() || fb->GetBody()->IsAwake());
     if (added) {
       ColliderRecord2D* first = swap ? rb : ra;
       ColliderRecord2D* second = swap ? ra : rb;
@@ -633,8 +646,8 @@ void Physics2DScene::Impl::GatherContacts() {
     Vector2 normal = FromB2(wm.normal);
     if (!swap) normal = -normal;
     for (int i = 0; i < m->pointCount; ++i) {
-      s.contacts.push_back(ContactData2D{FromB2(wm.points[i]), normal, wm.separations[i], m->points[i].normalImpulse,
-                                         m->points[i].tangentImpulse});
+      s.contacts.push_back(ContactData2D{FromB2(wm.points[i]), normal, wm.separations[i],
+                                         m->points[i].normalImpulse, m->points[i].tangentImpulse});
     }
   }
 
@@ -653,8 +666,8 @@ Collision2D MakeCollision(const PairState2D& s, bool forA) {
   std::vector<ContactPoint2D> points;
   points.reserve(s.contacts.size());
   for (const ContactData2D& c : s.contacts) {
-    points.emplace_back(c.point, forA ? c.normal : -c.normal, c.separation, c.normalImpulse, c.tangentImpulse,
-                        relative, other, self, otherBody, selfBody);
+    points.emplace_back(c.point, forA ? c.normal : -c.normal, c.separation, c.normalImpulse,
+                        c.tangentImpulse, relative, other, self, otherBody, selfBody);
   }
   return Collision2D(other, self, otherBody, selfBody, relative, std::move(points));
 }
@@ -663,9 +676,11 @@ Collision2D MakeCollision(const PairState2D& s, bool forA) {
 
 void Physics2DScene::Impl::Dispatch() {
   static constexpr Detail::PairMessages<const Ref<Collider2D>&> kTriggerMessages{
-      &MonoBehaviour::OnTriggerEnter2D, &MonoBehaviour::OnTriggerStay2D, &MonoBehaviour::OnTriggerExit2D};
+      &MonoBehaviour::OnTriggerEnter2D, &MonoBehaviour::OnTriggerStay2D,
+      &MonoBehaviour::OnTriggerExit2D};
   static constexpr Detail::PairMessages<const Collision2D&> kCollisionMessages{
-      &MonoBehaviour::OnCollisionEnter2D, &MonoBehaviour::OnCollisionStay2D, &MonoBehaviour::OnCollisionExit2D};
+      &MonoBehaviour::OnCollisionEnter2D, &MonoBehaviour::OnCollisionStay2D,
+      &MonoBehaviour::OnCollisionExit2D};
   contactPairs.Dispatch(kTriggerMessages, kCollisionMessages, MakeCollision);
 }
 
@@ -822,7 +837,8 @@ void Physics2DScene::Cast(const QueryShape2D& shape, const Vector2& origin, floa
   // Bound an unlimited cast by the scene's extent.
   b2AABB world = impl.WorldBounds();
   b2AABB self = proxy.Bounds(start);
-  float reach = (FromB2(world.GetCenter()) - origin).magnitude() + FromB2(world.GetExtents()).magnitude() * 2.0f +
+  float reach = (FromB2(world.GetCenter()) - origin).magnitude() +
+                FromB2(world.GetExtents()).magnitude() * 2.0f +
                 FromB2(self.GetExtents()).magnitude() * 2.0f + 1.0f;
   float length = std::min(distance, reach);
 
@@ -863,7 +879,8 @@ void Physics2DScene::Cast(const QueryShape2D& shape, const Vector2& origin, floa
       cache.count = 0;
       b2DistanceOutput dout;
       b2Distance(&dout, &cache, &di);
-      bool inside = shape.kind == QueryShape2D::Kind::Point ? f->TestPoint(ToB2(origin)) : dout.distance <= 0.0f;
+      bool inside = shape.kind == QueryShape2D::Kind::Point ? f->TestPoint(ToB2(origin))
+                                                            : dout.distance <= 0.0f;
       if (inside) {
         if (queriesStartInColliders_) consider(rec->collider, 0.0f, origin, -dir);
         continue;
@@ -894,10 +911,12 @@ void Physics2DScene::Cast(const QueryShape2D& shape, const Vector2& origin, floa
       }
     }
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
   for (const Found& f : found) {
     float d = f.fraction * length;
-    out.emplace_back(RefOf(f.collider), f.point, f.normal, d, distance > 0 && std::isfinite(distance) ? d / distance : 0.0f,
+    out.emplace_back(RefOf(f.collider), f.point, f.normal, d,
+                     distance > 0 && std::isfinite(distance) ? d / distance : 0.0f,
                      origin + dir * d);
   }
 }
@@ -919,7 +938,8 @@ void Physics2DScene::Overlap(const QueryShape2D& shape, const Vector2& position,
     if (shape.kind == QueryShape2D::Kind::Point) {
       hit = f->TestPoint(ToB2(position));
     } else {
-      for (int32 child = 0; child < f->GetShape()->GetChildCount() && !hit; ++child) hit = FixtureOverlaps(proxy, xf, f, child);
+      for (int32 child = 0; child < f->GetShape()->GetChildCount() && !hit; ++child)
+        hit = FixtureOverlaps(proxy, xf, f, child);
     }
     if (!hit) continue;
     seen.push_back(rec->collider);
@@ -928,8 +948,8 @@ void Physics2DScene::Overlap(const QueryShape2D& shape, const Vector2& position,
 }
 
 // ---- Body and collider state ------------------------------------------------------------------
-void Physics2DScene::Impl::ContactsOf(const b2Body* body, const ColliderRecord2D* only, std::span<ContactPoint2D> out,
-                                      int& count) {
+void Physics2DScene::Impl::ContactsOf(const b2Body* body, const ColliderRecord2D* only,
+                                      std::span<ContactPoint2D> out, int& count) {
   if (!body) return;
   for (const b2ContactEdge* e = body->GetContactList(); e; e = e->next) {
     const b2Contact* c = e->contact;
@@ -956,8 +976,9 @@ void Physics2DScene::Impl::ContactsOf(const b2Body* body, const ColliderRecord2D
       b2Vec2 p = wm.points[i];
       Vector2 rel = FromB2(other->GetBody()->GetLinearVelocityFromWorldPoint(p) -
                            self->GetBody()->GetLinearVelocityFromWorldPoint(p));
-      out[count++] = ContactPoint2D(FromB2(p), normal, wm.separations[i], m->points[i].normalImpulse,
-                                    m->points[i].tangentImpulse, rel, otherCol, selfCol, otherBody, selfBody);
+      out[count++] =
+          ContactPoint2D(FromB2(p), normal, wm.separations[i], m->points[i].normalImpulse,
+                         m->points[i].tangentImpulse, rel, otherCol, selfCol, otherBody, selfBody);
     }
   }
 }
@@ -995,7 +1016,8 @@ int Physics2DScene::AttachedColliders(const Rigidbody2D& rb, std::span<Ref<Colli
   return count;
 }
 
-Vector2 Physics2DScene::ClosestPoint(const Collider2D* collider, const Rigidbody2D* body, const Vector2& position) {
+Vector2 Physics2DScene::ClosestPoint(const Collider2D* collider, const Rigidbody2D* body,
+                                     const Vector2& position) {
   impl_->Sync();
   std::vector<b2Fixture*> fixtures;
   if (collider && collider->record_) fixtures = collider->record_->fixtures;
@@ -1046,14 +1068,18 @@ Physics2DScene& Physics2DScene::Get() {
   return Slot::Get([] { return new Physics2DScene(); });
 }
 
-Physics2DScene* Physics2DScene::Find() { return Slot::Find(); }
+Physics2DScene* Physics2DScene::Find() {
+  return Slot::Find();
+}
 
 Physics2DScene::Physics2DScene() : impl_(std::make_unique<Impl>()) {
   impl_->owner = this;
   impl_->CreateWorld(b2Vec2(0.0f, -9.81f));
 }
 
-Physics2DScene::~Physics2DScene() { impl_->DestroyWorld(); }
+Physics2DScene::~Physics2DScene() {
+  impl_->DestroyWorld();
+}
 
 void Physics2DScene::Clear() {
   impl_->DestroyWorld();
@@ -1062,11 +1088,19 @@ void Physics2DScene::Clear() {
   impl_->CreateWorld(b2Vec2(0.0f, -9.81f));
 }
 
-void Physics2DScene::Sync() { impl_->Sync(); }
-void Physics2DScene::Step(float dt) { impl_->Step(dt); }
-void Physics2DScene::DispatchMessages() { impl_->Dispatch(); }
+void Physics2DScene::Sync() {
+  impl_->Sync();
+}
+void Physics2DScene::Step(float dt) {
+  impl_->Step(dt);
+}
+void Physics2DScene::DispatchMessages() {
+  impl_->Dispatch();
+}
 
-Vector2 Physics2DScene::gravity() const { return FromB2(impl_->world->GetGravity()); }
+Vector2 Physics2DScene::gravity() const {
+  return FromB2(impl_->world->GetGravity());
+}
 void Physics2DScene::SetGravity(const Vector2& value) {
   impl_->world->SetGravity(ToB2(value));
   for (b2Body* b = impl_->world->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
@@ -1134,7 +1168,8 @@ void Physics2DScene::SetVelocity(Rigidbody2D& rb, const Vector2& value) {
 
 float Physics2DScene::AngularVelocity(const Rigidbody2D& rb) const {
   const BodyRecord2D* rec = rb.record_;
-  return rec && rec->body ? rec->body->GetAngularVelocity() * kRadToDeg : rb.pendingAngularVelocity_;
+  return rec && rec->body ? rec->body->GetAngularVelocity() * kRadToDeg
+                          : rb.pendingAngularVelocity_;
 }
 
 void Physics2DScene::SetAngularVelocity(Rigidbody2D& rb, float degreesPerSecond) {
@@ -1151,7 +1186,8 @@ void Physics2DScene::SetAngularVelocity(Rigidbody2D& rb, float degreesPerSecond)
 Vector2 Physics2DScene::Position(const Rigidbody2D& rb) const {
   const BodyRecord2D* rec = rb.record_;
   if (rec && rec->body) return FromB2(rec->body->GetPosition());
-  return rb.gameObjectPtr() ? Vector2(rb.gameObjectPtr()->transformPtr()->position()) : Vector2::zero();
+  return rb.gameObjectPtr() ? Vector2(rb.gameObjectPtr()->transformPtr()->position())
+                            : Vector2::zero();
 }
 
 float Physics2DScene::Rotation(const Rigidbody2D& rb) const {
@@ -1172,7 +1208,8 @@ void Physics2DScene::Teleport(Rigidbody2D& rb, const Vector2* position, const fl
   rec->body->SetTransform(ToB2(p), a * kDegToRad);
   rec->body->SetAwake(true);
   rec->transformVersion = tr->changeVersion();
-  for (ColliderRecord2D* c : rec->colliders) c->transformVersion = c->collider->gameObjectPtr()->transformPtr()->changeVersion();
+  for (ColliderRecord2D* c : rec->colliders)
+    c->transformVersion = c->collider->gameObjectPtr()->transformPtr()->changeVersion();
 }
 
 void Physics2DScene::MovePosition(Rigidbody2D& rb, const Vector2& position) {
@@ -1210,8 +1247,8 @@ void Physics2DScene::AddForce(Rigidbody2D& rb, const Vector2& force, ForceMode2D
   }
 }
 
-void Physics2DScene::AddForceAtPosition(Rigidbody2D& rb, const Vector2& force, const Vector2& position,
-                                        ForceMode2D mode) {
+void Physics2DScene::AddForceAtPosition(Rigidbody2D& rb, const Vector2& force,
+                                        const Vector2& position, ForceMode2D mode) {
   BodyRecord2D* rec = rb.record_;
   if (!rec || !rec->body || rec->body->GetType() != b2_dynamicBody) return;
   if (force.sqrMagnitude() == 0.0f) return;
@@ -1244,7 +1281,8 @@ Vector2 Physics2DScene::WorldCenterOfMass(const Rigidbody2D& rb) const {
 
 float Physics2DScene::Inertia(const Rigidbody2D& rb) const {
   const BodyRecord2D* rec = rb.record_;
-  return rec && rec->body ? rec->body->GetInertia() - rec->body->GetMass() * rec->body->GetLocalCenter().LengthSquared()
+  return rec && rec->body ? rec->body->GetInertia() -
+                                rec->body->GetMass() * rec->body->GetLocalCenter().LengthSquared()
                           : 0.0f;
 }
 

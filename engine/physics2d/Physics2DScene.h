@@ -57,7 +57,8 @@ class Physics2DScene {
   void MovePosition(Rigidbody2D& body, const Vector2& position);
   void MoveRotation(Rigidbody2D& body, float degrees);
   void AddForce(Rigidbody2D& body, const Vector2& force, ForceMode2D mode);
-  void AddForceAtPosition(Rigidbody2D& body, const Vector2& force, const Vector2& position, ForceMode2D mode);
+  void AddForceAtPosition(Rigidbody2D& body, const Vector2& force, const Vector2& position,
+                          ForceMode2D mode);
   void AddTorque(Rigidbody2D& body, float torque, ForceMode2D mode);
   Vector2 LocalCenterOfMass(const Rigidbody2D& body) const;
   Vector2 WorldCenterOfMass(const Rigidbody2D& body) const;
@@ -66,11 +67,13 @@ class Physics2DScene {
   void Sleep(Rigidbody2D& body);
   void WakeUp(Rigidbody2D& body);
   int BodyContacts(const Rigidbody2D& body, std::span<ContactPoint2D> out);
-  int AttachedColliders(const Rigidbody2D& body, std::span<Ref<Collider2D>> out, std::vector<Ref<Collider2D>>* grown);
+  int AttachedColliders(const Rigidbody2D& body, std::span<Ref<Collider2D>> out,
+                        std::vector<Ref<Collider2D>>* grown);
 
   // ---- Collider state ----
   int ColliderContacts(const Collider2D& collider, std::span<ContactPoint2D> out);
-  Vector2 ClosestPoint(const Collider2D* collider, const Rigidbody2D* body, const Vector2& position);
+  Vector2 ClosestPoint(const Collider2D* collider, const Rigidbody2D* body,
+                       const Vector2& position);
   bool ColliderOverlapsPoint(const Collider2D& collider, const Vector2& point);
 
   // ---- Settings ----
@@ -82,10 +85,11 @@ class Physics2DScene {
   void SetQueriesStartInColliders(bool value) { queriesStartInColliders_ = value; }
 
   // ---- Queries (sync first). Results go to `out` (cleared), nearest first for casts. ----
-  void Cast(const QueryShape2D& shape, const Vector2& origin, float angleDegrees, const Vector2& direction,
-            float distance, const ContactFilter2D& filter, std::vector<RaycastHit2D>& out);
-  void Overlap(const QueryShape2D& shape, const Vector2& position, float angleDegrees, const ContactFilter2D& filter,
-               std::vector<Ref<Collider2D>>& out);
+  void Cast(const QueryShape2D& shape, const Vector2& origin, float angleDegrees,
+            const Vector2& direction, float distance, const ContactFilter2D& filter,
+            std::vector<RaycastHit2D>& out);
+  void Overlap(const QueryShape2D& shape, const Vector2& position, float angleDegrees,
+               const ContactFilter2D& filter, std::vector<Ref<Collider2D>>& out);
   // Reusable result buffers for the non-allocating query forms.
   std::vector<RaycastHit2D>& HitScratch() { return hitScratch_; }
   std::vector<Ref<Collider2D>>& ColliderScratch() { return colliderScratch_; }

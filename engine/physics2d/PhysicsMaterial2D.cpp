@@ -19,6 +19,8 @@ void PhysicsMaterial2D::SetBounciness(float value) {
   ++version_;
 }
 
-Ref<Object> PhysicsMaterial2D::CloneObject() const { return Ref<Object>(std::make_shared<PhysicsMaterial2D>(*this)); }
+Ref<Object> PhysicsMaterial2D::CloneObject() const {
+  return Ref<Object>(std::make_shared<PhysicsMaterial2D>(*this));
+}
 
 }  // namespace QuarnEngine

@@ -14,9 +14,13 @@ class Transform;
 class RaycastHit2D {
  public:
   RaycastHit2D() = default;
-  RaycastHit2D(Ref<Collider2D> collider, const Vector2& point, const Vector2& normal, float distance, float fraction,
-               const Vector2& centroid)
-      : collider_(std::move(collider)), point_(point), normal_(normal), centroid_(centroid), distance_(distance),
+  RaycastHit2D(Ref<Collider2D> collider, const Vector2& point, const Vector2& normal,
+               float distance, float fraction, const Vector2& centroid)
+      : collider_(std::move(collider)),
+        point_(point),
+        normal_(normal),
+        centroid_(centroid),
+        distance_(distance),
         fraction_(fraction) {}
 
   explicit operator bool() const noexcept { return static_cast<bool>(collider_); }

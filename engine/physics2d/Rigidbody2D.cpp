@@ -33,7 +33,9 @@ Rigidbody2D::~Rigidbody2D() {
   }
 }
 
-void Rigidbody2D::OnComponentEnable() { Physics2DScene::Get().AddBody(*this); }
+void Rigidbody2D::OnComponentEnable() {
+  Physics2DScene::Get().AddBody(*this);
+}
 void Rigidbody2D::OnComponentDisable() {
   if (record_) Physics2DScene::Get().RemoveBody(*this);
 }
@@ -42,7 +44,9 @@ void Rigidbody2D::OnComponentDestroy() {
 }
 
 namespace {
-float NonNegative(float value) { return value >= 0.0f ? value : 0.0f; }
+float NonNegative(float value) {
+  return value >= 0.0f ? value : 0.0f;
+}
 }  // namespace
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D value) {
@@ -97,7 +101,9 @@ void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D value) {
   if (record_) Physics2DScene::Get().BodyChanged(*this);
 }
 
-Vector2 Rigidbody2D::velocity() const { return record_ ? Physics2DScene::Get().Velocity(*this) : pendingVelocity_; }
+Vector2 Rigidbody2D::velocity() const {
+  return record_ ? Physics2DScene::Get().Velocity(*this) : pendingVelocity_;
+}
 void Rigidbody2D::SetVelocity(const Vector2& value) {
   if (record_) {
     Physics2DScene::Get().SetVelocity(*this, value);
@@ -122,17 +128,25 @@ Vector2 Rigidbody2D::position() const {
   const GameObject* go = gameObjectPtr();
   return go ? Vector2(go->transformPtr()->position()) : Vector2::zero();
 }
-void Rigidbody2D::SetPosition(const Vector2& value) { Physics2DScene::Get().Teleport(*this, &value, nullptr); }
+void Rigidbody2D::SetPosition(const Vector2& value) {
+  Physics2DScene::Get().Teleport(*this, &value, nullptr);
+}
 
 float Rigidbody2D::rotation() const {
   if (record_) return Physics2DScene::Get().Rotation(*this);
   const GameObject* go = gameObjectPtr();
   return go ? go->transformPtr()->rotation().eulerAngles().z : 0.0f;
 }
-void Rigidbody2D::SetRotation(float degrees) { Physics2DScene::Get().Teleport(*this, nullptr, &degrees); }
+void Rigidbody2D::SetRotation(float degrees) {
+  Physics2DScene::Get().Teleport(*this, nullptr, &degrees);
+}
 
-void Rigidbody2D::MovePosition(const Vector2& position) { Physics2DScene::Get().MovePosition(*this, position); }
-void Rigidbody2D::MoveRotation(float degrees) { Physics2DScene::Get().MoveRotation(*this, degrees); }
+void Rigidbody2D::MovePosition(const Vector2& position) {
+  Physics2DScene::Get().MovePosition(*this, position);
+}
+void Rigidbody2D::MoveRotation(float degrees) {
+  Physics2DScene::Get().MoveRotation(*this, degrees);
+}
 
 Vector2 Rigidbody2D::centerOfMass() const {
   return record_ ? Physics2DScene::Get().LocalCenterOfMass(*this) : Vector2::zero();
@@ -140,7 +154,9 @@ Vector2 Rigidbody2D::centerOfMass() const {
 Vector2 Rigidbody2D::worldCenterOfMass() const {
   return record_ ? Physics2DScene::Get().WorldCenterOfMass(*this) : position();
 }
-float Rigidbody2D::inertia() const { return record_ ? Physics2DScene::Get().Inertia(*this) : 0.0f; }
+float Rigidbody2D::inertia() const {
+  return record_ ? Physics2DScene::Get().Inertia(*this) : 0.0f;
+}
 
 void Rigidbody2D::AddForce(const Vector2& force, ForceMode2D mode) {
   if (record_) Physics2DScene::Get().AddForce(*this, force, mode);
@@ -150,7 +166,8 @@ void Rigidbody2D::AddRelativeForce(const Vector2& force, ForceMode2D mode) {
   float c = std::cos(a), s = std::sin(a);
   AddForce(Vector2(c * force.x - s * force.y, s * force.x + c * force.y), mode);
 }
-void Rigidbody2D::AddForceAtPosition(const Vector2& force, const Vector2& position, ForceMode2D mode) {
+void Rigidbody2D::AddForceAtPosition(const Vector2& force, const Vector2& position,
+                                     ForceMode2D mode) {
   if (record_) Physics2DScene::Get().AddForceAtPosition(*this, force, position, mode);
 }
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
@@ -163,7 +180,9 @@ Vector2 Rigidbody2D::GetPointVelocity(const Vector2& point) const {
   return velocity() + Vector2(-w * r.y, w * r.x);
 }
 
-bool Rigidbody2D::IsSleeping() const { return record_ && Physics2DScene::Get().IsSleeping(*this); }
+bool Rigidbody2D::IsSleeping() const {
+  return record_ && Physics2DScene::Get().IsSleeping(*this);
+}
 void Rigidbody2D::Sleep() {
   if (record_) Physics2DScene::Get().Sleep(*this);
 }

@@ -57,7 +57,9 @@ class Rigidbody2D final : public Component {
   RigidbodyType2D bodyType() const noexcept { return bodyType_; }
   void SetBodyType(RigidbodyType2D value);
   bool isKinematic() const noexcept { return bodyType_ == RigidbodyType2D::Kinematic; }
-  void SetIsKinematic(bool value) { SetBodyType(value ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
+  void SetIsKinematic(bool value) {
+    SetBodyType(value ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+  }
   // False takes the body and its colliders out of the simulation (no contacts, no motion).
   bool simulated() const noexcept { return simulated_; }
   void SetSimulated(bool value);
@@ -74,9 +76,13 @@ class Rigidbody2D final : public Component {
   void SetAngularDrag(float value);
   RigidbodyConstraints2D constraints() const noexcept { return constraints_; }
   void SetConstraints(RigidbodyConstraints2D value);
-  bool freezeRotation() const noexcept { return HasFlag(constraints_, RigidbodyConstraints2D::FreezeRotation); }
+  bool freezeRotation() const noexcept {
+    return HasFlag(constraints_, RigidbodyConstraints2D::FreezeRotation);
+  }
   void SetFreezeRotation(bool value);
-  CollisionDetectionMode2D collisionDetectionMode() const noexcept { return collisionDetectionMode_; }
+  CollisionDetectionMode2D collisionDetectionMode() const noexcept {
+    return collisionDetectionMode_;
+  }
   void SetCollisionDetectionMode(CollisionDetectionMode2D value);
   RigidbodyInterpolation2D interpolation() const noexcept { return interpolation_; }
   void SetInterpolation(RigidbodyInterpolation2D value) { interpolation_ = value; }
@@ -98,14 +104,15 @@ class Rigidbody2D final : public Component {
   void MovePosition(const Vector2& position);
   void MoveRotation(float degrees);
 
-  Vector2 centerOfMass() const;       // local
+  Vector2 centerOfMass() const;  // local
   Vector2 worldCenterOfMass() const;
   float inertia() const;
 
   // Forces act on dynamic bodies only; a non-zero force wakes the body.
   void AddForce(const Vector2& force, ForceMode2D mode = ForceMode2D::Force);
   void AddRelativeForce(const Vector2& force, ForceMode2D mode = ForceMode2D::Force);
-  void AddForceAtPosition(const Vector2& force, const Vector2& position, ForceMode2D mode = ForceMode2D::Force);
+  void AddForceAtPosition(const Vector2& force, const Vector2& position,
+                          ForceMode2D mode = ForceMode2D::Force);
   // Torque in N·m (Force) or N·m·s (Impulse), anticlockwise positive.
   void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
   Vector2 GetPointVelocity(const Vector2& point) const;

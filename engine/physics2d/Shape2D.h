@@ -10,9 +10,9 @@ namespace QuarnEngine::Physics2DInternal {
 
 struct ShapePiece2D {
   enum class Kind { Circle, Polygon, Chain } kind = Kind::Circle;
-  Vector2 center;                 // circle
-  float radius = 0.0f;            // circle
-  std::vector<Vector2> points;    // polygon (any simple polygon; split by the scene) or chain
+  Vector2 center;               // circle
+  float radius = 0.0f;          // circle
+  std::vector<Vector2> points;  // polygon (any simple polygon; split by the scene) or chain
 };
 
 // All pieces of one collider. `depth` is the transform's z (for depth filters).

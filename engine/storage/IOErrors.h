@@ -1,5 +1,6 @@
 // Private to engine/storage: turns operating-system error codes on a path into the I/O error
-// kinds (FileNotFoundException, DirectoryNotFoundException, UnauthorizedAccessException, IOException).
+// kinds (FileNotFoundException, DirectoryNotFoundException, UnauthorizedAccessException,
+// IOException).
 #pragma once
 
 #include <string>

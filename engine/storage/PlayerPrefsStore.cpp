@@ -34,13 +34,15 @@ constexpr const char* kSchema =
 // Sets a statement's text parameter from any bytes (embedded zero bytes included).
 int BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   if (text.size() > static_cast<size_t>(INT_MAX)) return SQLITE_TOOBIG;
-  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  return sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                           SQLITE_TRANSIENT);
 }
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
   const unsigned char* text = sqlite3_column_text(statement, column);
   int size = sqlite3_column_bytes(statement, column);
-  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size)) : std::string();
+  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(size))
+              : std::string();
 }
 
 }  // namespace
@@ -88,7 +90,8 @@ struct PlayerPrefsStore::Impl {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return Fail("cannot create the folder: " + ec.message());
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(file.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK)
       return Fail(DbError());
     // Another store on the same file (a second process, a test) may hold the write lock briefly.
@@ -98,7 +101,8 @@ struct PlayerPrefsStore::Impl {
     }
     std::map<std::string, Value, std::less<>> loaded;
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &select, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &select, nullptr) !=
+        SQLITE_OK)
       return Fail(DbError());
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
@@ -126,7 +130,8 @@ struct PlayerPrefsStore::Impl {
         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
         " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
     if (sqlite3_prepare_v2(db, upsertSql, -1, &upsert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1", -1, &remove, nullptr) !=
+            SQLITE_OK ||
         sqlite3_prepare_v2(db, "DELETE FROM prefs", -1, &clear, nullptr) != SQLITE_OK)
       return Fail(DbError());
     committed = std::move(loaded);
@@ -136,7 +141,8 @@ struct PlayerPrefsStore::Impl {
 
   // The value a read sees: pending writes first, then (unless cleared) the committed values.
   const Value* Find(std::string_view key) const {
-    if (auto it = pending.find(key); it != pending.end()) return it->second ? &*it->second : nullptr;
+    if (auto it = pending.find(key); it != pending.end())
+      return it->second ? &*it->second : nullptr;
     if (clearAll) return nullptr;
     auto it = committed.find(key);
     return it == committed.end() ? nullptr : &it->second;
@@ -201,15 +207,19 @@ PlayerPrefsStore::PlayerPrefsStore(std::string folder) : impl_(std::make_unique<
   impl_->folder = std::move(folder);
   if (!impl_->folder.empty()) impl_->file = impl_->folder + "/" + kFileName;
   if (!impl_->TryOpen()) {
-    Debug::LogError("PlayerPrefs: cannot open the settings file '" + impl_->file + "' (" + impl_->openError +
-                    "); values are kept in memory until a save succeeds.");
+    Debug::LogError("PlayerPrefs: cannot open the settings file '" + impl_->file + "' (" +
+                    impl_->openError + "); values are kept in memory until a save succeeds.");
   }
 }
 
 PlayerPrefsStore::~PlayerPrefsStore() = default;
 
-const std::string& PlayerPrefsStore::folder() const { return impl_->folder; }
-const std::string& PlayerPrefsStore::filePath() const { return impl_->file; }
+const std::string& PlayerPrefsStore::folder() const {
+  return impl_->folder;
+}
+const std::string& PlayerPrefsStore::filePath() const {
+  return impl_->file;
+}
 
 bool PlayerPrefsStore::isOpen() const {
   std::lock_guard lock(impl_->mutex);
@@ -234,8 +244,12 @@ std::string PlayerPrefsStore::GetString(std::string_view key, std::string_view d
   return value ? *value : std::string(defaultValue);
 }
 
-void PlayerPrefsStore::SetInt(std::string_view key, std::int32_t value) { impl_->Set(key, value); }
-void PlayerPrefsStore::SetFloat(std::string_view key, float value) { impl_->Set(key, value); }
+void PlayerPrefsStore::SetInt(std::string_view key, std::int32_t value) {
+  impl_->Set(key, value);
+}
+void PlayerPrefsStore::SetFloat(std::string_view key, float value) {
+  impl_->Set(key, value);
+}
 void PlayerPrefsStore::SetString(std::string_view key, std::string_view value) {
   impl_->Set(key, std::string(value));
 }

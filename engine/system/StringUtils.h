@@ -12,7 +12,8 @@ namespace System::StringUtils {
 // Parts between separators, in order; with removeEmpty, empty parts are dropped. An empty
 // separator gives the whole text as one part.
 std::vector<std::string> Split(std::string_view text, char separator, bool removeEmpty = false);
-std::vector<std::string> Split(std::string_view text, std::string_view separator, bool removeEmpty = false);
+std::vector<std::string> Split(std::string_view text, std::string_view separator,
+                               bool removeEmpty = false);
 std::string Join(std::string_view separator, const std::vector<std::string>& parts);
 
 // White space is the ASCII set " \t\n\v\f\r" (the texts the game handles are UTF-8; other

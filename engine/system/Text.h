@@ -39,12 +39,12 @@ std::string FormatInteger(std::int64_t value, std::string_view spec, int bitWidt
 std::string FormatUnsigned(std::uint64_t value, std::string_view spec, int bitWidth = 64);
 
 template <typename I>
-    requires std::is_integral_v<I> && (!std::is_same_v<I, bool>)
-std::string Format(I value, std::string_view spec) {
-    if constexpr (std::is_signed_v<I>)
-        return FormatInteger(static_cast<std::int64_t>(value), spec, static_cast<int>(sizeof(I) * 8));
-    else
-        return FormatUnsigned(static_cast<std::uint64_t>(value), spec, static_cast<int>(sizeof(I) * 8));
+requires std::is_integral_v<I> &&(!std::is_same_v<I, bool>)std::string
+    Format(I value, std::string_view spec) {
+  if constexpr (std::is_signed_v<I>)
+    return FormatInteger(static_cast<std::int64_t>(value), spec, static_cast<int>(sizeof(I) * 8));
+  else
+    return FormatUnsigned(static_cast<std::uint64_t>(value), spec, static_cast<int>(sizeof(I) * 8));
 }
 
 // Parsing in the invariant culture; false (and out unchanged) for anything that is not a

@@ -25,7 +25,8 @@ void EngineTest::SetUp() {
   options.temporaryCachePath = (fs::path(tempDir_) / "cache").string();
   options.dataPath = (fs::path(tempDir_) / "data").string();
   options.streamingAssetsPath = (fs::path(tempDir_) / "data" / "StreamingAssets").string();
-  for (const auto& folder : {options.persistentDataPath, options.temporaryCachePath, options.streamingAssetsPath}) {
+  for (const auto& folder :
+       {options.persistentDataPath, options.temporaryCachePath, options.streamingAssetsPath}) {
     fs::create_directories(folder, ec);
   }
   options.initialSceneName = "TestScene";
@@ -51,22 +52,31 @@ Ref<GameObject> EngineTest::CreateObject(const std::string& name, const Ref<Game
   return go;
 }
 
-std::vector<LogEntry> EngineTest::CapturedLogs() const { return logs_ ? logs_->Entries() : std::vector<LogEntry>{}; }
-bool EngineTest::HasLog(std::string_view text) const { return logs_ && logs_->Contains(text); }
-bool EngineTest::HasLog(LogType type, std::string_view text) const { return logs_ && logs_->Contains(type, text); }
+std::vector<LogEntry> EngineTest::CapturedLogs() const {
+  return logs_ ? logs_->Entries() : std::vector<LogEntry>{};
+}
+bool EngineTest::HasLog(std::string_view text) const {
+  return logs_ && logs_->Contains(text);
+}
+bool EngineTest::HasLog(LogType type, std::string_view text) const {
+  return logs_ && logs_->Contains(type, text);
+}
 
 std::string EngineTest::DescribeLogs() const {
   std::string out;
-  for (const auto& e : CapturedLogs()) out += std::string("  ") + LogTypeName(e.type) + ": " + e.condition + "\n";
+  for (const auto& e : CapturedLogs())
+    out += std::string("  ") + LogTypeName(e.type) + ": " + e.condition + "\n";
   return out.empty() ? "  (nothing logged)\n" : out;
 }
 
 void EngineTest::ExpectLog(std::string_view text) const {
-  EXPECT_TRUE(HasLog(text)) << "expected a log entry containing \"" << text << "\"; captured:\n" << DescribeLogs();
+  EXPECT_TRUE(HasLog(text)) << "expected a log entry containing \"" << text << "\"; captured:\n"
+                            << DescribeLogs();
 }
 
 void EngineTest::ExpectNoLog(std::string_view text) const {
-  EXPECT_FALSE(HasLog(text)) << "unexpected log entry containing \"" << text << "\"; captured:\n" << DescribeLogs();
+  EXPECT_FALSE(HasLog(text)) << "unexpected log entry containing \"" << text << "\"; captured:\n"
+                             << DescribeLogs();
 }
 
 void EngineTest::ExpectNoErrors() const {

@@ -18,11 +18,12 @@ using Detail::TweenLength;
 
 // ---- Rigid bodies ----
 
-Tween Tweens::RigidbodyMove(const Ref<Rigidbody>& body, const Vector3& end, float duration, bool snapping) {
+Tween Tweens::RigidbodyMove(const Ref<Rigidbody>& body, const Vector3& end, float duration,
+                            bool snapping) {
   if (!CheckTweenTarget(body, "rigid body")) return Tween();
   return MakeTargetTween<Vector3>(
-      body, [](Rigidbody& b) { return b.position(); }, [](Rigidbody& b, const Vector3& v) { b.MovePosition(v); },
-      end, duration, snapping);
+      body, [](Rigidbody& b) { return b.position(); },
+      [](Rigidbody& b, const Vector3& v) { b.MovePosition(v); }, end, duration, snapping);
 }
 
 Tween Tweens::RigidbodyMoveX(const Ref<Rigidbody>& body, float end, float duration, bool snapping) {
@@ -61,12 +62,13 @@ Tween Tweens::RigidbodyMoveZ(const Ref<Rigidbody>& body, float end, float durati
       end, duration, snapping);
 }
 
-Tween Tweens::RigidbodyRotate(const Ref<Rigidbody>& body, const Vector3& endEuler, float duration, RotateMode mode) {
+Tween Tweens::RigidbodyRotate(const Ref<Rigidbody>& body, const Vector3& endEuler, float duration,
+                              RotateMode mode) {
   if (!CheckTweenTarget(body, "rigid body")) return Tween();
   Rigidbody* raw = body.Get();
   auto core = std::make_shared<Detail::RotationTweener>(
-      [raw] { return raw->rotation(); }, [raw](const Quaternion& q) { raw->MoveRotation(q); }, endEuler,
-      TweenLength(duration), mode);
+      [raw] { return raw->rotation(); }, [raw](const Quaternion& q) { raw->MoveRotation(q); },
+      endEuler, TweenLength(duration), mode);
   core->SetTargetObject(raw);
   return Register(std::move(core));
 }
@@ -75,18 +77,21 @@ Tween Tweens::RigidbodyRotate(const Ref<Rigidbody>& body, const Quaternion& end,
   if (!CheckTweenTarget(body, "rigid body")) return Tween();
   Rigidbody* raw = body.Get();
   auto core = std::make_shared<Detail::RotationTweener>(
-      [raw] { return raw->rotation(); }, [raw](const Quaternion& q) { raw->MoveRotation(q); }, end, TweenLength(duration));
+      [raw] { return raw->rotation(); }, [raw](const Quaternion& q) { raw->MoveRotation(q); }, end,
+      TweenLength(duration));
   core->SetTargetObject(raw);
   return Register(std::move(core));
 }
 
 // ---- Rect transforms ----
 
-Tween Tweens::AnchorPos(const Ref<RectTransform>& rect, const Vector2& end, float duration, bool snapping) {
+Tween Tweens::AnchorPos(const Ref<RectTransform>& rect, const Vector2& end, float duration,
+                        bool snapping) {
   if (!CheckTweenTarget(rect, "rect transform")) return Tween();
   return MakeTargetTween<Vector2>(
       rect, [](RectTransform& r) { return r.anchoredPosition(); },
-      [](RectTransform& r, const Vector2& v) { r.SetAnchoredPosition(v); }, end, duration, snapping);
+      [](RectTransform& r, const Vector2& v) { r.SetAnchoredPosition(v); }, end, duration,
+      snapping);
 }
 
 Tween Tweens::AnchorPosX(const Ref<RectTransform>& rect, float end, float duration, bool snapping) {

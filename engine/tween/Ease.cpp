@@ -37,7 +37,9 @@ float InElastic(float t, float period) {
   return -(std::pow(2.0f, 10.0f * u) * std::sin((u - s) * kTwoPi / period));
 }
 
-float OutElastic(float t, float period) { return 1.0f - InElastic(1.0f - t, period); }
+float OutElastic(float t, float period) {
+  return 1.0f - InElastic(1.0f - t, period);
+}
 
 float FlashCurve(float t, float overshoot, float period) {
   const float count = std::max(1.0f, std::round(overshoot));
@@ -49,8 +51,12 @@ float FlashCurve(float t, float overshoot, float period) {
   return value;
 }
 
-float InFlash(float t, float o, float p) { return FlashCurve(t, o, p) * t; }
-float OutFlash(float t, float o, float p) { return FlashCurve(t, o, p) * (1.0f - t) + t; }
+float InFlash(float t, float o, float p) {
+  return FlashCurve(t, o, p) * t;
+}
+float OutFlash(float t, float o, float p) {
+  return FlashCurve(t, o, p) * (1.0f - t) + t;
+}
 
 }  // namespace
 
@@ -130,7 +136,8 @@ float EvaluateEase(Ease ease, float t, float overshoot, float period) {
       return OutElastic(t, period > 0.0f ? period : 0.3f);
     case Ease::InOutElastic: {
       const float p = period > 0.0f ? period : 0.45f;
-      return t < 0.5f ? 0.5f * InElastic(2.0f * t, p) : 0.5f + 0.5f * OutElastic(2.0f * t - 1.0f, p);
+      return t < 0.5f ? 0.5f * InElastic(2.0f * t, p)
+                      : 0.5f + 0.5f * OutElastic(2.0f * t - 1.0f, p);
     }
     case Ease::InBack:
       return t * t * ((overshoot + 1.0f) * t - overshoot);
@@ -152,7 +159,8 @@ float EvaluateEase(Ease ease, float t, float overshoot, float period) {
     case Ease::OutBounce:
       return OutBounce(t);
     case Ease::InOutBounce:
-      return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t)) : 0.5f + 0.5f * OutBounce(2.0f * t - 1.0f);
+      return t < 0.5f ? 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t))
+                      : 0.5f + 0.5f * OutBounce(2.0f * t - 1.0f);
     case Ease::Flash:
       return FlashCurve(t, overshoot, period);
     case Ease::InFlash:
@@ -168,12 +176,12 @@ float EvaluateEase(Ease ease, float t, float overshoot, float period) {
 
 const char* EaseName(Ease ease) {
   static const char* const names[] = {
-      "Unset",      "Linear",     "InSine",       "OutSine",    "InOutSine",  "InQuad",
-      "OutQuad",    "InOutQuad",  "InCubic",      "OutCubic",   "InOutCubic", "InQuart",
-      "OutQuart",   "InOutQuart", "InQuint",      "OutQuint",   "InOutQuint", "InExpo",
-      "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc",  "InElastic",
-      "OutElastic", "InOutElastic", "InBack",     "OutBack",    "InOutBack",  "InBounce",
-      "OutBounce",  "InOutBounce", "Flash",       "InFlash",    "OutFlash",   "InOutFlash",
+      "Unset",      "Linear",       "InSine",  "OutSine",  "InOutSine",  "InQuad",
+      "OutQuad",    "InOutQuad",    "InCubic", "OutCubic", "InOutCubic", "InQuart",
+      "OutQuart",   "InOutQuart",   "InQuint", "OutQuint", "InOutQuint", "InExpo",
+      "OutExpo",    "InOutExpo",    "InCirc",  "OutCirc",  "InOutCirc",  "InElastic",
+      "OutElastic", "InOutElastic", "InBack",  "OutBack",  "InOutBack",  "InBounce",
+      "OutBounce",  "InOutBounce",  "Flash",   "InFlash",  "OutFlash",   "InOutFlash",
   };
   const auto index = static_cast<unsigned>(ease);
   return index < sizeof(names) / sizeof(names[0]) ? names[index] : "Unset";

@@ -16,13 +16,16 @@
 namespace QuarnEngine::Detail {
 
 // Negative durations count as zero (the tween is at its end on its first step).
-inline double TweenLength(float duration) { return duration > 0.0f ? static_cast<double>(duration) : 0.0; }
+inline double TweenLength(float duration) {
+  return duration > 0.0f ? static_cast<double>(duration) : 0.0;
+}
 
 // True for a live target; otherwise warns, naming `what`, and the factory makes no tween.
 template <class T>
 bool CheckTweenTarget(const Ref<T>& target, const char* what) {
   if (target) return true;
-  Debug::LogWarning(std::string("Tweens: the ") + what + " is null or destroyed; no tween was made.");
+  Debug::LogWarning(std::string("Tweens: the ") + what +
+                    " is null or destroyed; no tween was made.");
   return false;
 }
 

@@ -165,11 +165,21 @@ void Tween::Goto(float seconds, bool andPlay) const {
 
 // ---- Queries ----
 
-bool Tween::IsActive() const noexcept { return core_ && core_->active; }
-bool Tween::IsPlaying() const noexcept { return core_ && core_->active && core_->playing; }
-bool Tween::IsComplete() const noexcept { return core_ && core_->complete; }
-bool Tween::IsInitialized() const noexcept { return core_ && core_->started; }
-bool Tween::IsSequence() const noexcept { return core_ && core_->IsSequence(); }
+bool Tween::IsActive() const noexcept {
+  return core_ && core_->active;
+}
+bool Tween::IsPlaying() const noexcept {
+  return core_ && core_->active && core_->playing;
+}
+bool Tween::IsComplete() const noexcept {
+  return core_ && core_->complete;
+}
+bool Tween::IsInitialized() const noexcept {
+  return core_ && core_->started;
+}
+bool Tween::IsSequence() const noexcept {
+  return core_ && core_->IsSequence();
+}
 
 float Tween::Duration(bool includeLoops) const noexcept {
   if (!core_) return 0.0f;
@@ -185,11 +195,21 @@ float Tween::Elapsed(bool includeLoops) const noexcept {
   return static_cast<float>(core_->position - std::floor(core_->position / length) * length);
 }
 
-float Tween::Delay() const noexcept { return core_ ? static_cast<float>(core_->delay) : 0.0f; }
-int Tween::Loops() const noexcept { return core_ ? core_->loops : 0; }
-int Tween::CompletedLoops() const noexcept { return core_ ? core_->completedLoops : 0; }
-const void* Tween::Target() const noexcept { return core_ ? core_->target : nullptr; }
-std::string Tween::Id() const { return core_ ? core_->id : std::string(); }
+float Tween::Delay() const noexcept {
+  return core_ ? static_cast<float>(core_->delay) : 0.0f;
+}
+int Tween::Loops() const noexcept {
+  return core_ ? core_->loops : 0;
+}
+int Tween::CompletedLoops() const noexcept {
+  return core_ ? core_->completedLoops : 0;
+}
+const void* Tween::Target() const noexcept {
+  return core_ ? core_->target : nullptr;
+}
+std::string Tween::Id() const {
+  return core_ ? core_->id : std::string();
+}
 
 std::shared_ptr<CustomYieldInstruction> Tween::WaitForCompletion() const {
   return std::make_shared<TweenCompletionWait>(core_);

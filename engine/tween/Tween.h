@@ -39,7 +39,8 @@ class Tween {
 
   // ---- Settings (chainable) ----
   // `overshoot` drives Back and Flash, `period` Elastic and Flash (see Ease.h).
-  Tween SetEase(Ease ease, float overshoot = kDefaultEaseOvershoot, float period = kDefaultEasePeriod) const;
+  Tween SetEase(Ease ease, float overshoot = kDefaultEaseOvershoot,
+                float period = kDefaultEasePeriod) const;
   Tween SetEase(EaseFunction ease) const;
   // `loops` -1 loops forever; 0 is taken as 1.
   Tween SetLoops(int loops, LoopType loopType = LoopType::Restart) const;
@@ -138,7 +139,8 @@ class Sequence : public Tween {
   Sequence InsertCallback(float atPosition, TweenCallback callback) const;
 
   // The settings of Tween, keeping the Sequence type for chaining.
-  Sequence SetEase(Ease ease, float overshoot = kDefaultEaseOvershoot, float period = kDefaultEasePeriod) const;
+  Sequence SetEase(Ease ease, float overshoot = kDefaultEaseOvershoot,
+                   float period = kDefaultEasePeriod) const;
   Sequence SetEase(EaseFunction ease) const;
   Sequence SetLoops(int loops, LoopType loopType = LoopType::Restart) const;
   Sequence SetDelay(float seconds) const;

@@ -192,7 +192,8 @@ void TweenCore::SetTargetObject(const Object* object) {
     life = std::move(weak);
     hasLife = true;
   }
-  if (const auto* component = dynamic_cast<const Component*>(object)) owner = component->gameObjectPtr();
+  if (const auto* component = dynamic_cast<const Component*>(object))
+    owner = component->gameObjectPtr();
 }
 
 void TweenCore::SetTargetPointer(const void* pointer) {
@@ -212,13 +213,21 @@ bool TweenCore::TargetGone() const {
 // RotationTweener
 // ---------------------------------------------------------------------------------------------
 
-RotationTweener::RotationTweener(Getter getter, Setter setter, const Vector3& endEuler, double duration,
-                                 RotateMode mode)
-    : getter_(std::move(getter)), setter_(std::move(setter)), endEuler_(endEuler), quaternionEnd_(false),
-      mode_(mode), duration_(duration) {}
+RotationTweener::RotationTweener(Getter getter, Setter setter, const Vector3& endEuler,
+                                 double duration, RotateMode mode)
+    : getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      endEuler_(endEuler),
+      quaternionEnd_(false),
+      mode_(mode),
+      duration_(duration) {}
 
-RotationTweener::RotationTweener(Getter getter, Setter setter, const Quaternion& end, double duration)
-    : getter_(std::move(getter)), setter_(std::move(setter)), endRotation_(end), quaternionEnd_(true),
+RotationTweener::RotationTweener(Getter getter, Setter setter, const Quaternion& end,
+                                 double duration)
+    : getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      endRotation_(end),
+      quaternionEnd_(true),
       duration_(duration) {}
 
 void RotationTweener::ReleaseResources() {
@@ -284,10 +293,13 @@ void RotationTweener::Apply(int loop, double loopTime) {
 // OffsetTweener
 // ---------------------------------------------------------------------------------------------
 
-OffsetTweener::OffsetTweener(Getter getter, Setter setter, std::function<Path()> makePath, double duration,
-                             bool snapping)
-    : getter_(std::move(getter)), setter_(std::move(setter)), makePath_(std::move(makePath)),
-      duration_(duration), snapping_(snapping) {}
+OffsetTweener::OffsetTweener(Getter getter, Setter setter, std::function<Path()> makePath,
+                             double duration, bool snapping)
+    : getter_(std::move(getter)),
+      setter_(std::move(setter)),
+      makePath_(std::move(makePath)),
+      duration_(duration),
+      snapping_(snapping) {}
 
 void OffsetTweener::ReleaseResources() {
   TweenCore::ReleaseResources();
@@ -314,7 +326,9 @@ void OffsetTweener::Apply(int loop, double loopTime) {
 // SequenceCore
 // ---------------------------------------------------------------------------------------------
 
-SequenceCore::SequenceCore() { ease = Ease::Linear; }
+SequenceCore::SequenceCore() {
+  ease = Ease::Linear;
+}
 
 namespace {
 bool Contains(const TweenCore& root, const TweenCore* wanted) {
@@ -333,7 +347,8 @@ bool SequenceCore::CanEdit(const std::shared_ptr<TweenCore>* tween) const {
     return false;
   }
   if (started) {
-    Debug::LogWarning("Tween sequence: it has already started; add tweens and callbacks before its first frame.");
+    Debug::LogWarning(
+        "Tween sequence: it has already started; add tweens and callbacks before its first frame.");
     return false;
   }
   if (tween) {
@@ -343,11 +358,13 @@ bool SequenceCore::CanEdit(const std::shared_ptr<TweenCore>* tween) const {
       return false;
     }
     if (t->nested) {
-      Debug::LogWarning("Tween sequence: the tween already belongs to a sequence; create a new tween.");
+      Debug::LogWarning(
+          "Tween sequence: the tween already belongs to a sequence; create a new tween.");
       return false;
     }
     if (t->started) {
-      Debug::LogWarning("Tween sequence: the tween has already started; add tweens before their first frame.");
+      Debug::LogWarning(
+          "Tween sequence: the tween has already started; add tweens before their first frame.");
       return false;
     }
     if (Contains(*t, this)) {

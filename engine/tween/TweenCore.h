@@ -168,7 +168,9 @@ template <>
 struct TweenValue<Color> : TweenVectorValue<Color> {};
 
 template <class T>
-concept Tweenable = requires { TweenValue<T>::At; };
+concept Tweenable = requires {
+  TweenValue<T>::At;
+};
 
 // A getter/setter pair moved from the start value (read when the tween starts) to the end.
 template <class T>
@@ -178,7 +180,10 @@ class ValueTweener final : public TweenCore {
   using Setter = std::function<void(const T&)>;
 
   ValueTweener(Getter getter, Setter setter, T end, double duration, bool snapping = false)
-      : getter_(std::move(getter)), setter_(std::move(setter)), end_(end), duration_(duration),
+      : getter_(std::move(getter)),
+        setter_(std::move(setter)),
+        end_(end),
+        duration_(duration),
         snapping_(snapping) {}
 
   double LoopDuration() const override { return duration_; }
@@ -237,7 +242,8 @@ class RotationTweener final : public TweenCore {
   using Setter = std::function<void(const Quaternion&)>;
 
   // Euler end (degrees) with a mode.
-  RotationTweener(Getter getter, Setter setter, const Vector3& endEuler, double duration, RotateMode mode);
+  RotationTweener(Getter getter, Setter setter, const Vector3& endEuler, double duration,
+                  RotateMode mode);
   // Quaternion end: shortest way.
   RotationTweener(Getter getter, Setter setter, const Quaternion& end, double duration);
 

@@ -58,7 +58,9 @@ void TweenManager::Update(UpdateType type, double deltaTime, double unscaledDelt
       Debug::LogException(e);
       tween->Kill(false);
     } catch (...) {
-      Debug::LogError("Tween: a getter or setter threw an exception that is not a std::exception; the tween was killed.");
+      Debug::LogError(
+          "Tween: a getter or setter threw an exception that is not a std::exception; the tween "
+          "was killed.");
       tween->Kill(false);
     }
   }

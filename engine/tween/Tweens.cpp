@@ -28,11 +28,15 @@ Vector3 RandomUnitVector(std::mt19937& random) {
   return Vector3(r * std::cos(phi), r * std::sin(phi), z);
 }
 
-Vector3 ScaleBy(const Vector3& a, const Vector3& b) { return Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+Vector3 ScaleBy(const Vector3& a, const Vector3& b) {
+  return Vector3(a.x * b.x, a.y * b.y, a.z * b.z);
+}
 
 // Offsets of a punch: swings along `punch`, fading linearly to zero at the end.
-Detail::OffsetTweener::Path MakePunchPath(const Vector3& punch, float duration, int vibrato, float elasticity) {
-  const float halfSwings = std::max(1.0f, std::round(2.0f * static_cast<float>(std::max(vibrato, 0)) * duration));
+Detail::OffsetTweener::Path MakePunchPath(const Vector3& punch, float duration, int vibrato,
+                                          float elasticity) {
+  const float halfSwings =
+      std::max(1.0f, std::round(2.0f * static_cast<float>(std::max(vibrato, 0)) * duration));
   const float back = std::clamp(elasticity, 0.0f, 1.0f);
   return [punch, halfSwings, back](float e) {
     const float s = std::sin(kPi * halfSwings * e);
@@ -43,10 +47,11 @@ Detail::OffsetTweener::Path MakePunchPath(const Vector3& punch, float duration, 
 }
 
 // Offsets of a shake: random key points joined by straight segments, from and back to zero.
-Detail::OffsetTweener::Path MakeShakePath(const Vector3& strength, float duration, int vibrato, float randomness,
-                                          bool fadeOut) {
+Detail::OffsetTweener::Path MakeShakePath(const Vector3& strength, float duration, int vibrato,
+                                          float randomness, bool fadeOut) {
   auto& random = TweenManager::Instance().random();
-  const int points = std::max(1, static_cast<int>(std::round(static_cast<float>(std::max(vibrato, 0)) * duration)));
+  const int points = std::max(
+      1, static_cast<int>(std::round(static_cast<float>(std::max(vibrato, 0)) * duration)));
   const float spread = std::clamp(randomness, 0.0f, 180.0f);
   std::vector<Vector3> keys;
   keys.reserve(static_cast<size_t>(points) + 2);
@@ -59,9 +64,12 @@ Detail::OffsetTweener::Path MakeShakePath(const Vector3& strength, float duratio
       const Vector3 wanted = RandomUnitVector(random);
       const float angle = Vector3::Angle(base, wanted);
       const float t = angle > spread && angle > 0.0f ? spread / angle : 1.0f;
-      direction = Quaternion::SlerpUnclamped(Quaternion::identity(), Quaternion::FromToRotation(base, wanted), t) * base;
+      direction = Quaternion::SlerpUnclamped(Quaternion::identity(),
+                                             Quaternion::FromToRotation(base, wanted), t) *
+                  base;
     }
-    const float fade = fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(points + 1) : 1.0f;
+    const float fade =
+        fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(points + 1) : 1.0f;
     keys.push_back(ScaleBy(direction, strength) * fade);
   }
   keys.push_back(Vector3::zero());
@@ -86,33 +94,38 @@ bool CheckTransform(const Ref<Transform>& transform) {
 }
 
 template <class Get, class Set>
-Tween FloatTween(const Ref<Transform>& transform, Get get, Set set, float end, float duration, bool snapping) {
+Tween FloatTween(const Ref<Transform>& transform, Get get, Set set, float end, float duration,
+                 bool snapping) {
   if (!CheckTransform(transform)) return Tween();
   Transform* t = transform.Get();
-  auto core = std::make_shared<Detail::ValueTweener<float>>([t, get] { return get(*t); },
-                                                           [t, set](const float& v) { set(*t, v); }, end,
-                                                           duration > 0.0f ? duration : 0.0, snapping);
+  auto core = std::make_shared<Detail::ValueTweener<float>>(
+      [t, get] { return get(*t); }, [t, set](const float& v) { set(*t, v); }, end,
+      duration > 0.0f ? duration : 0.0, snapping);
   return ForTransform(transform, core);
 }
 
 template <class Get, class Set>
-Tween VectorTween(const Ref<Transform>& transform, Get get, Set set, const Vector3& end, float duration,
-                  bool snapping) {
+Tween VectorTween(const Ref<Transform>& transform, Get get, Set set, const Vector3& end,
+                  float duration, bool snapping) {
   if (!CheckTransform(transform)) return Tween();
   Transform* t = transform.Get();
-  auto core = std::make_shared<Detail::ValueTweener<Vector3>>([t, get] { return get(*t); },
-                                                             [t, set](const Vector3& v) { set(*t, v); }, end,
-                                                             duration > 0.0f ? duration : 0.0, snapping);
+  auto core = std::make_shared<Detail::ValueTweener<Vector3>>(
+      [t, get] { return get(*t); }, [t, set](const Vector3& v) { set(*t, v); }, end,
+      duration > 0.0f ? duration : 0.0, snapping);
   return ForTransform(transform, core);
 }
 
-double Length(float duration) { return duration > 0.0f ? static_cast<double>(duration) : 0.0; }
+double Length(float duration) {
+  return duration > 0.0f ? static_cast<double>(duration) : 0.0;
+}
 
 }  // namespace
 
 // ---- Defaults ----
 
-Ease Tweens::defaultEase() { return TweenManager::Instance().defaultEase; }
+Ease Tweens::defaultEase() {
+  return TweenManager::Instance().defaultEase;
+}
 
 void Tweens::SetDefaultEase(Ease ease) {
   TweenManager::Instance().defaultEase = ease == Ease::Unset ? Ease::OutQuad : ease;
@@ -130,11 +143,12 @@ Tween Tweens::Register(std::shared_ptr<TweenCore> core) {
 
 Tween Tweens::To(std::function<Quaternion()> getter, std::function<void(const Quaternion&)> setter,
                  const Quaternion& end, float duration) {
-  return Register(std::make_shared<Detail::RotationTweener>(std::move(getter), std::move(setter), end, Length(duration)));
+  return Register(std::make_shared<Detail::RotationTweener>(std::move(getter), std::move(setter),
+                                                            end, Length(duration)));
 }
 
-Tween Tweens::ToAlpha(std::function<Color()> getter, std::function<void(const Color&)> setter, float endAlpha,
-                      float duration) {
+Tween Tweens::ToAlpha(std::function<Color()> getter, std::function<void(const Color&)> setter,
+                      float endAlpha, float duration) {
   auto get = [getter] { return getter ? getter().a : 0.0f; };
   auto set = [getter, setter](const float& alpha) {
     if (!setter) return;
@@ -154,7 +168,8 @@ Tween Tweens::Virtual(float from, float to, float duration, std::function<void(f
 }
 
 Tween Tweens::DelayedCall(float delay, TweenCallback callback, bool ignoreTimeScale) {
-  auto core = std::make_shared<Detail::ValueTweener<float>>([] { return 0.0f; }, [](const float&) {}, 0.0f, 0.0);
+  auto core = std::make_shared<Detail::ValueTweener<float>>([] { return 0.0f; },
+                                                            [](const float&) {}, 0.0f, 0.0);
   core->delay = delay > 0.0f ? delay : 0.0;
   core->ignoreTimeScale = ignoreTimeScale;
   core->onComplete = std::move(callback);
@@ -163,26 +178,30 @@ Tween Tweens::DelayedCall(float delay, TweenCallback callback, bool ignoreTimeSc
 
 Tween Tweens::Punch(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
                     const Vector3& punch, float duration, int vibrato, float elasticity) {
-  auto make = [punch, duration, vibrato, elasticity] { return MakePunchPath(punch, duration, vibrato, elasticity); };
-  return Register(std::make_shared<Detail::OffsetTweener>(std::move(getter), std::move(setter), std::move(make),
-                                                          Length(duration), false));
+  auto make = [punch, duration, vibrato, elasticity] {
+    return MakePunchPath(punch, duration, vibrato, elasticity);
+  };
+  return Register(std::make_shared<Detail::OffsetTweener>(
+      std::move(getter), std::move(setter), std::move(make), Length(duration), false));
 }
 
-Tween Tweens::Shake(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter, float duration,
-                    const Vector3& strength, int vibrato, float randomness, bool snapping, bool fadeOut) {
+Tween Tweens::Shake(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
+                    float duration, const Vector3& strength, int vibrato, float randomness,
+                    bool snapping, bool fadeOut) {
   auto make = [strength, duration, vibrato, randomness, fadeOut] {
     return MakeShakePath(strength, duration, vibrato, randomness, fadeOut);
   };
-  return Register(std::make_shared<Detail::OffsetTweener>(std::move(getter), std::move(setter), std::move(make),
-                                                          Length(duration), snapping));
+  return Register(std::make_shared<Detail::OffsetTweener>(
+      std::move(getter), std::move(setter), std::move(make), Length(duration), snapping));
 }
 
 // ---- Transforms ----
 
-Tween Tweens::Move(const Ref<Transform>& transform, const Vector3& end, float duration, bool snapping) {
+Tween Tweens::Move(const Ref<Transform>& transform, const Vector3& end, float duration,
+                   bool snapping) {
   return VectorTween(
-      transform, [](Transform& t) { return t.position(); }, [](Transform& t, const Vector3& v) { t.SetPosition(v); },
-      end, duration, snapping);
+      transform, [](Transform& t) { return t.position(); },
+      [](Transform& t, const Vector3& v) { t.SetPosition(v); }, end, duration, snapping);
 }
 
 Tween Tweens::MoveX(const Ref<Transform>& transform, float end, float duration, bool snapping) {
@@ -218,13 +237,15 @@ Tween Tweens::MoveZ(const Ref<Transform>& transform, float end, float duration, 
       end, duration, snapping);
 }
 
-Tween Tweens::LocalMove(const Ref<Transform>& transform, const Vector3& end, float duration, bool snapping) {
+Tween Tweens::LocalMove(const Ref<Transform>& transform, const Vector3& end, float duration,
+                        bool snapping) {
   return VectorTween(
       transform, [](Transform& t) { return t.localPosition(); },
       [](Transform& t, const Vector3& v) { t.SetLocalPosition(v); }, end, duration, snapping);
 }
 
-Tween Tweens::LocalMoveX(const Ref<Transform>& transform, float end, float duration, bool snapping) {
+Tween Tweens::LocalMoveX(const Ref<Transform>& transform, float end, float duration,
+                         bool snapping) {
   return FloatTween(
       transform, [](Transform& t) { return t.localPosition().x; },
       [](Transform& t, float v) {
@@ -235,7 +256,8 @@ Tween Tweens::LocalMoveX(const Ref<Transform>& transform, float end, float durat
       end, duration, snapping);
 }
 
-Tween Tweens::LocalMoveY(const Ref<Transform>& transform, float end, float duration, bool snapping) {
+Tween Tweens::LocalMoveY(const Ref<Transform>& transform, float end, float duration,
+                         bool snapping) {
   return FloatTween(
       transform, [](Transform& t) { return t.localPosition().y; },
       [](Transform& t, float v) {
@@ -246,7 +268,8 @@ Tween Tweens::LocalMoveY(const Ref<Transform>& transform, float end, float durat
       end, duration, snapping);
 }
 
-Tween Tweens::LocalMoveZ(const Ref<Transform>& transform, float end, float duration, bool snapping) {
+Tween Tweens::LocalMoveZ(const Ref<Transform>& transform, float end, float duration,
+                         bool snapping) {
   return FloatTween(
       transform, [](Transform& t) { return t.localPosition().z; },
       [](Transform& t, float v) {
@@ -257,20 +280,23 @@ Tween Tweens::LocalMoveZ(const Ref<Transform>& transform, float end, float durat
       end, duration, snapping);
 }
 
-Tween Tweens::Rotate(const Ref<Transform>& transform, const Vector3& endEuler, float duration, RotateMode mode) {
+Tween Tweens::Rotate(const Ref<Transform>& transform, const Vector3& endEuler, float duration,
+                     RotateMode mode) {
   if (!CheckTransform(transform)) return Tween();
   Transform* t = transform.Get();
-  return ForTransform(transform, std::make_shared<Detail::RotationTweener>(
-                                     [t] { return t->rotation(); }, [t](const Quaternion& q) { t->SetRotation(q); },
-                                     endEuler, Length(duration), mode));
+  return ForTransform(
+      transform, std::make_shared<Detail::RotationTweener>(
+                     [t] { return t->rotation(); }, [t](const Quaternion& q) { t->SetRotation(q); },
+                     endEuler, Length(duration), mode));
 }
 
 Tween Tweens::Rotate(const Ref<Transform>& transform, const Quaternion& end, float duration) {
   if (!CheckTransform(transform)) return Tween();
   Transform* t = transform.Get();
-  return ForTransform(transform, std::make_shared<Detail::RotationTweener>(
-                                     [t] { return t->rotation(); }, [t](const Quaternion& q) { t->SetRotation(q); },
-                                     end, Length(duration)));
+  return ForTransform(
+      transform, std::make_shared<Detail::RotationTweener>(
+                     [t] { return t->rotation(); }, [t](const Quaternion& q) { t->SetRotation(q); },
+                     end, Length(duration)));
 }
 
 Tween Tweens::LocalRotate(const Ref<Transform>& transform, const Vector3& endEuler, float duration,
@@ -286,9 +312,10 @@ Tween Tweens::LocalRotate(const Ref<Transform>& transform, const Vector3& endEul
 Tween Tweens::LocalRotate(const Ref<Transform>& transform, const Quaternion& end, float duration) {
   if (!CheckTransform(transform)) return Tween();
   Transform* t = transform.Get();
-  return ForTransform(transform, std::make_shared<Detail::RotationTweener>(
-                                     [t] { return t->localRotation(); },
-                                     [t](const Quaternion& q) { t->SetLocalRotation(q); }, end, Length(duration)));
+  return ForTransform(
+      transform, std::make_shared<Detail::RotationTweener>(
+                     [t] { return t->localRotation(); },
+                     [t](const Quaternion& q) { t->SetLocalRotation(q); }, end, Length(duration)));
 }
 
 Tween Tweens::Scale(const Ref<Transform>& transform, const Vector3& end, float duration) {
@@ -338,70 +365,87 @@ namespace {
 
 Tween TransformOffsetTween(const Ref<Transform>& transform, std::function<Vector3(Transform&)> get,
                            std::function<void(Transform&, const Vector3&)> set,
-                           std::function<Detail::OffsetTweener::Path()> make, float duration, bool snapping) {
+                           std::function<Detail::OffsetTweener::Path()> make, float duration,
+                           bool snapping) {
   if (!CheckTransform(transform)) return Tween();
   Transform* t = transform.Get();
   auto core = std::make_shared<Detail::OffsetTweener>([t, get] { return get(*t); },
-                                                      [t, set](const Vector3& v) { set(*t, v); }, std::move(make),
-                                                      Length(duration), snapping);
+                                                      [t, set](const Vector3& v) { set(*t, v); },
+                                                      std::move(make), Length(duration), snapping);
   return ForTransform(transform, core);
 }
 
-Vector3 GetLocalPosition(Transform& t) { return t.localPosition(); }
-void SetLocalPosition(Transform& t, const Vector3& v) { t.SetLocalPosition(v); }
-Vector3 GetLocalScale(Transform& t) { return t.localScale(); }
-void SetLocalScale(Transform& t, const Vector3& v) { t.SetLocalScale(v); }
-Vector3 GetLocalEuler(Transform& t) { return t.localEulerAngles(); }
-void SetLocalEuler(Transform& t, const Vector3& v) { t.SetLocalRotation(Quaternion::Euler(v)); }
+Vector3 GetLocalPosition(Transform& t) {
+  return t.localPosition();
+}
+void SetLocalPosition(Transform& t, const Vector3& v) {
+  t.SetLocalPosition(v);
+}
+Vector3 GetLocalScale(Transform& t) {
+  return t.localScale();
+}
+void SetLocalScale(Transform& t, const Vector3& v) {
+  t.SetLocalScale(v);
+}
+Vector3 GetLocalEuler(Transform& t) {
+  return t.localEulerAngles();
+}
+void SetLocalEuler(Transform& t, const Vector3& v) {
+  t.SetLocalRotation(Quaternion::Euler(v));
+}
 
 }  // namespace
 
-Tween Tweens::PunchPosition(const Ref<Transform>& transform, const Vector3& punch, float duration, int vibrato,
-                            float elasticity, bool snapping) {
+Tween Tweens::PunchPosition(const Ref<Transform>& transform, const Vector3& punch, float duration,
+                            int vibrato, float elasticity, bool snapping) {
   return TransformOffsetTween(
       transform, GetLocalPosition, SetLocalPosition,
       [=] { return MakePunchPath(punch, duration, vibrato, elasticity); }, duration, snapping);
 }
 
-Tween Tweens::PunchScale(const Ref<Transform>& transform, const Vector3& punch, float duration, int vibrato,
-                         float elasticity) {
-  return TransformOffsetTween(
-      transform, GetLocalScale, SetLocalScale, [=] { return MakePunchPath(punch, duration, vibrato, elasticity); },
-      duration, false);
-}
-
-Tween Tweens::PunchRotation(const Ref<Transform>& transform, const Vector3& punch, float duration, int vibrato,
-                            float elasticity) {
-  return TransformOffsetTween(
-      transform, GetLocalEuler, SetLocalEuler, [=] { return MakePunchPath(punch, duration, vibrato, elasticity); },
-      duration, false);
-}
-
-Tween Tweens::ShakePosition(const Ref<Transform>& transform, float duration, const Vector3& strength, int vibrato,
-                            float randomness, bool snapping, bool fadeOut) {
-  return TransformOffsetTween(
-      transform, GetLocalPosition, SetLocalPosition,
-      [=] { return MakeShakePath(strength, duration, vibrato, randomness, fadeOut); }, duration, snapping);
-}
-
-Tween Tweens::ShakePosition(const Ref<Transform>& transform, float duration, float strength, int vibrato,
-                            float randomness, bool snapping, bool fadeOut) {
-  return ShakePosition(transform, duration, Vector3(strength, strength, strength), vibrato, randomness, snapping,
-                       fadeOut);
-}
-
-Tween Tweens::ShakeRotation(const Ref<Transform>& transform, float duration, const Vector3& strength, int vibrato,
-                            float randomness, bool fadeOut) {
-  return TransformOffsetTween(
-      transform, GetLocalEuler, SetLocalEuler,
-      [=] { return MakeShakePath(strength, duration, vibrato, randomness, fadeOut); }, duration, false);
-}
-
-Tween Tweens::ShakeScale(const Ref<Transform>& transform, float duration, const Vector3& strength, int vibrato,
-                         float randomness, bool fadeOut) {
+Tween Tweens::PunchScale(const Ref<Transform>& transform, const Vector3& punch, float duration,
+                         int vibrato, float elasticity) {
   return TransformOffsetTween(
       transform, GetLocalScale, SetLocalScale,
-      [=] { return MakeShakePath(strength, duration, vibrato, randomness, fadeOut); }, duration, false);
+      [=] { return MakePunchPath(punch, duration, vibrato, elasticity); }, duration, false);
+}
+
+Tween Tweens::PunchRotation(const Ref<Transform>& transform, const Vector3& punch, float duration,
+                            int vibrato, float elasticity) {
+  return TransformOffsetTween(
+      transform, GetLocalEuler, SetLocalEuler,
+      [=] { return MakePunchPath(punch, duration, vibrato, elasticity); }, duration, false);
+}
+
+Tween Tweens::ShakePosition(const Ref<Transform>& transform, float duration,
+                            const Vector3& strength, int vibrato, float randomness, bool snapping,
+                            bool fadeOut) {
+  return TransformOffsetTween(
+      transform, GetLocalPosition, SetLocalPosition,
+      [=] { return MakeShakePath(strength, duration, vibrato, randomness, fadeOut); }, duration,
+      snapping);
+}
+
+Tween Tweens::ShakePosition(const Ref<Transform>& transform, float duration, float strength,
+                            int vibrato, float randomness, bool snapping, bool fadeOut) {
+  return ShakePosition(transform, duration, Vector3(strength, strength, strength), vibrato,
+                       randomness, snapping, fadeOut);
+}
+
+Tween Tweens::ShakeRotation(const Ref<Transform>& transform, float duration,
+                            const Vector3& strength, int vibrato, float randomness, bool fadeOut) {
+  return TransformOffsetTween(
+      transform, GetLocalEuler, SetLocalEuler,
+      [=] { return MakeShakePath(strength, duration, vibrato, randomness, fadeOut); }, duration,
+      false);
+}
+
+Tween Tweens::ShakeScale(const Ref<Transform>& transform, float duration, const Vector3& strength,
+                         int vibrato, float randomness, bool fadeOut) {
+  return TransformOffsetTween(
+      transform, GetLocalScale, SetLocalScale,
+      [=] { return MakeShakePath(strength, duration, vibrato, randomness, fadeOut); }, duration,
+      false);
 }
 
 // ---- Global controls ----
@@ -420,7 +464,9 @@ int Tweens::Kill(const void* target, bool complete) {
   return count;
 }
 
-int Tweens::Kill(const Ref<Object>& target, bool complete) { return Kill(static_cast<const void*>(target.Get()), complete); }
+int Tweens::Kill(const Ref<Object>& target, bool complete) {
+  return Kill(static_cast<const void*>(target.Get()), complete);
+}
 
 int Tweens::KillById(std::string_view id, bool complete) {
   int count = 0;
@@ -453,7 +499,9 @@ int Tweens::Pause(const void* target) {
   return count;
 }
 
-int Tweens::Pause(const Ref<Object>& target) { return Pause(static_cast<const void*>(target.Get())); }
+int Tweens::Pause(const Ref<Object>& target) {
+  return Pause(static_cast<const void*>(target.Get()));
+}
 
 int Tweens::Play(const void* target) {
   int count = 0;
@@ -466,7 +514,9 @@ int Tweens::Play(const void* target) {
   return count;
 }
 
-int Tweens::Play(const Ref<Object>& target) { return Play(static_cast<const void*>(target.Get())); }
+int Tweens::Play(const Ref<Object>& target) {
+  return Play(static_cast<const void*>(target.Get()));
+}
 
 int Tweens::Complete(const void* target) {
   int count = 0;
@@ -478,7 +528,9 @@ int Tweens::Complete(const void* target) {
   return count;
 }
 
-int Tweens::Complete(const Ref<Object>& target) { return Complete(static_cast<const void*>(target.Get())); }
+int Tweens::Complete(const Ref<Object>& target) {
+  return Complete(static_cast<const void*>(target.Get()));
+}
 
 int Tweens::PauseAll() {
   int count = 0;
@@ -536,6 +588,8 @@ void Tweens::Update(UpdateType updateType, float deltaTime, float unscaledDeltaT
   TweenManager::Instance().Update(updateType, deltaTime, unscaledDeltaTime);
 }
 
-void Tweens::Clear() { TweenManager::Instance().Clear(); }
+void Tweens::Clear() {
+  TweenManager::Instance().Clear();
+}
 
 }  // namespace QuarnEngine

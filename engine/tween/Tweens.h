@@ -57,7 +57,7 @@ class Tweens {
   // Moves the value read by `getter` (when the tween starts) to `end` over `duration` seconds,
   // writing it through `setter`. T is float, double, int, Vector2, Vector3, Vector4 or Color.
   template <class G, class S, class T>
-    requires Detail::Tweenable<T>
+  requires Detail::Tweenable<T>
   static Tween To(G&& getter, S&& setter, const T& end, float duration) {
     auto core = std::make_shared<Detail::ValueTweener<T>>(
         typename Detail::ValueTweener<T>::Getter(std::forward<G>(getter)),
@@ -78,23 +78,32 @@ class Tweens {
   // Punch: the value swings away along `punch` and back, `vibrato` swings per second, the
   // backward swings scaled by `elasticity` (0..1), and ends where it started.
   static Tween Punch(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
-                     const Vector3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+                     const Vector3& punch, float duration, int vibrato = 10,
+                     float elasticity = 1.0f);
   // Shake: the value jumps between random points within `strength` (per axis), about `vibrato`
   // points per second, each direction at most `randomness` degrees (0..180) off the reverse of
   // the last one; with fadeOut the strength falls to zero; ends where it started.
   static Tween Shake(std::function<Vector3()> getter, std::function<void(const Vector3&)> setter,
-                     float duration, const Vector3& strength, int vibrato = 10, float randomness = 90.0f,
-                     bool snapping = false, bool fadeOut = true);
+                     float duration, const Vector3& strength, int vibrato = 10,
+                     float randomness = 90.0f, bool snapping = false, bool fadeOut = true);
 
   // ---- Transforms (the tween's target is the Transform) ----
-  static Tween Move(const Ref<Transform>& transform, const Vector3& end, float duration, bool snapping = false);
-  static Tween MoveX(const Ref<Transform>& transform, float end, float duration, bool snapping = false);
-  static Tween MoveY(const Ref<Transform>& transform, float end, float duration, bool snapping = false);
-  static Tween MoveZ(const Ref<Transform>& transform, float end, float duration, bool snapping = false);
-  static Tween LocalMove(const Ref<Transform>& transform, const Vector3& end, float duration, bool snapping = false);
-  static Tween LocalMoveX(const Ref<Transform>& transform, float end, float duration, bool snapping = false);
-  static Tween LocalMoveY(const Ref<Transform>& transform, float end, float duration, bool snapping = false);
-  static Tween LocalMoveZ(const Ref<Transform>& transform, float end, float duration, bool snapping = false);
+  static Tween Move(const Ref<Transform>& transform, const Vector3& end, float duration,
+                    bool snapping = false);
+  static Tween MoveX(const Ref<Transform>& transform, float end, float duration,
+                     bool snapping = false);
+  static Tween MoveY(const Ref<Transform>& transform, float end, float duration,
+                     bool snapping = false);
+  static Tween MoveZ(const Ref<Transform>& transform, float end, float duration,
+                     bool snapping = false);
+  static Tween LocalMove(const Ref<Transform>& transform, const Vector3& end, float duration,
+                         bool snapping = false);
+  static Tween LocalMoveX(const Ref<Transform>& transform, float end, float duration,
+                          bool snapping = false);
+  static Tween LocalMoveY(const Ref<Transform>& transform, float end, float duration,
+                          bool snapping = false);
+  static Tween LocalMoveZ(const Ref<Transform>& transform, float end, float duration,
+                          bool snapping = false);
   // World rotation to Euler angles (degrees) or to a rotation (shortest way).
   static Tween Rotate(const Ref<Transform>& transform, const Vector3& endEuler, float duration,
                       RotateMode mode = RotateMode::Fast);
@@ -115,31 +124,39 @@ class Tweens {
   static Tween PunchRotation(const Ref<Transform>& transform, const Vector3& punch, float duration,
                              int vibrato = 10, float elasticity = 1.0f);
   // Shakes of the local position, local rotation (degrees) and local scale.
-  static Tween ShakePosition(const Ref<Transform>& transform, float duration, const Vector3& strength,
-                             int vibrato = 10, float randomness = 90.0f, bool snapping = false,
-                             bool fadeOut = true);
+  static Tween ShakePosition(const Ref<Transform>& transform, float duration,
+                             const Vector3& strength, int vibrato = 10, float randomness = 90.0f,
+                             bool snapping = false, bool fadeOut = true);
   static Tween ShakePosition(const Ref<Transform>& transform, float duration, float strength = 1.0f,
                              int vibrato = 10, float randomness = 90.0f, bool snapping = false,
                              bool fadeOut = true);
-  static Tween ShakeRotation(const Ref<Transform>& transform, float duration, const Vector3& strength,
-                             int vibrato = 10, float randomness = 90.0f, bool fadeOut = true);
+  static Tween ShakeRotation(const Ref<Transform>& transform, float duration,
+                             const Vector3& strength, int vibrato = 10, float randomness = 90.0f,
+                             bool fadeOut = true);
   static Tween ShakeScale(const Ref<Transform>& transform, float duration, const Vector3& strength,
                           int vibrato = 10, float randomness = 90.0f, bool fadeOut = true);
 
   // ---- Rigid bodies (target: the body; moves go through MovePosition / MoveRotation, so a
   // kinematic body carries what lies on it; usually run with SetUpdate(UpdateType::Fixed)) ----
-  static Tween RigidbodyMove(const Ref<Rigidbody>& body, const Vector3& end, float duration, bool snapping = false);
-  static Tween RigidbodyMoveX(const Ref<Rigidbody>& body, float end, float duration, bool snapping = false);
-  static Tween RigidbodyMoveY(const Ref<Rigidbody>& body, float end, float duration, bool snapping = false);
-  static Tween RigidbodyMoveZ(const Ref<Rigidbody>& body, float end, float duration, bool snapping = false);
+  static Tween RigidbodyMove(const Ref<Rigidbody>& body, const Vector3& end, float duration,
+                             bool snapping = false);
+  static Tween RigidbodyMoveX(const Ref<Rigidbody>& body, float end, float duration,
+                              bool snapping = false);
+  static Tween RigidbodyMoveY(const Ref<Rigidbody>& body, float end, float duration,
+                              bool snapping = false);
+  static Tween RigidbodyMoveZ(const Ref<Rigidbody>& body, float end, float duration,
+                              bool snapping = false);
   static Tween RigidbodyRotate(const Ref<Rigidbody>& body, const Vector3& endEuler, float duration,
                                RotateMode mode = RotateMode::Fast);
   static Tween RigidbodyRotate(const Ref<Rigidbody>& body, const Quaternion& end, float duration);
 
   // ---- Rect transforms (anchored position; target: the RectTransform) ----
-  static Tween AnchorPos(const Ref<RectTransform>& rect, const Vector2& end, float duration, bool snapping = false);
-  static Tween AnchorPosX(const Ref<RectTransform>& rect, float end, float duration, bool snapping = false);
-  static Tween AnchorPosY(const Ref<RectTransform>& rect, float end, float duration, bool snapping = false);
+  static Tween AnchorPos(const Ref<RectTransform>& rect, const Vector2& end, float duration,
+                         bool snapping = false);
+  static Tween AnchorPosX(const Ref<RectTransform>& rect, float end, float duration,
+                          bool snapping = false);
+  static Tween AnchorPosY(const Ref<RectTransform>& rect, float end, float duration,
+                          bool snapping = false);
 
   // ---- UI graphics, canvas groups, sprite renderers, materials (target: the object) ----
   // The graphic's own colour (color(), not the renderer colour of button tints) of any graphic:
@@ -155,8 +172,10 @@ class Tweens {
   static Tween Fade(const Ref<SpriteRenderer>& renderer, float endAlpha, float duration);
   // A named float or colour of the material; shared materials show the change wherever they are
   // used. A missing property starts from its default (0, clear) and exists once written.
-  static Tween Float(const Ref<Material>& material, std::string_view property, float end, float duration);
-  static Tween ColorTo(const Ref<Material>& material, std::string_view property, const Color& end, float duration);
+  static Tween Float(const Ref<Material>& material, std::string_view property, float end,
+                     float duration);
+  static Tween ColorTo(const Ref<Material>& material, std::string_view property, const Color& end,
+                       float duration);
   // The material's main colour, "_Color".
   static Tween ColorTo(const Ref<Material>& material, const Color& end, float duration);
 
@@ -196,7 +215,9 @@ class Tweens {
   static Tween Register(std::shared_ptr<Detail::TweenCore> core);
 
  private:
-  static double Seconds(float duration) { return duration > 0.0f ? static_cast<double>(duration) : 0.0; }
+  static double Seconds(float duration) {
+    return duration > 0.0f ? static_cast<double>(duration) : 0.0;
+  }
 };
 
 }  // namespace QuarnEngine

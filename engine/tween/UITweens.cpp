@@ -2,13 +2,13 @@
 // colour and alpha, and material properties by name.
 #include <string>
 
+#include "engine/tween/TargetTween.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Material.h"
 #include "engine/ui/SpriteRenderer.h"
-#include "engine/tween/TargetTween.h"
-#include "engine/tween/Tweens.h"
 
 namespace QuarnEngine {
 
@@ -30,10 +30,18 @@ Tween AlphaTween(const Ref<Target>& target, Get get, Set set, float endAlpha, fl
       endAlpha, duration);
 }
 
-Color GraphicColor(UI::Graphic& g) { return g.color(); }
-void SetGraphicColor(UI::Graphic& g, const Color& c) { g.SetColor(c); }
-Color RendererColor(SpriteRenderer& r) { return r.color(); }
-void SetRendererColor(SpriteRenderer& r, const Color& c) { r.SetColor(c); }
+Color GraphicColor(UI::Graphic& g) {
+  return g.color();
+}
+void SetGraphicColor(UI::Graphic& g, const Color& c) {
+  g.SetColor(c);
+}
+Color RendererColor(SpriteRenderer& r) {
+  return r.color();
+}
+void SetRendererColor(SpriteRenderer& r, const Color& c) {
+  r.SetColor(c);
+}
 
 }  // namespace
 
@@ -52,8 +60,8 @@ Tween Tweens::Fade(const Ref<UI::Graphic>& graphic, float endAlpha, float durati
 Tween Tweens::FillAmount(const Ref<UI::Image>& image, float end, float duration) {
   if (!CheckTweenTarget(image, "image")) return Tween();
   return MakeTargetTween<float>(
-      image, [](UI::Image& i) { return i.fillAmount(); }, [](UI::Image& i, const float& v) { i.SetFillAmount(v); },
-      end, duration);
+      image, [](UI::Image& i) { return i.fillAmount(); },
+      [](UI::Image& i, const float& v) { i.SetFillAmount(v); }, end, duration);
 }
 
 // ---- Canvas groups ----
@@ -61,8 +69,8 @@ Tween Tweens::FillAmount(const Ref<UI::Image>& image, float end, float duration)
 Tween Tweens::Fade(const Ref<CanvasGroup>& group, float endAlpha, float duration) {
   if (!CheckTweenTarget(group, "canvas group")) return Tween();
   return MakeTargetTween<float>(
-      group, [](CanvasGroup& g) { return g.alpha(); }, [](CanvasGroup& g, const float& v) { g.SetAlpha(v); },
-      endAlpha, duration);
+      group, [](CanvasGroup& g) { return g.alpha(); },
+      [](CanvasGroup& g, const float& v) { g.SetAlpha(v); }, endAlpha, duration);
 }
 
 // ---- Sprite renderers ----
@@ -79,11 +87,13 @@ Tween Tweens::Fade(const Ref<SpriteRenderer>& renderer, float endAlpha, float du
 
 // ---- Materials ----
 
-Tween Tweens::Float(const Ref<Material>& material, std::string_view property, float end, float duration) {
+Tween Tweens::Float(const Ref<Material>& material, std::string_view property, float end,
+                    float duration) {
   if (!CheckTweenTarget(material, "material")) return Tween();
   return MakeTargetTween<float>(
       material, [name = std::string(property)](Material& m) { return m.GetFloat(name); },
-      [name = std::string(property)](Material& m, const float& v) { m.SetFloat(name, v); }, end, duration);
+      [name = std::string(property)](Material& m, const float& v) { m.SetFloat(name, v); }, end,
+      duration);
 }
 
 Tween Tweens::ColorTo(const Ref<Material>& material, std::string_view property, const Color& end,
@@ -91,7 +101,8 @@ Tween Tweens::ColorTo(const Ref<Material>& material, std::string_view property, 
   if (!CheckTweenTarget(material, "material")) return Tween();
   return MakeTargetTween<Color>(
       material, [name = std::string(property)](Material& m) { return m.GetColor(name); },
-      [name = std::string(property)](Material& m, const Color& c) { m.SetColor(name, c); }, end, duration);
+      [name = std::string(property)](Material& m, const Color& c) { m.SetColor(name, c); }, end,
+      duration);
 }
 
 Tween Tweens::ColorTo(const Ref<Material>& material, const Color& end, float duration) {

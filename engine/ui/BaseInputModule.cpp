@@ -54,7 +54,8 @@ Ref<GameObject> ParentOf(const Ref<GameObject>& go) {
 }
 }  // namespace
 
-Ref<GameObject> BaseInputModule::FindCommonRoot(const Ref<GameObject>& a, const Ref<GameObject>& b) {
+Ref<GameObject> BaseInputModule::FindCommonRoot(const Ref<GameObject>& a,
+                                                const Ref<GameObject>& b) {
   if (!a || !b) return Ref<GameObject>();
   for (Ref<GameObject> x = a; x; x = ParentOf(x)) {
     for (Ref<GameObject> y = b; y; y = ParentOf(y)) {
@@ -64,10 +65,12 @@ Ref<GameObject> BaseInputModule::FindCommonRoot(const Ref<GameObject>& a, const 
   return Ref<GameObject>();
 }
 
-void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, const Ref<GameObject>& newEnterTarget) {
+void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data,
+                                                const Ref<GameObject>& newEnterTarget) {
   if (!newEnterTarget || !data.pointerEnter()) {
     const auto hovered = data.hovered;
-    for (const auto& h : hovered) ExecuteEvents::Execute(h, data, &IPointerExitHandler::OnPointerExit);
+    for (const auto& h : hovered)
+      ExecuteEvents::Execute(h, data, &IPointerExitHandler::OnPointerExit);
     data.hovered.clear();
     if (!newEnterTarget) {
       data.SetPointerEnter(Ref<GameObject>());
@@ -82,7 +85,8 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, const Re
       if (commonRoot && commonRoot.Get() == t.Get()) break;
       ExecuteEvents::Execute(t, data, &IPointerExitHandler::OnPointerExit);
       auto& hovered = data.hovered;
-      hovered.erase(std::remove_if(hovered.begin(), hovered.end(), [&](const Ref<GameObject>& h) { return h.Get() == t.Get(); }),
+      hovered.erase(std::remove_if(hovered.begin(), hovered.end(),
+                                   [&](const Ref<GameObject>& h) { return h.Get() == t.Get(); }),
                     hovered.end());
     }
   }

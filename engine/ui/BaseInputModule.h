@@ -47,7 +47,8 @@ class BaseInputModule : public UIBehaviour {
 
   // Sends exit to the objects the pointer left and enter to the ones it entered, up to their
   // common ancestor, and keeps pointerEnter / hovered.
-  void HandlePointerExitAndEnter(PointerEventData& currentPointerData, const Ref<GameObject>& newEnterTarget);
+  void HandlePointerExitAndEnter(PointerEventData& currentPointerData,
+                                 const Ref<GameObject>& newEnterTarget);
   BaseEventData& GetBaseEventData();
   AxisEventData& GetAxisEventData(float x, float y, float moveDeadZone);
 

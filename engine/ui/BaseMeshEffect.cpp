@@ -26,7 +26,9 @@ void BaseMeshEffect::OnEnable() {
   MarkGraphicDirty();
 }
 
-void BaseMeshEffect::OnDisable() { MarkGraphicDirty(); }
+void BaseMeshEffect::OnDisable() {
+  MarkGraphicDirty();
+}
 
 void Shadow::SetEffectColor(const Color& value) {
   effectColor_ = value;
@@ -34,7 +36,8 @@ void Shadow::SetEffectColor(const Color& value) {
 }
 
 void Shadow::SetEffectDistance(const Vector2& value) {
-  effectDistance_ = Vector2(Mathf::Clamp(value.x, -600.0f, 600.0f), Mathf::Clamp(value.y, -600.0f, 600.0f));
+  effectDistance_ =
+      Vector2(Mathf::Clamp(value.x, -600.0f, 600.0f), Mathf::Clamp(value.y, -600.0f, 600.0f));
   MarkGraphicDirty();
 }
 
@@ -43,15 +46,17 @@ void Shadow::SetUseGraphicAlpha(bool value) {
   MarkGraphicDirty();
 }
 
-void Shadow::ApplyShadow(std::vector<UIVertex>& stream, const Color32& color, size_t start, size_t end, float x,
-                         float y) const {
+void Shadow::ApplyShadow(std::vector<UIVertex>& stream, const Color32& color, size_t start,
+                         size_t end, float x, float y) const {
   stream.reserve(stream.size() + (end - start));
   for (size_t i = start; i < end; ++i) {
     UIVertex v = stream[i];
     v.position.x += x;
     v.position.y += y;
     Color32 c = color;
-    if (useGraphicAlpha_) c.a = static_cast<uint8_t>((static_cast<int>(c.a) * static_cast<int>(stream[i].color.a)) / 255);
+    if (useGraphicAlpha_)
+      c.a =
+          static_cast<uint8_t>((static_cast<int>(c.a) * static_cast<int>(stream[i].color.a)) / 255);
     v.color = c;
     stream.push_back(v);
   }
@@ -64,8 +69,10 @@ void Shadow::ModifyMesh(VertexHelper& vh) {
   // Shadow first so that the graphic draws over it.
   std::vector<UIVertex> stream;
   stream = original;
-  ApplyShadow(stream, Color32(effectColor_), 0, original.size(), effectDistance_.x, effectDistance_.y);
-  std::vector<UIVertex> ordered(stream.begin() + static_cast<std::ptrdiff_t>(original.size()), stream.end());
+  ApplyShadow(stream, Color32(effectColor_), 0, original.size(), effectDistance_.x,
+              effectDistance_.y);
+  std::vector<UIVertex> ordered(stream.begin() + static_cast<std::ptrdiff_t>(original.size()),
+                                stream.end());
   ordered.insert(ordered.end(), original.begin(), original.end());
   vh.Clear();
   vh.AddUIVertexTriangleStream(ordered);

@@ -51,8 +51,8 @@ class Shadow : public BaseMeshEffect {
 
  protected:
   // Appends a copy of stream[start..end) offset by (x, y) in the effect colour.
-  void ApplyShadow(std::vector<UIVertex>& stream, const Color32& color, size_t start, size_t end, float x,
-                   float y) const;
+  void ApplyShadow(std::vector<UIVertex>& stream, const Color32& color, size_t start, size_t end,
+                   float x, float y) const;
 
  private:
   Color effectColor_{0.0f, 0.0f, 0.0f, 0.5f};

@@ -27,11 +27,14 @@ void BaseRaycaster::OnDisable() {
 BaseRaycaster* BaseRaycaster::rootRaycaster() const {
   const BaseRaycaster* root = this;
   GameObject* go = gameObjectPtr();
-  for (Transform* t = go && go->transformPtr() ? go->transformPtr()->parentPtr() : nullptr; t; t = t->parentPtr()) {
+  for (Transform* t = go && go->transformPtr() ? go->transformPtr()->parentPtr() : nullptr; t;
+       t = t->parentPtr()) {
     GameObject* p = t->gameObjectPtr();
     if (!p) break;
     for (const auto& c : p->components()) {
-      if (auto* r = UIDetail::FastCast<BaseRaycaster>(c.get()); r && !r->IsDestroyed() && r->IsActive()) root = r;
+      if (auto* r = UIDetail::FastCast<BaseRaycaster>(c.get());
+          r && !r->IsDestroyed() && r->IsActive())
+        root = r;
     }
   }
   return const_cast<BaseRaycaster*>(root);

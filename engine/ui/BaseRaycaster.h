@@ -16,7 +16,8 @@ class BaseRaycaster : public UIBehaviour {
   ~BaseRaycaster() override;
 
   // Appends the objects under eventData.position() (unsorted order is the caster's own).
-  virtual void Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) = 0;
+  virtual void Raycast(PointerEventData& eventData,
+                       std::vector<RaycastResult>& resultAppendList) = 0;
   // The camera the casts are made through (null for overlay canvases).
   virtual Camera* eventCamera() const = 0;
   // Ordering between casters (higher first): overlay canvases by their sorting order.

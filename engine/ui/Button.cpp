@@ -3,7 +3,9 @@
 
 namespace QuarnEngine::UI {
 
-Button::Button(const Button& other) : Selectable(other), onClick_(other.onClick_) { onClick_.RemoveAllListeners(); }
+Button::Button(const Button& other) : Selectable(other), onClick_(other.onClick_) {
+  onClick_.RemoveAllListeners();
+}
 
 void Button::Press() {
   if (!IsActive() || !IsInteractable()) return;

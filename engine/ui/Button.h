@@ -8,7 +8,9 @@ namespace QuarnEngine::UI {
 
 // onClick runs only while the button is active and interactable (its canvas groups included).
 // A copy (Instantiate) keeps the listeners set up in data but not the ones added by code.
-class Button : public Selectable, public EventSystems::IPointerClickHandler, public EventSystems::ISubmitHandler {
+class Button : public Selectable,
+               public EventSystems::IPointerClickHandler,
+               public EventSystems::ISubmitHandler {
  public:
   using ButtonClickedEvent = QuarnEvent<>;
 

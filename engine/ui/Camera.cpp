@@ -18,16 +18,21 @@ namespace QuarnEngine {
 
 const Ref<Camera>& CameraStack::operator[](int index) const {
   if (index < 0 || index >= Count()) {
-    throw System::ArgumentOutOfRangeException("index", "Index was out of range. Must be non-negative and less than the size of the collection.");
+    throw System::ArgumentOutOfRangeException(
+        "index",
+        "Index was out of range. Must be non-negative and less than the size of the collection.");
   }
   return cameras_[static_cast<size_t>(index)];
 }
 
-void CameraStack::Add(Ref<Camera> camera) { cameras_.push_back(std::move(camera)); }
+void CameraStack::Add(Ref<Camera> camera) {
+  cameras_.push_back(std::move(camera));
+}
 
 void CameraStack::Insert(int index, Ref<Camera> camera) {
   if (index < 0 || index > Count()) {
-    throw System::ArgumentOutOfRangeException("index", "Index must be within the bounds of the List.");
+    throw System::ArgumentOutOfRangeException("index",
+                                              "Index must be within the bounds of the List.");
   }
   cameras_.insert(cameras_.begin() + index, std::move(camera));
 }
@@ -41,7 +46,9 @@ bool CameraStack::Remove(const Ref<Camera>& camera) {
 
 void CameraStack::RemoveAt(int index) {
   if (index < 0 || index >= Count()) {
-    throw System::ArgumentOutOfRangeException("index", "Index was out of range. Must be non-negative and less than the size of the collection.");
+    throw System::ArgumentOutOfRangeException(
+        "index",
+        "Index was out of range. Must be non-negative and less than the size of the collection.");
   }
   cameras_.erase(cameras_.begin() + index);
 }
@@ -89,7 +96,9 @@ void Camera::OnComponentDisable() {
   registered_ = false;
 }
 
-void Camera::OnComponentDestroy() { OnComponentDisable(); }
+void Camera::OnComponentDestroy() {
+  OnComponentDisable();
+}
 
 Ref<Camera> Camera::main() {
   for (Camera* c : UIInternal::Cameras().items()) {
@@ -107,9 +116,13 @@ std::vector<Ref<Camera>> Camera::allCameras() {
   return out;
 }
 
-int Camera::allCamerasCount() { return static_cast<int>(allCameras().size()); }
+int Camera::allCamerasCount() {
+  return static_cast<int>(allCameras().size());
+}
 
-void Camera::SetFieldOfView(float value) { fieldOfView_ = Mathf::Clamp(value, 0.00001f, 179.0f); }
+void Camera::SetFieldOfView(float value) {
+  fieldOfView_ = Mathf::Clamp(value, 0.00001f, 179.0f);
+}
 
 float Camera::aspect() const {
   if (aspectSet_) return aspect_;
@@ -132,8 +145,12 @@ Rect Camera::pixelRect() const {
   return Rect::MinMaxRect(x0, y0, x1, y1);
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width())); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height())); }
+int Camera::pixelWidth() const {
+  return static_cast<int>(std::lround(pixelRect().width()));
+}
+int Camera::pixelHeight() const {
+  return static_cast<int>(std::lround(pixelRect().height()));
+}
 
 namespace {
 struct Pose {
@@ -167,7 +184,8 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 
 Matrix4x4 Camera::cameraToWorldMatrix() const {
   const Pose pose = PoseOf(*this);
-  return Matrix4x4::TRS(pose.position, pose.rotation, Vector3::one()) * Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f));
+  return Matrix4x4::TRS(pose.position, pose.rotation, Vector3::one()) *
+         Matrix4x4::Scale(Vector3(1.0f, 1.0f, -1.0f));
 }
 
 Vector3 Camera::ViewportToLocal(const Vector3& viewport) const {

@@ -34,7 +34,8 @@ Canvas::~Canvas() {
 
 void Canvas::OnComponentEnable() {
   UIInternal::EnsureInstalled();
-  if (GameObject* go = gameObjectPtr(); go && !UIDetail::FastCast<RectTransform>(go->transformPtr())) {
+  if (GameObject* go = gameObjectPtr();
+      go && !UIDetail::FastCast<RectTransform>(go->transformPtr())) {
     go->AddComponent<RectTransform>();
   }
   UIInternal::Canvases().Add(this);
@@ -47,7 +48,9 @@ void Canvas::OnComponentDisable() {
   registered_ = false;
 }
 
-void Canvas::OnComponentDestroy() { OnComponentDisable(); }
+void Canvas::OnComponentDestroy() {
+  OnComponentDisable();
+}
 
 void Canvas::SetRenderMode(RenderMode value) {
   renderMode_ = value;
@@ -72,14 +75,17 @@ Canvas* ParentCanvas(const Canvas& canvas) {
     GameObject* p = t->gameObjectPtr();
     if (!p) break;
     for (const auto& c : p->components()) {
-      if (auto* pc = UIDetail::FastCast<Canvas>(c.get()); pc && !pc->IsDestroyed() && pc->enabled()) return pc;
+      if (auto* pc = UIDetail::FastCast<Canvas>(c.get()); pc && !pc->IsDestroyed() && pc->enabled())
+        return pc;
     }
   }
   return nullptr;
 }
 }  // namespace
 
-bool Canvas::isRootCanvas() const { return ParentCanvas(*this) == nullptr; }
+bool Canvas::isRootCanvas() const {
+  return ParentCanvas(*this) == nullptr;
+}
 
 Canvas* Canvas::rootCanvasPtr() const {
   const Canvas* c = this;
@@ -87,7 +93,9 @@ Canvas* Canvas::rootCanvasPtr() const {
   return const_cast<Canvas*>(c);
 }
 
-Ref<Canvas> Canvas::rootCanvas() const { return RefOf(rootCanvasPtr()); }
+Ref<Canvas> Canvas::rootCanvas() const {
+  return RefOf(rootCanvasPtr());
+}
 
 RectTransform* Canvas::rectTransformPtr() const {
   GameObject* go = gameObjectPtr();
@@ -136,8 +144,10 @@ Camera* Canvas::eventCameraPtr() const {
 
 Rect Canvas::pixelRect() const {
   const Canvas* root = rootCanvasPtr();
-  if (root->renderMode_ == RenderMode::ScreenSpaceCamera && root->worldCamera_) return root->worldCamera_->pixelRect();
-  return Rect(0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  if (root->renderMode_ == RenderMode::ScreenSpaceCamera && root->worldCamera_)
+    return root->worldCamera_->pixelRect();
+  return Rect(0.0f, 0.0f, static_cast<float>(Screen::width()),
+              static_cast<float>(Screen::height()));
 }
 
 void Canvas::UpdateRootPlacement() {
@@ -145,7 +155,8 @@ void Canvas::UpdateRootPlacement() {
   RectTransform* rt = rectTransformPtr();
   if (!rt || renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
   const float sf = scaleFactor_ > 0.0f ? scaleFactor_ : 1.0f;
-  Camera* cam = renderMode_ == RenderMode::ScreenSpaceCamera && worldCamera_ ? worldCamera_.Get() : nullptr;
+  Camera* cam =
+      renderMode_ == RenderMode::ScreenSpaceCamera && worldCamera_ ? worldCamera_.Get() : nullptr;
 
   Vector3 position;
   Quaternion rotation = Quaternion::identity();
@@ -178,7 +189,8 @@ void Canvas::UpdateRootPlacement() {
   Vector3 localScale(worldScale, worldScale, worldScale);
   if (Transform* parent = rt->parentPtr()) {
     const Vector3 ps = parent->lossyScale();
-    localScale = Vector3(ps.x != 0.0f ? worldScale / ps.x : worldScale, ps.y != 0.0f ? worldScale / ps.y : worldScale,
+    localScale = Vector3(ps.x != 0.0f ? worldScale / ps.x : worldScale,
+                         ps.y != 0.0f ? worldScale / ps.y : worldScale,
                          ps.z != 0.0f ? worldScale / ps.z : worldScale);
   }
   if (!(rt->localScale() == localScale)) rt->SetLocalScale(localScale);
@@ -186,6 +198,8 @@ void Canvas::UpdateRootPlacement() {
   if (!(rt->position() == position)) rt->SetPosition(position);
 }
 
-void Canvas::ForceUpdateCanvases() { UIInternal::UpdateCanvases(); }
+void Canvas::ForceUpdateCanvases() {
+  UIInternal::UpdateCanvases();
+}
 
 }  // namespace QuarnEngine

@@ -45,7 +45,9 @@ void CanvasGroup::OnComponentEnable() {
   NotifyChanged();
 }
 
-void CanvasGroup::OnComponentDisable() { NotifyChanged(); }
+void CanvasGroup::OnComponentDisable() {
+  NotifyChanged();
+}
 
 void CanvasGroup::NotifyChanged() {
   GameObject* go = gameObjectPtr();

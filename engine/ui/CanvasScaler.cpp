@@ -50,7 +50,8 @@ Canvas* CanvasScaler::canvasPtr() const {
   GameObject* go = gameObjectPtr();
   if (!go) return nullptr;
   for (const auto& c : go->components()) {
-    if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && !canvas->IsDestroyed()) return canvas;
+    if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && !canvas->IsDestroyed())
+      return canvas;
   }
   return nullptr;
 }
@@ -122,11 +123,21 @@ void CanvasScaler::Handle() {
       if (!(dpi > 0.0f)) dpi = fallbackScreenDPI_;
       float target = 1.0f;
       switch (physicalUnit_) {
-        case Unit::Centimeters: target = 2.54f; break;
-        case Unit::Millimeters: target = 25.4f; break;
-        case Unit::Inches: target = 1.0f; break;
-        case Unit::Points: target = 72.0f; break;
-        case Unit::Picas: target = 6.0f; break;
+        case Unit::Centimeters:
+          target = 2.54f;
+          break;
+        case Unit::Millimeters:
+          target = 25.4f;
+          break;
+        case Unit::Inches:
+          target = 1.0f;
+          break;
+        case Unit::Points:
+          target = 72.0f;
+          break;
+        case Unit::Picas:
+          target = 6.0f;
+          break;
       }
       factor = dpi / target;
       ppu = referencePixelsPerUnit_ * target / defaultSpriteDPI_;

@@ -33,15 +33,19 @@ void ContentSizeFitter::OnEnable() {
   SetDirty();
 }
 
-void ContentSizeFitter::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(rectTransformPtr()); }
+void ContentSizeFitter::OnDisable() {
+  LayoutRebuilder::MarkLayoutForRebuild(rectTransformPtr());
+}
 
 void ContentSizeFitter::Fit(int axis) {
   RectTransform* rt = rectTransformPtr();
   if (!rt) return;
   const FitMode mode = axis == 0 ? horizontalFit_ : verticalFit_;
   if (mode == FitMode::Unconstrained) return;
-  const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
-  rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+  const float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                              : LayoutUtility::GetPreferredSize(rt, axis);
+  rt->SetSizeWithCurrentAnchors(
+      axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
 }  // namespace QuarnEngine::UI

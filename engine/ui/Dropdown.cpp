@@ -75,7 +75,9 @@ void Dropdown::Set(int value, bool sendCallback) {
 
 void Dropdown::RefreshShownValue() {
   const OptionData* data = nullptr;
-  if (!options_.empty()) data = &options_[static_cast<size_t>(std::clamp(value_, 0, static_cast<int>(options_.size()) - 1))];
+  if (!options_.empty())
+    data = &options_[static_cast<size_t>(
+        std::clamp(value_, 0, static_cast<int>(options_.size()) - 1))];
   if (captionText_) captionText_->SetText(data ? data->text : std::string());
   if (captionImage_) {
     captionImage_->SetSprite(data ? data->image : Ref<Sprite>());
@@ -113,20 +115,24 @@ Ref<T> FindByPath(const Ref<GameObject>& root, const std::string& path) {
 void Dropdown::Show() {
   if (!IsActive() || !IsInteractable() || list_) return;
   if (!template_) {
-    Debug::LogError("Dropdown '" + name() + "': no template is set; assign the list template before opening it.");
+    Debug::LogError("Dropdown '" + name() +
+                    "': no template is set; assign the list template before opening it.");
     return;
   }
   const Ref<Toggle> templateItem = template_->gameObject()->GetComponentInChildren<Toggle>(true);
   if (!templateItem) {
-    Debug::LogError("The dropdown template is not valid. The template must have a child GameObject with a Toggle "
-                    "component serving as the item.");
+    Debug::LogError(
+        "The dropdown template is not valid. The template must have a child GameObject with a "
+        "Toggle "
+        "component serving as the item.");
     return;
   }
   Transform* itemRoot = templateItem->transform().Get();
   std::string textPath;
   std::string imagePath;
   const bool hasText = itemText_ && RelativePath(itemRoot, itemText_->transform().Get(), textPath);
-  const bool hasImage = itemImage_ && RelativePath(itemRoot, itemImage_->transform().Get(), imagePath);
+  const bool hasImage =
+      itemImage_ && RelativePath(itemRoot, itemImage_->transform().Get(), imagePath);
   std::string itemPath;
   RelativePath(template_.Get(), itemRoot, itemPath);
 
@@ -140,15 +146,17 @@ void Dropdown::Show() {
   list->AddComponent<GraphicRaycaster>();
   list_ = list;
 
-  Ref<GameObject> itemTemplate = FindByPath<Transform>(list, itemPath) ? FindByPath<Transform>(list, itemPath)->gameObject()
-                                                                        : Ref<GameObject>();
+  Ref<GameObject> itemTemplate = FindByPath<Transform>(list, itemPath)
+                                     ? FindByPath<Transform>(list, itemPath)->gameObject()
+                                     : Ref<GameObject>();
   if (itemTemplate) {
     itemTemplate->SetActive(true);
     Transform* parent = itemTemplate->transformPtr()->parentPtr();
     for (size_t i = 0; i < options_.size(); ++i) {
       const OptionData& option = options_[i];
       Ref<GameObject> item = Object::Instantiate(itemTemplate, RefOf(parent));
-      item->SetName("Item " + std::to_string(i) + (option.text.empty() ? std::string() : ": " + option.text));
+      item->SetName("Item " + std::to_string(i) +
+                    (option.text.empty() ? std::string() : ": " + option.text));
       item->SetActive(true);
       auto toggle = item->GetComponent<Toggle>();
       if (toggle) toggle->SetIsOnWithoutNotify(static_cast<int>(i) == value_);
@@ -164,10 +172,11 @@ void Dropdown::Show() {
       if (toggle) {
         const int index = static_cast<int>(i);
         Toggle* raw = toggle.Get();
-        toggle->onValueChanged().AddListener(Toggle::ToggleEvent::Listener([this, raw, index](bool) {
-          if (!raw->isOn()) raw->SetIsOnWithoutNotify(true);
-          OnSelectItem(index);
-        }));
+        toggle->onValueChanged().AddListener(
+            Toggle::ToggleEvent::Listener([this, raw, index](bool) {
+              if (!raw->isOn()) raw->SetIsOnWithoutNotify(true);
+              OnSelectItem(index);
+            }));
       }
     }
     itemTemplate->SetActive(false);

@@ -23,7 +23,9 @@ EventSystem::EventSystem(const EventSystem& other)
       firstSelected_(other.firstSelected_),
       dummyData_(std::make_unique<BaseEventData>(this)) {}
 
-EventSystem::~EventSystem() { UIInternal::EventSystems().Remove(this); }
+EventSystem::~EventSystem() {
+  UIInternal::EventSystems().Remove(this);
+}
 
 Ref<EventSystem> EventSystem::current() {
   for (EventSystem* e : UIInternal::EventSystems().items()) {
@@ -33,7 +35,8 @@ Ref<EventSystem> EventSystem::current() {
 }
 
 void EventSystem::SetCurrent(const Ref<EventSystem>& value) {
-  if (value && UIInternal::EventSystems().Contains(value.Get())) UIInternal::EventSystems().MoveToFront(value.Get());
+  if (value && UIInternal::EventSystems().Contains(value.Get()))
+    UIInternal::EventSystems().MoveToFront(value.Get());
 }
 
 Ref<GameObject> EventSystem::currentSelectedGameObject() const {
@@ -42,8 +45,9 @@ Ref<GameObject> EventSystem::currentSelectedGameObject() const {
 
 void EventSystem::SetSelectedGameObject(const Ref<GameObject>& selected, BaseEventData& pointer) {
   if (selectionGuard_) {
-    Debug::LogError("Attempting to select " + (selected ? selected->name() : std::string("null")) +
-                    " while already selecting an object; select from a later handler call instead.");
+    Debug::LogError(
+        "Attempting to select " + (selected ? selected->name() : std::string("null")) +
+        " while already selecting an object; select from a later handler call instead.");
     return;
   }
   selectionGuard_ = true;
@@ -88,10 +92,12 @@ bool RaycastBefore(const RaycastResult& lhs, const RaycastResult& rhs) {
 }
 }  // namespace
 
-void EventSystem::RaycastAll(PointerEventData& eventData, std::vector<RaycastResult>& raycastResults) {
+void EventSystem::RaycastAll(PointerEventData& eventData,
+                             std::vector<RaycastResult>& raycastResults) {
   raycastResults.clear();
   for (BaseRaycaster* caster : UIInternal::Raycasters().snapshot()) {
-    if (!UIInternal::Raycasters().Contains(caster) || caster->IsDestroyed() || !caster->IsActive()) continue;
+    if (!UIInternal::Raycasters().Contains(caster) || caster->IsDestroyed() || !caster->IsActive())
+      continue;
     caster->Raycast(eventData, raycastResults);
   }
   std::stable_sort(raycastResults.begin(), raycastResults.end(), RaycastBefore);
@@ -106,9 +112,11 @@ void EventSystem::UpdateModules() {
   GameObject* go = gameObjectPtr();
   if (!go) return;
   for (const auto& c : go->components()) {
-    if (auto* m = UIDetail::FastCast<BaseInputModule>(c.get()); m && !m->IsDestroyed()) modules_.push_back(m);
+    if (auto* m = UIDetail::FastCast<BaseInputModule>(c.get()); m && !m->IsDestroyed())
+      modules_.push_back(m);
   }
-  if (currentModule_ && std::find(modules_.begin(), modules_.end(), currentModule_) == modules_.end()) {
+  if (currentModule_ &&
+      std::find(modules_.begin(), modules_.end(), currentModule_) == modules_.end()) {
     currentModule_ = nullptr;
   }
 }
@@ -151,7 +159,8 @@ void EventSystem::Update() {
     if (currentModule_) ChangeEventModule(nullptr);
     return;
   }
-  if (wanted != currentModule_ && (!currentModule_ || !currentModule_->ShouldActivateModule())) ChangeEventModule(wanted);
+  if (wanted != currentModule_ && (!currentModule_ || !currentModule_->ShouldActivateModule()))
+    ChangeEventModule(wanted);
   if (currentModule_) currentModule_->Process();
 }
 
@@ -183,6 +192,8 @@ Camera* PointerEventData::pressEventCamera() const {
   return pressRaycast_.module.Get() ? pressRaycast_.module->eventCamera() : nullptr;
 }
 
-bool RaycastResult::isValid() const { return module.Get() != nullptr && static_cast<bool>(gameObject); }
+bool RaycastResult::isValid() const {
+  return module.Get() != nullptr && static_cast<bool>(gameObject);
+}
 
 }  // namespace QuarnEngine::EventSystems

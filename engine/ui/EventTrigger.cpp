@@ -3,7 +3,8 @@
 
 namespace QuarnEngine::EventSystems {
 
-EventTrigger::EventTrigger(const EventTrigger& other) : UIBehaviour(other), triggers(other.triggers) {
+EventTrigger::EventTrigger(const EventTrigger& other)
+    : UIBehaviour(other), triggers(other.triggers) {
   // A copy keeps the entries set up in data, not the listeners code added to the original.
   for (auto& entry : triggers) entry.callback.RemoveAllListeners();
 }

@@ -65,22 +65,42 @@ class EventTrigger : public UIBehaviour,
   // The entries; edit freely (several entries of one kind all run, in order).
   std::vector<Entry> triggers;
 
-  void OnPointerEnter(PointerEventData& eventData) override { Execute(EventTriggerType::PointerEnter, eventData); }
-  void OnPointerExit(PointerEventData& eventData) override { Execute(EventTriggerType::PointerExit, eventData); }
-  void OnPointerDown(PointerEventData& eventData) override { Execute(EventTriggerType::PointerDown, eventData); }
-  void OnPointerUp(PointerEventData& eventData) override { Execute(EventTriggerType::PointerUp, eventData); }
-  void OnPointerClick(PointerEventData& eventData) override { Execute(EventTriggerType::PointerClick, eventData); }
+  void OnPointerEnter(PointerEventData& eventData) override {
+    Execute(EventTriggerType::PointerEnter, eventData);
+  }
+  void OnPointerExit(PointerEventData& eventData) override {
+    Execute(EventTriggerType::PointerExit, eventData);
+  }
+  void OnPointerDown(PointerEventData& eventData) override {
+    Execute(EventTriggerType::PointerDown, eventData);
+  }
+  void OnPointerUp(PointerEventData& eventData) override {
+    Execute(EventTriggerType::PointerUp, eventData);
+  }
+  void OnPointerClick(PointerEventData& eventData) override {
+    Execute(EventTriggerType::PointerClick, eventData);
+  }
   void OnInitializePotentialDrag(PointerEventData& eventData) override {
     Execute(EventTriggerType::InitializePotentialDrag, eventData);
   }
-  void OnBeginDrag(PointerEventData& eventData) override { Execute(EventTriggerType::BeginDrag, eventData); }
+  void OnBeginDrag(PointerEventData& eventData) override {
+    Execute(EventTriggerType::BeginDrag, eventData);
+  }
   void OnDrag(PointerEventData& eventData) override { Execute(EventTriggerType::Drag, eventData); }
-  void OnEndDrag(PointerEventData& eventData) override { Execute(EventTriggerType::EndDrag, eventData); }
+  void OnEndDrag(PointerEventData& eventData) override {
+    Execute(EventTriggerType::EndDrag, eventData);
+  }
   void OnDrop(PointerEventData& eventData) override { Execute(EventTriggerType::Drop, eventData); }
-  void OnScroll(PointerEventData& eventData) override { Execute(EventTriggerType::Scroll, eventData); }
-  void OnUpdateSelected(BaseEventData& eventData) override { Execute(EventTriggerType::UpdateSelected, eventData); }
+  void OnScroll(PointerEventData& eventData) override {
+    Execute(EventTriggerType::Scroll, eventData);
+  }
+  void OnUpdateSelected(BaseEventData& eventData) override {
+    Execute(EventTriggerType::UpdateSelected, eventData);
+  }
   void OnSelect(BaseEventData& eventData) override { Execute(EventTriggerType::Select, eventData); }
-  void OnDeselect(BaseEventData& eventData) override { Execute(EventTriggerType::Deselect, eventData); }
+  void OnDeselect(BaseEventData& eventData) override {
+    Execute(EventTriggerType::Deselect, eventData);
+  }
   void OnMove(AxisEventData& eventData) override { Execute(EventTriggerType::Move, eventData); }
   void OnSubmit(BaseEventData& eventData) override { Execute(EventTriggerType::Submit, eventData); }
   void OnCancel(BaseEventData& eventData) override { Execute(EventTriggerType::Cancel, eventData); }

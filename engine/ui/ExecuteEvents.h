@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/ui/detail/FastCast.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/EventInterfaces.h"
+#include "engine/ui/detail/FastCast.h"
 
 namespace QuarnEngine::EventSystems {
 
@@ -24,7 +24,8 @@ class ExecuteEvents {
   // Calls `fn` on every handler of `target`; true when there was at least one.
   template <class Handler, class Arg, class Data>
   static bool Execute(const Ref<GameObject>& target, Data& data, void (Handler::*fn)(Arg&)) {
-    static_assert(std::is_base_of_v<Arg, Data>, "ExecuteEvents: the event data does not fit the handler");
+    static_assert(std::is_base_of_v<Arg, Data>,
+                  "ExecuteEvents: the event data does not fit the handler");
     if (!target) return false;
     std::vector<std::pair<std::shared_ptr<Component>, Handler*>> handlers;
     Collect<Handler>(*target, handlers);
@@ -42,7 +43,8 @@ class ExecuteEvents {
   // Walks from `root` up its parents and executes on the first object that has a handler;
   // returns that object (null when none).
   template <class Handler, class Arg, class Data>
-  static Ref<GameObject> ExecuteHierarchy(const Ref<GameObject>& root, Data& data, void (Handler::*fn)(Arg&)) {
+  static Ref<GameObject> ExecuteHierarchy(const Ref<GameObject>& root, Data& data,
+                                          void (Handler::*fn)(Arg&)) {
     for (Ref<GameObject> go = root; go;) {
       if (Execute<Handler>(go, data, fn)) return go;
       Transform* parent = go->transformPtr() ? go->transformPtr()->parentPtr() : nullptr;
@@ -80,7 +82,8 @@ class ExecuteEvents {
   }
 
   template <class Handler>
-  static void Collect(const GameObject& go, std::vector<std::pair<std::shared_ptr<Component>, Handler*>>& out) {
+  static void Collect(const GameObject& go,
+                      std::vector<std::pair<std::shared_ptr<Component>, Handler*>>& out) {
     for (const auto& c : go.components()) {
       if (!IsLiveHandler<Handler>(*c)) continue;
       out.emplace_back(c, UIDetail::FastCast<Handler>(c.get()));

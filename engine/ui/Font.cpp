@@ -27,8 +27,9 @@ struct Font::Impl {
 namespace {
 
 bool IsWide(char32_t cp) {
-  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
-         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
+  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) ||
+         (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
          (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
@@ -53,7 +54,9 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-Font::Font() : impl_(MakeImpl({})) { SetName("Fallback"); }
+Font::Font() : impl_(MakeImpl({})) {
+  SetName("Fallback");
+}
 Font::~Font() = default;
 
 const Ref<Font>& Font::GetDefault() {
@@ -77,7 +80,8 @@ const Ref<Font>& Font::GetDefault() {
 Ref<Font> Font::LoadFromFile(const std::string& path) {
   std::vector<uint8_t> data;
   if (!ReadFile(path, data)) {
-    Debug::LogError("Font: could not read '" + path + "'; check the path or use Font::GetDefault().");
+    Debug::LogError("Font: could not read '" + path +
+                    "'; check the path or use Font::GetDefault().");
     return Ref<Font>();
   }
   auto font = LoadFromMemory(std::move(data), std::filesystem::path(path).stem().string());
@@ -95,9 +99,13 @@ Ref<Font> Font::LoadFromMemory(std::vector<uint8_t> data, std::string name) {
   return Ref<Font>(font);
 }
 
-bool Font::hasGlyphData() const noexcept { return impl_ && impl_->valid; }
+bool Font::hasGlyphData() const noexcept {
+  return impl_ && impl_->valid;
+}
 
-const std::vector<uint8_t>& Font::fontData() const noexcept { return impl_->data; }
+const std::vector<uint8_t>& Font::fontData() const noexcept {
+  return impl_->data;
+}
 
 float Font::GetAdvance(char32_t codePoint, float fontSize) const {
   if (!hasGlyphData()) return fontSize * (IsWide(codePoint) ? 1.0f : 0.5f);
@@ -109,7 +117,8 @@ float Font::GetAdvance(char32_t codePoint, float fontSize) const {
 
 float Font::GetKerning(char32_t left, char32_t right, float fontSize) const {
   if (!hasGlyphData()) return 0.0f;
-  const int k = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right));
+  const int k =
+      stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right));
   return static_cast<float>(k) * impl_->Scale(fontSize);
 }
 
@@ -125,7 +134,8 @@ float Font::descent(float fontSize) const {
 
 float Font::lineHeight(float fontSize) const {
   if (!hasGlyphData()) return fontSize * 1.17f;
-  return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->Scale(fontSize);
+  return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) *
+         impl_->Scale(fontSize);
 }
 
 float Font::MeasureWidth(std::string_view utf8, float fontSize, FontStyle style) const {

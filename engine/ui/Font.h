@@ -46,7 +46,8 @@ class Font : public Object {
   float lineHeight(float fontSize) const;
   // Width of one line of UTF-8 text (no line breaks are interpreted). Bold adds a small
   // amount per character, as synthetic emboldening does.
-  float MeasureWidth(std::string_view utf8, float fontSize, FontStyle style = FontStyle::Normal) const;
+  float MeasureWidth(std::string_view utf8, float fontSize,
+                     FontStyle style = FontStyle::Normal) const;
   bool HasCharacter(char32_t codePoint) const;
 
   struct Impl;  // stb_truetype state; defined in Font.cpp

@@ -56,7 +56,9 @@ const Ref<Material>& Graphic::defaultGraphicMaterial() {
   return *material;
 }
 
-Ref<Material> Graphic::material() const { return material_ ? material_ : defaultMaterial(); }
+Ref<Material> Graphic::material() const {
+  return material_ ? material_ : defaultMaterial();
+}
 
 void Graphic::SetMaterial(Ref<Material> value) {
   if (material_ == value) return;
@@ -64,14 +66,18 @@ void Graphic::SetMaterial(Ref<Material> value) {
   SetMaterialDirty();
 }
 
-Ref<Texture> Graphic::mainTexture() const { return Texture2D::whiteTexture(); }
+Ref<Texture> Graphic::mainTexture() const {
+  return Texture2D::whiteTexture();
+}
 
 Canvas* Graphic::canvasPtr() const {
-  for (Transform* t = gameObjectPtr() ? gameObjectPtr()->transformPtr() : nullptr; t; t = t->parentPtr()) {
+  for (Transform* t = gameObjectPtr() ? gameObjectPtr()->transformPtr() : nullptr; t;
+       t = t->parentPtr()) {
     GameObject* go = t->gameObjectPtr();
     if (!go) break;
     for (const auto& c : go->components()) {
-      if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && !canvas->IsDestroyed() && canvas->enabled()) {
+      if (auto* canvas = UIDetail::FastCast<Canvas>(c.get());
+          canvas && !canvas->IsDestroyed() && canvas->enabled()) {
         return canvas;
       }
     }
@@ -79,15 +85,22 @@ Canvas* Graphic::canvasPtr() const {
   return nullptr;
 }
 
-Ref<Canvas> Graphic::canvas() const { return RefOf(canvasPtr()); }
+Ref<Canvas> Graphic::canvas() const {
+  return RefOf(canvasPtr());
+}
 
-void Graphic::SetRendererColor(const Color& value) { rendererColor_ = value; }
+void Graphic::SetRendererColor(const Color& value) {
+  rendererColor_ = value;
+}
 
-void Graphic::SetRendererAlpha(float value) { rendererColor_.a = value; }
+void Graphic::SetRendererAlpha(float value) {
+  rendererColor_.a = value;
+}
 
 Color Graphic::GetDrawColor() const {
   Color c = color_ * rendererColor_;
-  c.a *= CanvasGroup::GetEffectiveAlpha(gameObjectPtr() ? gameObjectPtr()->transformPtr() : nullptr);
+  c.a *=
+      CanvasGroup::GetEffectiveAlpha(gameObjectPtr() ? gameObjectPtr()->transformPtr() : nullptr);
   return c;
 }
 
@@ -100,7 +113,8 @@ bool Graphic::Raycast(const Vector2& screenPoint, Camera* eventCamera) const {
     bool continueTraversal = true;
     for (const auto& c : go->components()) {
       if (c->IsDestroyed()) continue;
-      if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && canvas->enabled() && canvas->overrideSorting()) {
+      if (auto* canvas = UIDetail::FastCast<Canvas>(c.get());
+          canvas && canvas->enabled() && canvas->overrideSorting()) {
         continueTraversal = false;
       }
       auto* filter = UIDetail::FastCast<ICanvasRaycastFilter>(c.get());
@@ -130,9 +144,13 @@ void Graphic::SetAllDirty() {
   SetMaterialDirty();
 }
 
-void Graphic::SetVerticesDirty() { verticesDirty_ = true; }
+void Graphic::SetVerticesDirty() {
+  verticesDirty_ = true;
+}
 
-void Graphic::SetMaterialDirty() { ++materialVersion_; }
+void Graphic::SetMaterialDirty() {
+  ++materialVersion_;
+}
 
 void Graphic::SetLayoutDirty() {
   if (!IsActive()) return;
@@ -180,8 +198,8 @@ void Graphic::ApplyMeshModifiers(VertexHelper& vh) {
   }
 }
 
-void Graphic::CrossFadeColor(const Color& targetColor, float duration, bool ignoreTimeScale, bool useAlpha,
-                             bool useRGB) {
+void Graphic::CrossFadeColor(const Color& targetColor, float duration, bool ignoreTimeScale,
+                             bool useAlpha, bool useRGB) {
   UIInternal::StartFade(this, targetColor, duration, ignoreTimeScale, useAlpha, useRGB);
 }
 
@@ -205,7 +223,8 @@ void Graphic::OnEnable() {
 void Graphic::OnDisable() {
   UIInternal::Graphics().Remove(this);
   auto& objects = UIInternal::GraphicObjects();
-  if (auto it = objects.find(gameObjectPtr()); it != objects.end() && it->second == this) objects.erase(it);
+  if (auto it = objects.find(gameObjectPtr()); it != objects.end() && it->second == this)
+    objects.erase(it);
   registered_ = false;
   depth_ = -1;
   cachedCanvas_ = nullptr;
@@ -217,6 +236,8 @@ void Graphic::OnDisable() {
 
 void Graphic::OnDestroy() {}
 
-void Graphic::OnTransformParentChanged() { SetAllDirty(); }
+void Graphic::OnTransformParentChanged() {
+  SetAllDirty();
+}
 
 }  // namespace QuarnEngine::UI

@@ -54,7 +54,8 @@ Canvas* GraphicRaycaster::canvasPtr() const {
   GameObject* go = gameObjectPtr();
   if (!go) return nullptr;
   for (const auto& c : go->components()) {
-    if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && !canvas->IsDestroyed()) return canvas;
+    if (auto* canvas = UIDetail::FastCast<Canvas>(c.get()); canvas && !canvas->IsDestroyed())
+      return canvas;
   }
   return nullptr;
 }
@@ -66,7 +67,8 @@ Camera* GraphicRaycaster::eventCamera() const {
 
 int GraphicRaycaster::sortOrderPriority() const {
   Canvas* canvas = canvasPtr();
-  if (canvas && canvas->rootCanvasPtr()->renderMode() == RenderMode::ScreenSpaceOverlay) return canvas->sortingOrder();
+  if (canvas && canvas->rootCanvasPtr()->renderMode() == RenderMode::ScreenSpaceOverlay)
+    return canvas->sortingOrder();
   return BaseRaycaster::sortOrderPriority();
 }
 
@@ -86,7 +88,9 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventData& eventData,
   const Vector2 pos = eventData.position();
   if (cam) {
     const Rect pixels = cam->pixelRect();
-    if (pos.x < pixels.xMin() || pos.x > pixels.xMax() || pos.y < pixels.yMin() || pos.y > pixels.yMax()) return;
+    if (pos.x < pixels.xMin() || pos.x > pixels.xMax() || pos.y < pixels.yMin() ||
+        pos.y > pixels.yMax())
+      return;
   }
   const Ray ray = RectTransformUtility::ScreenPointToRay(cam, pos);
 
@@ -98,7 +102,8 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventData& eventData,
       if (Physics::Raycast(ray, hit, distance, blockingMask_)) hitDistance = hit.distance();
     }
     if (blockingObjects_ == BlockingObjects::TwoD || blockingObjects_ == BlockingObjects::All) {
-      const auto hits = UIInternal::Physics2DQuery::RayIntersectionAll(ray, distance, blockingMask_);
+      const auto hits =
+          UIInternal::Physics2DQuery::RayIntersectionAll(ray, distance, blockingMask_);
       if (!hits.empty()) hitDistance = std::min(hitDistance, hits.front().distance);
     }
   }
@@ -115,7 +120,8 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventData& eventData,
     if (!g->Raycast(pos, cam)) continue;
     hits.push_back(g);
   }
-  std::sort(hits.begin(), hits.end(), [](const Graphic* a, const Graphic* b) { return a->depth() > b->depth(); });
+  std::sort(hits.begin(), hits.end(),
+            [](const Graphic* a, const Graphic* b) { return a->depth() > b->depth(); });
 
   const bool overlay = canvas->rootCanvasPtr()->renderMode() == RenderMode::ScreenSpaceOverlay;
   for (Graphic* g : hits) {
@@ -134,7 +140,8 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventData& eventData,
     if (!append) continue;
     float distance = 0.0f;
     if (cam && !overlay) {
-      distance = Vector3::Dot(forward, rt->position() - ray.origin()) / Vector3::Dot(forward, ray.direction());
+      distance = Vector3::Dot(forward, rt->position() - ray.origin()) /
+                 Vector3::Dot(forward, ray.direction());
       if (distance < 0.0f) continue;
     }
     if (distance >= hitDistance) continue;

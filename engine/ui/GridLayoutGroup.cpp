@@ -15,38 +15,46 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
   if (constraint_ == Constraint::FixedColumnCount) {
     minColumns = preferredColumns = constraintCount_;
   } else if (constraint_ == Constraint::FixedRowCount) {
-    minColumns = preferredColumns =
-        static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f));
+    minColumns = preferredColumns = static_cast<int>(
+        std::ceil(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f));
   } else {
     minColumns = 1;
     preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
   }
   const float h = static_cast<float>(padding().horizontal());
-  SetLayoutInputForAxis(h + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
-                        h + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1.0f, 0);
+  SetLayoutInputForAxis(
+      h + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
+      h + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1.0f, 0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
   const int count = static_cast<int>(rectChildren().size());
   int minRows = 0;
   if (constraint_ == Constraint::FixedColumnCount) {
-    minRows = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f));
+    minRows = static_cast<int>(
+        std::ceil(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f));
   } else if (constraint_ == Constraint::FixedRowCount) {
     minRows = constraintCount_;
   } else {
     const float width = ownRect() ? ownRect()->rect().width() : 0.0f;
-    const int cellCountX = std::max(
-        1, static_cast<int>(std::floor((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
-                                       (cellSize_.x + spacing_.x))));
-    minRows = static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellCountX)));
+    const int cellCountX =
+        std::max(1, static_cast<int>(std::floor(
+                        (width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                        (cellSize_.x + spacing_.x))));
+    minRows =
+        static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellCountX)));
   }
-  const float minSpace =
-      static_cast<float>(padding().vertical()) + (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
+  const float minSpace = static_cast<float>(padding().vertical()) +
+                         (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
   SetLayoutInputForAxis(minSpace, minSpace, -1.0f, 1);
 }
 
-void GridLayoutGroup::SetLayoutHorizontal() { SetCellsAlongAxis(0); }
-void GridLayoutGroup::SetLayoutVertical() { SetCellsAlongAxis(1); }
+void GridLayoutGroup::SetLayoutHorizontal() {
+  SetCellsAlongAxis(0);
+}
+void GridLayoutGroup::SetLayoutVertical() {
+  SetCellsAlongAxis(1);
+}
 
 void GridLayoutGroup::SetCellsAlongAxis(int axis) {
   const auto& children = rectChildren();
@@ -76,13 +84,16 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     cellCountX = cellSize_.x + spacing_.x <= 0.0f
                      ? INT_MAX
                      : std::max(1, static_cast<int>(std::floor(
-                                       (width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                                       (width - static_cast<float>(padding().horizontal()) +
+                                        spacing_.x + 0.001f) /
                                        (cellSize_.x + spacing_.x))));
-    cellCountY = cellSize_.y + spacing_.y <= 0.0f
-                     ? INT_MAX
-                     : std::max(1, static_cast<int>(std::floor(
-                                       (height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
-                                       (cellSize_.y + spacing_.y))));
+    cellCountY =
+        cellSize_.y + spacing_.y <= 0.0f
+            ? INT_MAX
+            : std::max(
+                  1, static_cast<int>(std::floor(
+                         (height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
+                         (cellSize_.y + spacing_.y))));
   }
   const int cornerX = static_cast<int>(startCorner_) % 2;
   const int cornerY = static_cast<int>(startCorner_) / 2;
@@ -92,17 +103,22 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
   if (startAxis_ == Axis::Horizontal) {
     cellsPerMainAxis = cellCountX;
     actualCellCountX = std::clamp(cellCountX, 1, std::max(1, count));
-    actualCellCountY = std::clamp(
-        cellCountY, 1, std::max(1, static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis)))));
+    actualCellCountY =
+        std::clamp(cellCountY, 1,
+                   std::max(1, static_cast<int>(std::ceil(static_cast<float>(count) /
+                                                          static_cast<float>(cellsPerMainAxis)))));
   } else {
     cellsPerMainAxis = cellCountY;
     actualCellCountY = std::clamp(cellCountY, 1, std::max(1, count));
-    actualCellCountX = std::clamp(
-        cellCountX, 1, std::max(1, static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis)))));
+    actualCellCountX =
+        std::clamp(cellCountX, 1,
+                   std::max(1, static_cast<int>(std::ceil(static_cast<float>(count) /
+                                                          static_cast<float>(cellsPerMainAxis)))));
   }
-  const Vector2 required(
-      static_cast<float>(actualCellCountX) * cellSize_.x + static_cast<float>(actualCellCountX - 1) * spacing_.x,
-      static_cast<float>(actualCellCountY) * cellSize_.y + static_cast<float>(actualCellCountY - 1) * spacing_.y);
+  const Vector2 required(static_cast<float>(actualCellCountX) * cellSize_.x +
+                             static_cast<float>(actualCellCountX - 1) * spacing_.x,
+                         static_cast<float>(actualCellCountY) * cellSize_.y +
+                             static_cast<float>(actualCellCountY - 1) * spacing_.y);
   const Vector2 startOffset(GetStartOffset(0, required.x), GetStartOffset(1, required.y));
   for (int i = 0; i < count; ++i) {
     int posX;
@@ -117,8 +133,12 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     if (cornerX == 1) posX = actualCellCountX - 1 - posX;
     if (cornerY == 1) posY = actualCellCountY - 1 - posY;
     RectTransform* child = children[static_cast<size_t>(i)];
-    SetChildAlongAxis(child, 0, startOffset.x + (cellSize_.x + spacing_.x) * static_cast<float>(posX), cellSize_.x);
-    SetChildAlongAxis(child, 1, startOffset.y + (cellSize_.y + spacing_.y) * static_cast<float>(posY), cellSize_.y);
+    SetChildAlongAxis(child, 0,
+                      startOffset.x + (cellSize_.x + spacing_.x) * static_cast<float>(posX),
+                      cellSize_.x);
+    SetChildAlongAxis(child, 1,
+                      startOffset.y + (cellSize_.y + spacing_.y) * static_cast<float>(posY),
+                      cellSize_.y);
   }
 }
 

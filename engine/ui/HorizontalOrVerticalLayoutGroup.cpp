@@ -8,8 +8,9 @@
 
 namespace QuarnEngine::UI {
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
-                                                    bool childForceExpand, float& min, float& preferred,
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis,
+                                                    bool controlSize, bool childForceExpand,
+                                                    float& min, float& preferred,
                                                     float& flexible) const {
   if (!controlSize) {
     min = child->sizeDelta()[axis];
@@ -22,7 +23,8 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
-  const float combinedPadding = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
+  const float combinedPadding =
+      static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
   const bool controlSize = axis == 0 ? controlWidth_ : controlHeight_;
   const bool useScale = axis == 0 ? scaleWidth_ : scaleHeight_;
   const bool forceExpand = axis == 0 ? forceExpandWidth_ : forceExpandHeight_;
@@ -78,7 +80,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   const int step = reverse_ ? -1 : 1;
 
   if (alongOtherAxis) {
-    const float innerSize = size - static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
+    const float innerSize =
+        size - static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
     for (int i = start; i != end; i += step) {
       RectTransform* child = children[static_cast<size_t>(i)];
       float min;
@@ -103,15 +106,17 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   const float surplus = size - GetTotalPreferredSize(axis);
   if (surplus > 0.0f) {
     if (GetTotalFlexibleSize(axis) == 0.0f) {
-      pos = GetStartOffset(axis, GetTotalPreferredSize(axis) -
-                                     static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical()));
+      pos = GetStartOffset(
+          axis, GetTotalPreferredSize(axis) -
+                    static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical()));
     } else if (GetTotalFlexibleSize(axis) > 0.0f) {
       itemFlexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
     }
   }
   float minMaxLerp = 0.0f;
   if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis)) {
-    minMaxLerp = Mathf::Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
+    minMaxLerp = Mathf::Clamp01((size - GetTotalMinSize(axis)) /
+                                (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
   }
   for (int i = start; i != end; i += step) {
     RectTransform* child = children[static_cast<size_t>(i)];
@@ -136,16 +141,28 @@ void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
   LayoutGroup::CalculateLayoutInputHorizontal();
   CalcAlongAxis(0, false);
 }
-void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, false); }
-void HorizontalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, false); }
-void HorizontalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, false); }
+void HorizontalLayoutGroup::CalculateLayoutInputVertical() {
+  CalcAlongAxis(1, false);
+}
+void HorizontalLayoutGroup::SetLayoutHorizontal() {
+  SetChildrenAlongAxis(0, false);
+}
+void HorizontalLayoutGroup::SetLayoutVertical() {
+  SetChildrenAlongAxis(1, false);
+}
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
   LayoutGroup::CalculateLayoutInputHorizontal();
   CalcAlongAxis(0, true);
 }
-void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
-void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, true); }
-void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, true); }
+void VerticalLayoutGroup::CalculateLayoutInputVertical() {
+  CalcAlongAxis(1, true);
+}
+void VerticalLayoutGroup::SetLayoutHorizontal() {
+  SetChildrenAlongAxis(0, true);
+}
+void VerticalLayoutGroup::SetLayoutVertical() {
+  SetChildrenAlongAxis(1, true);
+}
 
 }  // namespace QuarnEngine::UI

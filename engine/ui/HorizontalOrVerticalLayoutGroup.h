@@ -38,8 +38,8 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
   void SetChildrenAlongAxis(int axis, bool isVertical);
 
  private:
-  void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool childForceExpand, float& min,
-                     float& preferred, float& flexible) const;
+  void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool childForceExpand,
+                     float& min, float& preferred, float& flexible) const;
 
   float spacing_ = 0.0f;
   bool forceExpandWidth_ = true;

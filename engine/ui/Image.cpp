@@ -111,14 +111,16 @@ Ref<Texture> Image::mainTexture() const {
 float Image::preferredWidth() const {
   const auto& s = overrideSprite();
   if (!s) return 0.0f;
-  if (type_ == Type::Sliced || type_ == Type::Tiled) return (s->border().x + s->border().z) / pixelsPerUnit();
+  if (type_ == Type::Sliced || type_ == Type::Tiled)
+    return (s->border().x + s->border().z) / pixelsPerUnit();
   return s->rect().width() / pixelsPerUnit();
 }
 
 float Image::preferredHeight() const {
   const auto& s = overrideSprite();
   if (!s) return 0.0f;
-  if (type_ == Type::Sliced || type_ == Type::Tiled) return (s->border().y + s->border().w) / pixelsPerUnit();
+  if (type_ == Type::Sliced || type_ == Type::Tiled)
+    return (s->border().y + s->border().w) / pixelsPerUnit();
   return s->rect().height() / pixelsPerUnit();
 }
 
@@ -170,7 +172,8 @@ std::vector<Vector2> RadialFan(const Vector2& c, float startDegrees, float sweep
     if (u < 0.0f) u += 360.0f;
     if (u > 1e-4f && u < sweep - 1e-4f) corners.push_back({u, k});
   }
-  std::sort(corners.begin(), corners.end(), [](const CornerAt& a, const CornerAt& b) { return a.u < b.u; });
+  std::sort(corners.begin(), corners.end(),
+            [](const CornerAt& a, const CornerAt& b) { return a.u < b.u; });
   for (const auto& k : corners) fan.push_back(k.p);
   fan.push_back(SquareExit(c, startDegrees + sign * sweep));
   return fan;
@@ -251,13 +254,14 @@ void Image::GenerateSliced(VertexHelper& vh) const {
                            {r.xMin() + border.x, r.yMin() + border.y},
                            {r.xMax() - border.z, r.yMax() - border.w},
                            {r.xMax(), r.yMax()}};
-  const Vector2 uv[4] = {{outer.x, outer.y}, {inner.x, inner.y}, {inner.z, inner.w}, {outer.z, outer.w}};
+  const Vector2 uv[4] = {
+      {outer.x, outer.y}, {inner.x, inner.y}, {inner.z, inner.w}, {outer.z, outer.w}};
   const Color32 c(color());
   for (int x = 0; x < 3; ++x) {
     for (int y = 0; y < 3; ++y) {
       if (!fillCenter_ && x == 1 && y == 1) continue;
-      AddQuad(vh, Vector2(vert[x].x, vert[y].y), Vector2(vert[x + 1].x, vert[y + 1].y), c, Vector2(uv[x].x, uv[y].y),
-              Vector2(uv[x + 1].x, uv[y + 1].y));
+      AddQuad(vh, Vector2(vert[x].x, vert[y].y), Vector2(vert[x + 1].x, vert[y + 1].y), c,
+              Vector2(uv[x].x, uv[y].y), Vector2(uv[x + 1].x, uv[y + 1].y));
     }
   }
 }
@@ -303,8 +307,12 @@ void Image::GenerateFilled(VertexHelper& vh) const {
   const Rect r = GetDrawingRect(preserveAspect_);
   const Vector4 uv = overrideSprite()->outerUV();
   const Color32 c(color());
-  const auto toPos = [&](const Vector2& p) { return Vector2(r.x() + p.x * r.width(), r.y() + p.y * r.height()); };
-  const auto toUV = [&](const Vector2& p) { return Vector2(uv.x + p.x * (uv.z - uv.x), uv.y + p.y * (uv.w - uv.y)); };
+  const auto toPos = [&](const Vector2& p) {
+    return Vector2(r.x() + p.x * r.width(), r.y() + p.y * r.height());
+  };
+  const auto toUV = [&](const Vector2& p) {
+    return Vector2(uv.x + p.x * (uv.z - uv.x), uv.y + p.y * (uv.w - uv.y));
+  };
 
   if (fillMethod_ == FillMethod::Horizontal || fillMethod_ == FillMethod::Vertical) {
     Vector2 lo(0.0f, 0.0f);

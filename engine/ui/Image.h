@@ -15,7 +15,13 @@ namespace QuarnEngine::UI {
 class Image : public Graphic, public ILayoutElement {
  public:
   enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
-  enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+  enum class FillMethod {
+    Horizontal = 0,
+    Vertical = 1,
+    Radial90 = 2,
+    Radial180 = 3,
+    Radial360 = 4
+  };
   // Fill origins per method (fillOrigin holds the number).
   enum class OriginHorizontal { Left = 0, Right = 1 };
   enum class OriginVertical { Bottom = 0, Top = 1 };
@@ -28,7 +34,9 @@ class Image : public Graphic, public ILayoutElement {
 
   const Ref<Sprite>& sprite() const noexcept { return sprite_; }
   void SetSprite(Ref<Sprite> value);
-  const Ref<Sprite>& overrideSprite() const noexcept { return overrideSprite_ ? overrideSprite_ : sprite_; }
+  const Ref<Sprite>& overrideSprite() const noexcept {
+    return overrideSprite_ ? overrideSprite_ : sprite_;
+  }
   void SetOverrideSprite(Ref<Sprite> value);
 
   Type type() const noexcept { return type_; }

@@ -28,8 +28,12 @@ InputField::InputField(const InputField& other)
 }
 
 namespace {
-bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool IsAsciiLetter(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+bool IsDigit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
 size_t Utf16Length(const std::string& s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size();) n += UIDetail::Utf16Units(UIDetail::NextCodePoint(s, i));
@@ -54,7 +58,8 @@ char32_t InputField::Validate(const std::string& current, char32_t c) const {
     case ContentType::Name:
       if (IsAsciiLetter(c) || c >= 0x80) {
         // Words start with a capital letter.
-        if (current.empty() || current.back() == ' ') return (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c;
+        if (current.empty() || current.back() == ' ')
+          return (c >= U'a' && c <= U'z') ? c - U'a' + U'A' : c;
         return (c >= U'A' && c <= U'Z') ? c - U'A' + U'a' : c;
       }
       if (c == U' ' && !current.empty() && current.back() != ' ') return c;
@@ -79,7 +84,9 @@ void InputField::SetTextInternal(const std::string& value, bool sendCallback) {
     if (lineType_ == LineType::SingleLine && (c == U'\n' || c == U'\t' || c == U'\r')) continue;
     c = Validate(next, c);
     if (c == 0) continue;
-    if (characterLimit_ > 0 && Utf16Length(next) + UIDetail::Utf16Units(c) > static_cast<size_t>(characterLimit_)) break;
+    if (characterLimit_ > 0 &&
+        Utf16Length(next) + UIDetail::Utf16Units(c) > static_cast<size_t>(characterLimit_))
+      break;
     UIDetail::AppendUtf8(next, c);
   }
   if (next == text_) {
@@ -98,8 +105,9 @@ void InputField::SetCharacterLimit(int value) {
 
 void InputField::SetContentType(ContentType value) {
   contentType_ = value;
-  if (value == ContentType::IntegerNumber || value == ContentType::DecimalNumber || value == ContentType::Pin ||
-      value == ContentType::Alphanumeric || value == ContentType::Name || value == ContentType::EmailAddress ||
+  if (value == ContentType::IntegerNumber || value == ContentType::DecimalNumber ||
+      value == ContentType::Pin || value == ContentType::Alphanumeric ||
+      value == ContentType::Name || value == ContentType::EmailAddress ||
       value == ContentType::Password) {
     lineType_ = LineType::SingleLine;
   }
@@ -151,7 +159,9 @@ int InputField::AppendText(const std::string& utf8) {
     if (c == U'\n' && lineType_ != LineType::MultiLineNewline) continue;
     c = Validate(next, c);
     if (c == 0) continue;
-    if (characterLimit_ > 0 && Utf16Length(next) + UIDetail::Utf16Units(c) > static_cast<size_t>(characterLimit_)) break;
+    if (characterLimit_ > 0 &&
+        Utf16Length(next) + UIDetail::Utf16Units(c) > static_cast<size_t>(characterLimit_))
+      break;
     UIDetail::AppendUtf8(next, c);
     ++added;
   }
@@ -172,7 +182,9 @@ void InputField::ActivateInputField() {
   originalText_ = text_;
 }
 
-void InputField::DeactivateInputField() { EndEdit(false, false); }
+void InputField::DeactivateInputField() {
+  EndEdit(false, false);
+}
 
 void InputField::EndEdit(bool canceled, bool submitted) {
   if (!focused_) return;

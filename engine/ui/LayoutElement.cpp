@@ -33,8 +33,12 @@ void LayoutElement::OnEnable() {
   SetDirty();
 }
 
-void LayoutElement::OnDisable() { LayoutRebuilder::MarkLayoutForRebuild(rectTransformPtr()); }
+void LayoutElement::OnDisable() {
+  LayoutRebuilder::MarkLayoutForRebuild(rectTransformPtr());
+}
 
-void LayoutElement::OnTransformParentChanged() { SetDirty(); }
+void LayoutElement::OnTransformParentChanged() {
+  SetDirty();
+}
 
 }  // namespace QuarnEngine::UI

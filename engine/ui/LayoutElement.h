@@ -8,7 +8,9 @@
 namespace QuarnEngine::UI {
 
 // Values below 0 mean "not set". Priority 1 (above images' and texts' 0).
-class LayoutElement : public EventSystems::UIBehaviour, public ILayoutElement, public ILayoutIgnorer {
+class LayoutElement : public EventSystems::UIBehaviour,
+                      public ILayoutElement,
+                      public ILayoutIgnorer {
  public:
   LayoutElement() = default;
   LayoutElement(const LayoutElement& other) = default;

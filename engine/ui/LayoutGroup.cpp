@@ -18,8 +18,12 @@ LayoutGroup::~LayoutGroup() {
   if (registered_) UIInternal::LayoutGroups().Remove(this);
 }
 
-void LayoutGroup::SetPadding(const RectOffset& value) { SetProperty(padding_, value); }
-void LayoutGroup::SetChildAlignment(TextAnchor value) { SetProperty(childAlignment_, value); }
+void LayoutGroup::SetPadding(const RectOffset& value) {
+  SetProperty(padding_, value);
+}
+void LayoutGroup::SetChildAlignment(TextAnchor value) {
+  SetProperty(childAlignment_, value);
+}
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
   rectChildren_.clear();
@@ -46,18 +50,21 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
   const float requiredSpace =
-      requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+      requiredSpaceWithoutPadding +
+      static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
   const Rect r = rectTransformPtr() ? rectTransformPtr()->rect() : Rect();
   const float available = axis == 0 ? r.width() : r.height();
   const float surplus = available - requiredSpace;
-  return static_cast<float>(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
+  return static_cast<float>(axis == 0 ? padding_.left : padding_.top) +
+         surplus * GetAlignmentOnAxis(axis);
 }
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
   return axis == 0 ? HorizontalFraction(childAlignment_) : VerticalFractionFromTop(childAlignment_);
 }
 
-void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
+void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible,
+                                        int axis) {
   totalMinSize_[axis] = totalMin;
   totalPreferredSize_[axis] = totalPreferred;
   totalFlexibleSize_[axis] = totalFlexible;
@@ -67,8 +74,10 @@ namespace {
 // Writes only what changes: every write re-applies the child's layout and its children's.
 void AnchorTopLeft(RectTransform* rect) {
   const Vector2 topLeft(0.0f, 1.0f);
-  if (rect->anchorMin().x != topLeft.x || rect->anchorMin().y != topLeft.y) rect->SetAnchorMin(topLeft);
-  if (rect->anchorMax().x != topLeft.x || rect->anchorMax().y != topLeft.y) rect->SetAnchorMax(topLeft);
+  if (rect->anchorMin().x != topLeft.x || rect->anchorMin().y != topLeft.y)
+    rect->SetAnchorMin(topLeft);
+  if (rect->anchorMax().x != topLeft.x || rect->anchorMax().y != topLeft.y)
+    rect->SetAnchorMax(topLeft);
 }
 void SetAnchored(RectTransform* rect, int axis, float value) {
   Vector2 anchored = rect->anchoredPosition();
@@ -78,7 +87,8 @@ void SetAnchored(RectTransform* rect, int axis, float value) {
 }
 }  // namespace
 
-void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) const {
+void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos,
+                                             float scaleFactor) const {
   if (!rect) return;
   AnchorTopLeft(rect);
   const float size = rect->sizeDelta()[axis];
@@ -125,15 +135,21 @@ void LayoutGroup::OnDisable() {
   LayoutRebuilder::MarkLayoutForRebuild(rectTransformPtr());
 }
 
-void LayoutGroup::OnTransformChildrenChanged() { SetDirty(); }
+void LayoutGroup::OnTransformChildrenChanged() {
+  SetDirty();
+}
 
-void LayoutGroup::OnTransformParentChanged() { SetDirty(); }
+void LayoutGroup::OnTransformParentChanged() {
+  SetDirty();
+}
 
 namespace {
 inline void Mix(uint64_t& h, uint64_t v) {
   h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
 }
-inline void MixFloat(uint64_t& h, float f) { Mix(h, std::bit_cast<uint32_t>(f)); }
+inline void MixFloat(uint64_t& h, float f) {
+  Mix(h, std::bit_cast<uint32_t>(f));
+}
 }  // namespace
 
 uint64_t LayoutGroup::ComputeState() const {
@@ -158,8 +174,12 @@ uint64_t LayoutGroup::ComputeState() const {
   return h;
 }
 
-bool LayoutGroup::ChildrenChangedSinceLayout() const { return ComputeState() != layoutState_; }
+bool LayoutGroup::ChildrenChangedSinceLayout() const {
+  return ComputeState() != layoutState_;
+}
 
-void LayoutGroup::RecordLayoutState() { layoutState_ = ComputeState(); }
+void LayoutGroup::RecordLayoutState() {
+  layoutState_ = ComputeState();
+}
 
 }  // namespace QuarnEngine::UI

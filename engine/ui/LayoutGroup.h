@@ -59,8 +59,12 @@ class LayoutGroup : public EventSystems::UIBehaviour, public ILayoutElement, pub
   LayoutGroup(const LayoutGroup& other);
 
   float GetTotalMinSize(int axis) const { return axis == 0 ? totalMinSize_.x : totalMinSize_.y; }
-  float GetTotalPreferredSize(int axis) const { return axis == 0 ? totalPreferredSize_.x : totalPreferredSize_.y; }
-  float GetTotalFlexibleSize(int axis) const { return axis == 0 ? totalFlexibleSize_.x : totalFlexibleSize_.y; }
+  float GetTotalPreferredSize(int axis) const {
+    return axis == 0 ? totalPreferredSize_.x : totalPreferredSize_.y;
+  }
+  float GetTotalFlexibleSize(int axis) const {
+    return axis == 0 ? totalFlexibleSize_.x : totalFlexibleSize_.y;
+  }
   // Where content of `requiredSpaceWithoutPadding` starts on an axis under the child alignment.
   float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
   // 0, 0.5 or 1 along the axis (for the vertical axis measured downwards).
@@ -68,12 +72,16 @@ class LayoutGroup : public EventSystems::UIBehaviour, public ILayoutElement, pub
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
   // Anchors the child to the top-left corner and places it `pos` from the left (axis 0) or top
   // (axis 1) edge; with a size also sets its size on that axis.
-  void SetChildAlongAxis(RectTransform* rect, int axis, float pos) const { SetChildAlongAxisWithScale(rect, axis, pos, 1.0f); }
+  void SetChildAlongAxis(RectTransform* rect, int axis, float pos) const {
+    SetChildAlongAxisWithScale(rect, axis, pos, 1.0f);
+  }
   void SetChildAlongAxis(RectTransform* rect, int axis, float pos, float size) const {
     SetChildAlongAxisWithScale(rect, axis, pos, size, 1.0f);
   }
-  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) const;
-  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor) const;
+  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos,
+                                  float scaleFactor) const;
+  void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size,
+                                  float scaleFactor) const;
 
   template <class T>
   void SetProperty(T& field, const T& value) {

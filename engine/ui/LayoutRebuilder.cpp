@@ -29,12 +29,15 @@ std::vector<Interface*> LiveComponents(const RectTransform* rect) {
   GameObject* go = rect ? rect->gameObjectPtr() : nullptr;
   if (!go) return out;
   for (const auto& c : go->components()) {
-    if (auto* i = UIDetail::FastCast<Interface>(c.get()); i && IsLiveBehaviour(*c)) out.push_back(i);
+    if (auto* i = UIDetail::FastCast<Interface>(c.get()); i && IsLiveBehaviour(*c))
+      out.push_back(i);
   }
   return out;
 }
 
-RectTransform* ParentRect(const RectTransform* rect) { return UIDetail::FastCast<RectTransform>(rect->parentPtr()); }
+RectTransform* ParentRect(const RectTransform* rect) {
+  return UIDetail::FastCast<RectTransform>(rect->parentPtr());
+}
 
 // Sizes bottom-up: children before their parent. A subtree without layout parts is skipped
 // (controllers deeper down are roots of their own).
@@ -120,9 +123,10 @@ void LayoutRebuilder::RebuildPending() {
   if (pending.empty()) return;
   std::vector<Ref<RectTransform>> roots;
   roots.swap(pending);
-  std::stable_sort(roots.begin(), roots.end(), [](const Ref<RectTransform>& a, const Ref<RectTransform>& b) {
-    return ParentCount(a.Get()) < ParentCount(b.Get());
-  });
+  std::stable_sort(roots.begin(), roots.end(),
+                   [](const Ref<RectTransform>& a, const Ref<RectTransform>& b) {
+                     return ParentCount(a.Get()) < ParentCount(b.Get());
+                   });
   for (const auto& root : roots) {
     if (!root || !root->gameObjectPtr() || !root->gameObjectPtr()->activeInHierarchy()) continue;
     ForceRebuildLayoutImmediate(root.Get());
@@ -131,8 +135,12 @@ void LayoutRebuilder::RebuildPending() {
   pending.clear();
 }
 
-bool LayoutRebuilder::HasPending() { return !Pending().empty(); }
+bool LayoutRebuilder::HasPending() {
+  return !Pending().empty();
+}
 
-void LayoutRebuilder::Reset() { Pending().clear(); }
+void LayoutRebuilder::Reset() {
+  Pending().clear();
+}
 
 }  // namespace QuarnEngine::UI

@@ -13,10 +13,14 @@ class LayoutRebuilder {
   // group above `rect` in an unbroken chain of groups, or `rect` itself when it has a layout
   // controller. Nothing happens when neither applies.
   static void MarkLayoutForRebuild(RectTransform* rect);
-  static void MarkLayoutForRebuild(const Ref<RectTransform>& rect) { MarkLayoutForRebuild(rect.Get()); }
+  static void MarkLayoutForRebuild(const Ref<RectTransform>& rect) {
+    MarkLayoutForRebuild(rect.Get());
+  }
   // Runs the layout pass on `rect` (as a root) now.
   static void ForceRebuildLayoutImmediate(RectTransform* rect);
-  static void ForceRebuildLayoutImmediate(const Ref<RectTransform>& rect) { ForceRebuildLayoutImmediate(rect.Get()); }
+  static void ForceRebuildLayoutImmediate(const Ref<RectTransform>& rect) {
+    ForceRebuildLayoutImmediate(rect.Get());
+  }
 
   // ---- Engine use ----
   // Rebuilds every queued root (parents first); roots queued meanwhile wait for the next call.

@@ -22,7 +22,8 @@ float LayoutUtility::GetLayoutProperty(const RectTransform* rect,
     if (c->IsDestroyed()) continue;
     auto* element = UIDetail::FastCast<const ILayoutElement>(c.get());
     if (!element) continue;
-    if (auto* b = UIDetail::FastCast<const Behaviour>(c.get()); b && !b->isActiveAndEnabled()) continue;
+    if (auto* b = UIDetail::FastCast<const Behaviour>(c.get()); b && !b->isActiveAndEnabled())
+      continue;
     const int priority = element->layoutPriority();
     if (priority < maxPriority) continue;
     const float value = property(*element);
@@ -55,7 +56,8 @@ struct Pick {
 };
 }  // namespace
 
-void LayoutUtility::GetSizes(const RectTransform* rect, int axis, float& min, float& preferred, float& flexible) {
+void LayoutUtility::GetSizes(const RectTransform* rect, int axis, float& min, float& preferred,
+                             float& flexible) {
   Pick pmin(0.0f);
   Pick ppref(0.0f);
   Pick pflex(0.0f);
@@ -65,7 +67,8 @@ void LayoutUtility::GetSizes(const RectTransform* rect, int axis, float& min, fl
       if (c->IsDestroyed()) continue;
       const auto* element = UIDetail::FastCast<const ILayoutElement>(c.get());
       if (!element) continue;
-      if (auto* b = UIDetail::FastCast<const Behaviour>(c.get()); b && !b->isActiveAndEnabled()) continue;
+      if (auto* b = UIDetail::FastCast<const Behaviour>(c.get()); b && !b->isActiveAndEnabled())
+        continue;
       const int p = element->layoutPriority();
       if (axis == 0) {
         pmin.Offer(p, element->minWidth());
@@ -84,22 +87,32 @@ void LayoutUtility::GetSizes(const RectTransform* rect, int axis, float& min, fl
 }
 
 float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) {
-  if (axis == 0) return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f);
-  return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
+  if (axis == 0)
+    return GetLayoutProperty(
+        rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f);
+  return GetLayoutProperty(
+      rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform* rect, int axis) {
   if (axis == 0) {
-    return std::max(GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f),
-                    GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f));
+    return std::max(GetLayoutProperty(
+                        rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f),
+                    GetLayoutProperty(
+                        rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f));
   }
-  return std::max(GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f),
-                  GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f));
+  return std::max(GetLayoutProperty(
+                      rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f),
+                  GetLayoutProperty(
+                      rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f));
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform* rect, int axis) {
-  if (axis == 0) return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f);
-  return GetLayoutProperty(rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+  if (axis == 0)
+    return GetLayoutProperty(
+        rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f);
+  return GetLayoutProperty(
+      rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
 }
 
 }  // namespace QuarnEngine::UI

@@ -26,12 +26,14 @@ class LayoutUtility {
 
   // Minimum, preferred (at least the minimum) and flexible size on one axis in one pass over the
   // object's layout elements (what a layout group asks of each child).
-  static void GetSizes(const RectTransform* rect, int axis, float& min, float& preferred, float& flexible);
+  static void GetSizes(const RectTransform* rect, int axis, float& min, float& preferred,
+                       float& flexible);
 
   // The value of `property` from the enabled layout elements on rect's object: the element of
   // the highest priority that sets it (a value >= 0) wins, the largest value among equal
   // priorities; `defaultValue` when none sets it.
-  static float GetLayoutProperty(const RectTransform* rect, const std::function<float(const ILayoutElement&)>& property,
+  static float GetLayoutProperty(const RectTransform* rect,
+                                 const std::function<float(const ILayoutElement&)>& property,
                                  float defaultValue);
 };
 

@@ -17,7 +17,9 @@ Graphic* Mask::graphicPtr() const {
   return nullptr;
 }
 
-bool Mask::MaskEnabled() const { return IsActive() && graphicPtr() != nullptr; }
+bool Mask::MaskEnabled() const {
+  return IsActive() && graphicPtr() != nullptr;
+}
 
 void Mask::SetShowMaskGraphic(bool value) {
   if (showMaskGraphic_ == value) return;
@@ -27,7 +29,8 @@ void Mask::SetShowMaskGraphic(bool value) {
 
 bool Mask::IsRaycastLocationValid(const Vector2& screenPoint, Camera* eventCamera) const {
   if (!isActiveAndEnabled()) return true;
-  return RectTransformUtility::RectangleContainsScreenPoint(rectTransformPtr(), screenPoint, eventCamera);
+  return RectTransformUtility::RectangleContainsScreenPoint(rectTransformPtr(), screenPoint,
+                                                            eventCamera);
 }
 
 void Mask::Awake() {
@@ -40,7 +43,8 @@ void Mask::MarkChildrenDirty() const {
   if (!go) return;
   go->VisitHierarchy(true, [](const GameObject& node) {
     for (const auto& c : node.components()) {
-      if (auto* g = UIDetail::FastCast<Graphic>(c.get()); g && !g->IsDestroyed()) g->SetMaterialDirty();
+      if (auto* g = UIDetail::FastCast<Graphic>(c.get()); g && !g->IsDestroyed())
+        g->SetMaterialDirty();
     }
     return false;
   });
@@ -51,18 +55,22 @@ void Mask::OnEnable() {
   MarkChildrenDirty();
 }
 
-void Mask::OnDisable() { MarkChildrenDirty(); }
+void Mask::OnDisable() {
+  MarkChildrenDirty();
+}
 
 Rect RectMask2D::clipRect() const {
   RectTransform* rt = rectTransformPtr();
   if (!rt) return Rect();
   const Rect r = rt->rect();
-  return Rect::MinMaxRect(r.xMin() + padding_.x, r.yMin() + padding_.y, r.xMax() - padding_.z, r.yMax() - padding_.w);
+  return Rect::MinMaxRect(r.xMin() + padding_.x, r.yMin() + padding_.y, r.xMax() - padding_.z,
+                          r.yMax() - padding_.w);
 }
 
 bool RectMask2D::IsRaycastLocationValid(const Vector2& screenPoint, Camera* eventCamera) const {
   if (!isActiveAndEnabled()) return true;
-  return RectTransformUtility::RectangleContainsScreenPoint(rectTransformPtr(), screenPoint, eventCamera, padding_);
+  return RectTransformUtility::RectangleContainsScreenPoint(rectTransformPtr(), screenPoint,
+                                                            eventCamera, padding_);
 }
 
 void RectMask2D::Awake() {

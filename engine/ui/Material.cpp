@@ -5,7 +5,9 @@
 
 namespace QuarnEngine {
 
-Material::Material(std::string shaderName) : shaderName_(std::move(shaderName)) { SetName(shaderName_); }
+Material::Material(std::string shaderName) : shaderName_(std::move(shaderName)) {
+  SetName(shaderName_);
+}
 
 Ref<Material> Material::Create(std::string shaderName) {
   return Ref<Material>(std::make_shared<Material>(std::move(shaderName)));
@@ -58,17 +60,23 @@ void Material::SetInt(std::string_view name, int value) {
   Store(ints_, name, value);
   ++version_;
 }
-Color Material::GetColor(std::string_view name) const { return Lookup(colors_, name, Color::clear()); }
+Color Material::GetColor(std::string_view name) const {
+  return Lookup(colors_, name, Color::clear());
+}
 void Material::SetColor(std::string_view name, const Color& value) {
   Store(colors_, name, value);
   ++version_;
 }
-Vector4 Material::GetVector(std::string_view name) const { return Lookup(vectors_, name, Vector4::zero()); }
+Vector4 Material::GetVector(std::string_view name) const {
+  return Lookup(vectors_, name, Vector4::zero());
+}
 void Material::SetVector(std::string_view name, const Vector4& value) {
   Store(vectors_, name, value);
   ++version_;
 }
-Ref<Texture> Material::GetTexture(std::string_view name) const { return Lookup(textures_, name, Ref<Texture>()); }
+Ref<Texture> Material::GetTexture(std::string_view name) const {
+  return Lookup(textures_, name, Ref<Texture>());
+}
 void Material::SetTexture(std::string_view name, Ref<Texture> texture) {
   Store(textures_, name, std::move(texture));
   ++version_;
@@ -86,6 +94,8 @@ void Material::CopyPropertiesFromMaterial(const Material& source) {
   ++version_;
 }
 
-Ref<Object> Material::CloneObject() const { return Ref<Object>(std::make_shared<Material>(*this)); }
+Ref<Object> Material::CloneObject() const {
+  return Ref<Object>(std::make_shared<Material>(*this));
+}
 
 }  // namespace QuarnEngine

@@ -35,10 +35,12 @@ Ref<GameObject> FindHit(const Vector3& mouse) {
   for (Camera* c : Cameras().items()) {
     if (!c->IsDestroyed() && c->isActiveAndEnabled()) cameras.push_back(c);
   }
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() > b->depth(); });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](Camera* a, Camera* b) { return a->depth() > b->depth(); });
   for (Camera* cam : cameras) {
     const Rect pixels = cam->pixelRect();
-    if (mouse.x < pixels.xMin() || mouse.x > pixels.xMax() || mouse.y < pixels.yMin() || mouse.y > pixels.yMax()) {
+    if (mouse.x < pixels.xMin() || mouse.x > pixels.xMax() || mouse.y < pixels.yMin() ||
+        mouse.y > pixels.yMax()) {
       continue;
     }
     const int32_t mask = cam->cullingMask() & cam->eventMask() & Physics::DefaultRaycastLayers;
@@ -46,10 +48,12 @@ Ref<GameObject> FindHit(const Vector3& mouse) {
     const Ray ray = cam->ScreenPointToRay(mouse);
     const float distance = cam->farClipPlane() - cam->nearClipPlane();
     RaycastHit hit;
-    if (Physics::Raycast(ray, hit, distance, mask, QueryTriggerInteraction::UseGlobal) && hit.collider()) {
+    if (Physics::Raycast(ray, hit, distance, mask, QueryTriggerInteraction::UseGlobal) &&
+        hit.collider()) {
       return hit.collider()->gameObject();
     }
-    if (Ref<GameObject> hit2D = Physics2DQuery::FirstRayIntersection(ray, distance, mask)) return hit2D;
+    if (Ref<GameObject> hit2D = Physics2DQuery::FirstRayIntersection(ray, distance, mask))
+      return hit2D;
   }
   return Ref<GameObject>();
 }
@@ -59,7 +63,8 @@ Ref<GameObject> FindHit(const Vector3& mouse) {
 void ProcessMouseMessages() {
   auto& s = S();
   if (Cameras().empty() && !s.lastHit && !s.downHit) return;
-  const Ref<GameObject> hit = Input::mousePresent() ? FindHit(Input::mousePosition()) : Ref<GameObject>();
+  const Ref<GameObject> hit =
+      Input::mousePresent() ? FindHit(Input::mousePosition()) : Ref<GameObject>();
 
   if (Input::GetMouseButtonDown(0)) {
     if (hit) {

@@ -8,7 +8,8 @@
 
 namespace QuarnEngine::UIInternal {
 
-std::vector<Hit2D> Physics2DQuery::RayIntersectionAll(const Ray& ray, float distance, int32_t layerMask) {
+std::vector<Hit2D> Physics2DQuery::RayIntersectionAll(const Ray& ray, float distance,
+                                                      int32_t layerMask) {
   std::vector<Hit2D> hits;
   const Vector3 d = ray.direction();
   if (std::fabs(d.z) < 1e-8f) return hits;
@@ -27,7 +28,8 @@ std::vector<Hit2D> Physics2DQuery::RayIntersectionAll(const Ray& ray, float dist
   return hits;
 }
 
-Ref<GameObject> Physics2DQuery::FirstRayIntersection(const Ray& ray, float distance, int32_t layerMask) {
+Ref<GameObject> Physics2DQuery::FirstRayIntersection(const Ray& ray, float distance,
+                                                     int32_t layerMask) {
   auto hits = RayIntersectionAll(ray, distance, layerMask);
   return hits.empty() ? Ref<GameObject>() : hits.front().gameObject;
 }

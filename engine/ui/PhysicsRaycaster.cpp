@@ -30,25 +30,31 @@ int32_t PhysicsRaycaster::finalEventMask() const {
   return cam ? (cam->cullingMask() & eventMask_) : 0;
 }
 
-bool PhysicsRaycaster::ComputeRayAndDistance(const PointerEventData& eventData, Ray& ray, float& distance) const {
+bool PhysicsRaycaster::ComputeRayAndDistance(const PointerEventData& eventData, Ray& ray,
+                                             float& distance) const {
   Camera* cam = eventCamera();
   if (!cam) return false;
   const Vector2 pos = eventData.position();
   const Rect pixels = cam->pixelRect();
-  if (pos.x < pixels.xMin() || pos.x > pixels.xMax() || pos.y < pixels.yMin() || pos.y > pixels.yMax()) return false;
+  if (pos.x < pixels.xMin() || pos.x > pixels.xMax() || pos.y < pixels.yMin() ||
+      pos.y > pixels.yMax())
+    return false;
   ray = cam->ScreenPointToRay(pos);
   const float z = ray.direction().z;
-  distance = Mathf::Approximately(0.0f, z) ? Mathf::Infinity
-                                           : std::fabs((cam->farClipPlane() - cam->nearClipPlane()) / z);
+  distance = Mathf::Approximately(0.0f, z)
+                 ? Mathf::Infinity
+                 : std::fabs((cam->farClipPlane() - cam->nearClipPlane()) / z);
   return true;
 }
 
-void PhysicsRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) {
+void PhysicsRaycaster::Raycast(PointerEventData& eventData,
+                               std::vector<RaycastResult>& resultAppendList) {
   Ray ray;
   float distance = 0.0f;
   if (!ComputeRayAndDistance(eventData, ray, distance)) return;
   std::vector<RaycastHit> hits = Physics::RaycastAll(ray, distance, finalEventMask());
-  std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance() < b.distance(); });
+  std::sort(hits.begin(), hits.end(),
+            [](const RaycastHit& a, const RaycastHit& b) { return a.distance() < b.distance(); });
   if (maxRayIntersections_ > 0 && static_cast<int>(hits.size()) > maxRayIntersections_) {
     hits.resize(static_cast<size_t>(maxRayIntersections_));
   }
@@ -66,7 +72,8 @@ void PhysicsRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
   }
 }
 
-void Physics2DRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) {
+void Physics2DRaycaster::Raycast(PointerEventData& eventData,
+                                 std::vector<RaycastResult>& resultAppendList) {
   Ray ray;
   float distance = 0.0f;
   if (!ComputeRayAndDistance(eventData, ray, distance)) return;
@@ -84,7 +91,8 @@ void Physics2DRaycaster::Raycast(PointerEventData& eventData, std::vector<Raycas
     result.worldNormal = hit.normal;
     result.screenPosition = eventData.position();
     result.index = static_cast<float>(resultAppendList.size());
-    if (auto sr = hit.gameObject->GetComponent<SpriteRenderer>()) result.sortingOrder = sr->sortingOrder();
+    if (auto sr = hit.gameObject->GetComponent<SpriteRenderer>())
+      result.sortingOrder = sr->sortingOrder();
     resultAppendList.push_back(std::move(result));
   }
 }

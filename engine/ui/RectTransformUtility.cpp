@@ -11,8 +11,10 @@ Ray RectTransformUtility::ScreenPointToRay(const Camera* cam, const Vector2& scr
   return Ray(Vector3(screenPoint.x, screenPoint.y, -100.0f), Vector3::forward());
 }
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, const Vector2& screenPoint,
-                                                              const Camera* cam, Vector3& worldPoint) {
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect,
+                                                              const Vector2& screenPoint,
+                                                              const Camera* cam,
+                                                              Vector3& worldPoint) {
   worldPoint = Vector3::zero();
   if (!rect) return false;
   const Ray ray = ScreenPointToRay(cam, screenPoint);
@@ -23,8 +25,10 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
   return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, const Vector2& screenPoint,
-                                                              const Camera* cam, Vector2& localPoint) {
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect,
+                                                              const Vector2& screenPoint,
+                                                              const Camera* cam,
+                                                              Vector2& localPoint) {
   localPoint = Vector2::zero();
   Vector3 world;
   if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, world)) return false;
@@ -33,13 +37,14 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
   return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, const Vector2& screenPoint,
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect,
+                                                        const Vector2& screenPoint,
                                                         const Camera* cam, const Vector4& offset) {
   Vector2 local;
   if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, local)) return false;
   const Rect r = rect->rect();
-  return local.x >= r.xMin() + offset.x && local.x <= r.xMax() - offset.z && local.y >= r.yMin() + offset.y &&
-         local.y <= r.yMax() - offset.w;
+  return local.x >= r.xMin() + offset.x && local.x <= r.xMax() - offset.z &&
+         local.y >= r.yMin() + offset.y && local.y <= r.yMax() - offset.w;
 }
 
 Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* cam, const Vector3& worldPoint) {
@@ -49,23 +54,29 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* cam, const Vector
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const Ref<RectTransform>& rect,
-                                                              const Vector2& screenPoint, const Ref<Camera>& cam,
+                                                              const Vector2& screenPoint,
+                                                              const Ref<Camera>& cam,
                                                               Vector2& localPoint) {
-  return ScreenPointToLocalPointInRectangle(rect.Get(), screenPoint, cam ? cam.Get() : nullptr, localPoint);
+  return ScreenPointToLocalPointInRectangle(rect.Get(), screenPoint, cam ? cam.Get() : nullptr,
+                                            localPoint);
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const Ref<RectTransform>& rect,
-                                                              const Vector2& screenPoint, const Ref<Camera>& cam,
+                                                              const Vector2& screenPoint,
+                                                              const Ref<Camera>& cam,
                                                               Vector3& worldPoint) {
-  return ScreenPointToWorldPointInRectangle(rect.Get(), screenPoint, cam ? cam.Get() : nullptr, worldPoint);
+  return ScreenPointToWorldPointInRectangle(rect.Get(), screenPoint, cam ? cam.Get() : nullptr,
+                                            worldPoint);
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const Ref<RectTransform>& rect, const Vector2& screenPoint,
+bool RectTransformUtility::RectangleContainsScreenPoint(const Ref<RectTransform>& rect,
+                                                        const Vector2& screenPoint,
                                                         const Ref<Camera>& cam) {
   return RectangleContainsScreenPoint(rect.Get(), screenPoint, cam ? cam.Get() : nullptr);
 }
 
-Vector2 RectTransformUtility::WorldToScreenPoint(const Ref<Camera>& cam, const Vector3& worldPoint) {
+Vector2 RectTransformUtility::WorldToScreenPoint(const Ref<Camera>& cam,
+                                                 const Vector3& worldPoint) {
   return WorldToScreenPoint(cam ? cam.Get() : nullptr, worldPoint);
 }
 

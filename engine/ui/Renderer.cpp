@@ -20,7 +20,9 @@ void Renderer::SetEnabled(bool value) {
   RefreshEnabledState();
 }
 
-Ref<Material> Renderer::sharedMaterial() const { return materials_.empty() ? Ref<Material>() : materials_.front(); }
+Ref<Material> Renderer::sharedMaterial() const {
+  return materials_.empty() ? Ref<Material>() : materials_.front();
+}
 
 void Renderer::SetSharedMaterial(Ref<Material> material) {
   if (materials_.empty()) {

@@ -35,7 +35,9 @@ ScrollRect::~ScrollRect() {
   if (listening_) ListenToScrollbars(false);
 }
 
-RectTransform* ScrollRect::viewRect() const { return viewport_ ? viewport_.Get() : rectTransformPtr(); }
+RectTransform* ScrollRect::viewRect() const {
+  return viewport_ ? viewport_.Get() : rectTransformPtr();
+}
 
 void ScrollRect::ListenToScrollbars(bool listen) {
   using Listener = Scrollbar::ScrollEvent::Listener;
@@ -87,7 +89,8 @@ void ScrollRect::OnDisable() {
 void ScrollRect::EnsureLayoutHasRebuilt() {
   // Pending layout settles at the canvas update; a scroll view reading bounds before it forces
   // its own part so that the content's size is current.
-  if (content_ && LayoutRebuilder::HasPending()) LayoutRebuilder::ForceRebuildLayoutImmediate(content_.Get());
+  if (content_ && LayoutRebuilder::HasPending())
+    LayoutRebuilder::ForceRebuildLayoutImmediate(content_.Get());
 }
 
 Bounds ScrollRect::GetBounds() const {
@@ -110,7 +113,8 @@ void ScrollRect::UpdateBounds() {
   RectTransform* view = viewRect();
   if (!view) return;
   const Rect vr = view->rect();
-  viewBounds_ = Bounds(Vector3(vr.center().x, vr.center().y, 0.0f), Vector3(vr.width(), vr.height(), 0.0f));
+  viewBounds_ =
+      Bounds(Vector3(vr.center().x, vr.center().y, 0.0f), Vector3(vr.width(), vr.height(), 0.0f));
   contentBounds_ = GetBounds();
   if (!content_) return;
   Vector3 contentSize = contentBounds_.size();
@@ -132,14 +136,18 @@ void ScrollRect::UpdateBounds() {
     // Keeps the content inside the view when it has just been made smaller.
     Vector2 delta;
     if (viewBounds_.max().x > contentBounds_.max().x) {
-      delta.x = std::min(viewBounds_.min().x - contentBounds_.min().x, viewBounds_.max().x - contentBounds_.max().x);
+      delta.x = std::min(viewBounds_.min().x - contentBounds_.min().x,
+                         viewBounds_.max().x - contentBounds_.max().x);
     } else if (viewBounds_.min().x < contentBounds_.min().x) {
-      delta.x = std::max(viewBounds_.min().x - contentBounds_.min().x, viewBounds_.max().x - contentBounds_.max().x);
+      delta.x = std::max(viewBounds_.min().x - contentBounds_.min().x,
+                         viewBounds_.max().x - contentBounds_.max().x);
     }
     if (viewBounds_.min().y < contentBounds_.min().y) {
-      delta.y = std::max(viewBounds_.min().y - contentBounds_.min().y, viewBounds_.max().y - contentBounds_.max().y);
+      delta.y = std::max(viewBounds_.min().y - contentBounds_.min().y,
+                         viewBounds_.max().y - contentBounds_.max().y);
     } else if (viewBounds_.max().y > contentBounds_.max().y) {
-      delta.y = std::min(viewBounds_.min().y - contentBounds_.min().y, viewBounds_.max().y - contentBounds_.max().y);
+      delta.y = std::min(viewBounds_.min().y - contentBounds_.min().y,
+                         viewBounds_.max().y - contentBounds_.max().y);
     }
     if (delta.sqrMagnitude() > 1e-6f) {
       contentPos = content_->anchoredPosition3D() + Vector3(delta.x, delta.y, 0.0f);
@@ -220,8 +228,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
   if (eventData.button() != PointerEventData::InputButton::Left || !IsActive() || !content_) return;
   UpdateBounds();
   pointerStartLocalCursor_ = Vector2::zero();
-  RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), eventData.position(),
-                                                           eventData.pressEventCamera(), pointerStartLocalCursor_);
+  RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      viewRect(), eventData.position(), eventData.pressEventCamera(), pointerStartLocalCursor_);
   contentStartPosition_ = content_->anchoredPosition();
   dragging_ = true;
 }
@@ -232,10 +240,12 @@ void ScrollRect::OnEndDrag(PointerEventData& eventData) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {
-  if (!dragging_ || eventData.button() != PointerEventData::InputButton::Left || !IsActive() || !content_) return;
+  if (!dragging_ || eventData.button() != PointerEventData::InputButton::Left || !IsActive() ||
+      !content_)
+    return;
   Vector2 localCursor;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewRect(), eventData.position(),
-                                                                eventData.pressEventCamera(), localCursor)) {
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(
+          viewRect(), eventData.position(), eventData.pressEventCamera(), localCursor)) {
     return;
   }
   UpdateBounds();
@@ -268,7 +278,8 @@ void ScrollRect::OnScroll(PointerEventData& eventData) {
   if (eventData.IsScrolling()) scrolling_ = true;
   Vector2 position = content_->anchoredPosition();
   position += delta * scrollSensitivity_;
-  if (movementType_ == MovementType::Clamped) position += CalculateOffset(position - content_->anchoredPosition());
+  if (movementType_ == MovementType::Clamped)
+    position += CalculateOffset(position - content_->anchoredPosition());
   SetContentAnchoredPosition(position);
   UpdateBounds();
 }
@@ -290,8 +301,8 @@ void ScrollRect::LateUpdate() {
           float smoothTime = elasticity_;
           if (scrolling_) smoothTime *= 3.0f;
           position[axis] = Mathf::SmoothDamp(content_->anchoredPosition()[axis],
-                                             content_->anchoredPosition()[axis] + offset[axis], speed, smoothTime,
-                                             Mathf::Infinity, deltaTime);
+                                             content_->anchoredPosition()[axis] + offset[axis],
+                                             speed, smoothTime, Mathf::Infinity, deltaTime);
           if (std::fabs(speed) < 1.0f) speed = 0.0f;
           velocity_[axis] = speed;
         } else if (inertia_) {
@@ -313,8 +324,8 @@ void ScrollRect::LateUpdate() {
       velocity_ = Vector2::Lerp(velocity_, newVelocity, deltaTime * 10.0f);
     }
   }
-  if (!hasPrevData_ || !(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) ||
-      !(content_->anchoredPosition() == prevPosition_)) {
+  if (!hasPrevData_ || !(viewBounds_ == prevViewBounds_) ||
+      !(contentBounds_ == prevContentBounds_) || !(content_->anchoredPosition() == prevPosition_)) {
     UpdateScrollbars(offset);
     onValueChanged_.Invoke(normalizedPosition());
     UpdatePrevData();
@@ -332,12 +343,14 @@ void ScrollRect::UpdatePrevData() {
 void ScrollRect::UpdateScrollbars(const Vector2& offset) {
   if (horizontalScrollbar_) {
     const float cs = contentBounds_.size().x;
-    horizontalScrollbar_->SetSize(cs > 0.0f ? Mathf::Clamp01((viewBounds_.size().x - std::fabs(offset.x)) / cs) : 1.0f);
+    horizontalScrollbar_->SetSize(
+        cs > 0.0f ? Mathf::Clamp01((viewBounds_.size().x - std::fabs(offset.x)) / cs) : 1.0f);
     horizontalScrollbar_->SetValueWithoutNotify(horizontalNormalizedPosition());
   }
   if (verticalScrollbar_) {
     const float cs = contentBounds_.size().y;
-    verticalScrollbar_->SetSize(cs > 0.0f ? Mathf::Clamp01((viewBounds_.size().y - std::fabs(offset.y)) / cs) : 1.0f);
+    verticalScrollbar_->SetSize(
+        cs > 0.0f ? Mathf::Clamp01((viewBounds_.size().y - std::fabs(offset.y)) / cs) : 1.0f);
     verticalScrollbar_->SetValueWithoutNotify(verticalNormalizedPosition());
   }
 }
@@ -348,7 +361,8 @@ float ScrollRect::horizontalNormalizedPosition() {
   UpdateBounds();
   const float cs = contentBounds_.size().x;
   const float vs = viewBounds_.size().x;
-  if (cs <= vs || Mathf::Approximately(cs, vs)) return viewBounds_.min().x > contentBounds_.min().x ? 1.0f : 0.0f;
+  if (cs <= vs || Mathf::Approximately(cs, vs))
+    return viewBounds_.min().x > contentBounds_.min().x ? 1.0f : 0.0f;
   return (viewBounds_.min().x - contentBounds_.min().x) / (cs - vs);
 }
 
@@ -356,7 +370,8 @@ float ScrollRect::verticalNormalizedPosition() {
   UpdateBounds();
   const float cs = contentBounds_.size().y;
   const float vs = viewBounds_.size().y;
-  if (cs <= vs || Mathf::Approximately(cs, vs)) return viewBounds_.min().y > contentBounds_.min().y ? 1.0f : 0.0f;
+  if (cs <= vs || Mathf::Approximately(cs, vs))
+    return viewBounds_.min().y > contentBounds_.min().y ? 1.0f : 0.0f;
   return (viewBounds_.min().y - contentBounds_.min().y) / (cs - vs);
 }
 
@@ -375,7 +390,8 @@ void ScrollRect::SetNormalizedPositionOnAxis(float value, int axis) {
   UpdateBounds();
   const float hiddenLength = contentBounds_.size()[axis] - viewBounds_.size()[axis];
   const float contentBoundsMinPosition = viewBounds_.min()[axis] - value * hiddenLength;
-  const float newLocalPosition = content_->localPosition()[axis] + contentBoundsMinPosition - contentBounds_.min()[axis];
+  const float newLocalPosition =
+      content_->localPosition()[axis] + contentBoundsMinPosition - contentBounds_.min()[axis];
   Vector3 localPosition = content_->localPosition();
   if (std::fabs(localPosition[axis] - newLocalPosition) > 0.01f) {
     localPosition[axis] = newLocalPosition;

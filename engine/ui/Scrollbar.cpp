@@ -47,7 +47,9 @@ void Scrollbar::SetNumberOfSteps(int value) {
 
 float Scrollbar::value() const {
   float v = value_;
-  if (numberOfSteps_ > 1) v = std::round(v * static_cast<float>(numberOfSteps_ - 1)) / static_cast<float>(numberOfSteps_ - 1);
+  if (numberOfSteps_ > 1)
+    v = std::round(v * static_cast<float>(numberOfSteps_ - 1)) /
+        static_cast<float>(numberOfSteps_ - 1);
   return v;
 }
 
@@ -81,8 +83,8 @@ void Scrollbar::UpdateDrag(const PointerEventData& eventData) {
   RectTransform* container = containerRect();
   if (!container) return;
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(container, eventData.position(),
-                                                                eventData.pressEventCamera(), local)) {
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(
+          container, eventData.position(), eventData.pressEventCamera(), local)) {
     return;
   }
   const Rect cr = container->rect();
@@ -110,26 +112,29 @@ void Scrollbar::UpdateDrag(const PointerEventData& eventData) {
 
 void Scrollbar::OnBeginDrag(PointerEventData& eventData) {
   isPointerDownAndNotDragging_ = false;
-  if (!IsActive() || !IsInteractable() || eventData.button() != PointerEventData::InputButton::Left) return;
+  if (!IsActive() || !IsInteractable() || eventData.button() != PointerEventData::InputButton::Left)
+    return;
   if (!containerRect()) return;
   offset_ = Vector2::zero();
-  if (RectTransformUtility::RectangleContainsScreenPoint(handleRect_.Get(), eventData.pressPosition(),
-                                                         eventData.enterEventCamera())) {
+  if (RectTransformUtility::RectangleContainsScreenPoint(
+          handleRect_.Get(), eventData.pressPosition(), eventData.enterEventCamera())) {
     Vector2 local;
-    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(handleRect_.Get(), eventData.pressPosition(),
-                                                                 eventData.pressEventCamera(), local)) {
+    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            handleRect_.Get(), eventData.pressPosition(), eventData.pressEventCamera(), local)) {
       offset_ = local - handleRect_->rect().center();
     }
   }
 }
 
 void Scrollbar::OnDrag(PointerEventData& eventData) {
-  if (!IsActive() || !IsInteractable() || eventData.button() != PointerEventData::InputButton::Left) return;
+  if (!IsActive() || !IsInteractable() || eventData.button() != PointerEventData::InputButton::Left)
+    return;
   if (containerRect()) UpdateDrag(eventData);
 }
 
 void Scrollbar::OnPointerDown(PointerEventData& eventData) {
-  if (!IsActive() || !IsInteractable() || eventData.button() != PointerEventData::InputButton::Left) return;
+  if (!IsActive() || !IsInteractable() || eventData.button() != PointerEventData::InputButton::Left)
+    return;
   Selectable::OnPointerDown(eventData);
   isPointerDownAndNotDragging_ = true;
   pressPosition_ = eventData.position();
@@ -141,13 +146,18 @@ void Scrollbar::OnPointerUp(PointerEventData& eventData) {
   isPointerDownAndNotDragging_ = false;
 }
 
-void Scrollbar::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.SetUseDragThreshold(false); }
+void Scrollbar::OnInitializePotentialDrag(PointerEventData& eventData) {
+  eventData.SetUseDragThreshold(false);
+}
 
 void Scrollbar::Update() {
   if (!isPointerDownAndNotDragging_ || !handleRect_) return;
-  if (RectTransformUtility::RectangleContainsScreenPoint(handleRect_.Get(), pressPosition_, pressCamera_.Get())) return;
+  if (RectTransformUtility::RectangleContainsScreenPoint(handleRect_.Get(), pressPosition_,
+                                                         pressCamera_.Get()))
+    return;
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(handleRect_.Get(), pressPosition_, pressCamera_.Get(), local)) {
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(handleRect_.Get(), pressPosition_,
+                                                                pressCamera_.Get(), local)) {
     return;
   }
   const float axisCoordinate = axis() == 0 ? local.x : local.y;

@@ -51,8 +51,12 @@ class Scrollbar : public Selectable,
   void RemapReferences(const CloneMap& map) override;
 
  private:
-  int axis() const { return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1; }
-  bool reverseValue() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+  int axis() const {
+    return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1;
+  }
+  bool reverseValue() const {
+    return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+  }
   void Set(float input, bool sendCallback);
   void UpdateVisuals();
   void UpdateDrag(const EventSystems::PointerEventData& eventData);

@@ -40,7 +40,9 @@ std::vector<Ref<Selectable>> Selectable::allSelectablesArray() {
   return out;
 }
 
-int Selectable::allSelectableCount() { return static_cast<int>(allSelectablesArray().size()); }
+int Selectable::allSelectableCount() {
+  return static_cast<int>(allSelectablesArray().size());
+}
 
 void Selectable::SetTransition(Transition value) {
   if (transition_ == value) return;
@@ -64,16 +66,20 @@ void Selectable::SetTargetGraphic(Ref<Graphic> value) {
   DoStateTransition(currentSelectionState(), true);
 }
 
-Ref<Image> Selectable::image() const { return RefCast<Image>(targetGraphic_); }
+Ref<Image> Selectable::image() const {
+  return RefCast<Image>(targetGraphic_);
+}
 
-void Selectable::SetImage(const Ref<Image>& value) { SetTargetGraphic(Ref<Graphic>(value)); }
+void Selectable::SetImage(const Ref<Image>& value) {
+  SetTargetGraphic(Ref<Graphic>(value));
+}
 
 void Selectable::SetInteractable(bool value) {
   if (interactable_ == value) return;
   interactable_ = value;
   if (!interactable_) {
-    if (auto es = EventSystem::current(); es && gameObjectPtr() &&
-                                          es->currentSelectedGameObject().Get() == gameObjectPtr()) {
+    if (auto es = EventSystem::current();
+        es && gameObjectPtr() && es->currentSelectedGameObject().Get() == gameObjectPtr()) {
       es->SetSelectedGameObject(Ref<GameObject>());
     }
   }
@@ -98,7 +104,9 @@ bool Selectable::IsHighlighted() const {
   return IsActive() && IsInteractable() && isPointerInside_ && !isPointerDown_ && !hasSelection_;
 }
 
-bool Selectable::IsPressed() const { return IsActive() && IsInteractable() && isPointerDown_; }
+bool Selectable::IsPressed() const {
+  return IsActive() && IsInteractable() && isPointerDown_;
+}
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
   GameObject* go = gameObjectPtr();
@@ -129,7 +137,8 @@ void Selectable::DoStateTransition(SelectionState state, bool instant) {
   switch (transition_) {
     case Transition::ColorTint:
       if (targetGraphic_) {
-        targetGraphic_->CrossFadeColor(tint * colors_.colorMultiplier, instant ? 0.0f : colors_.fadeDuration, true, true);
+        targetGraphic_->CrossFadeColor(tint * colors_.colorMultiplier,
+                                       instant ? 0.0f : colors_.fadeDuration, true, true);
       }
       break;
     case Transition::SpriteSwap:
@@ -179,9 +188,11 @@ Ref<Selectable> Selectable::FindSelectable(const Vector3& direction) const {
   if (!t) return Ref<Selectable>();
   const Vector3 dir = direction.normalized();
   const Vector3 localDir = Quaternion::Inverse(t->rotation()) * dir;
-  const Vector3 pos = t->TransformPoint(PointOnRectEdge(rectTransformPtr(), Vector2(localDir.x, localDir.y)));
-  const bool wantsWrap = navigation_.wrapAround &&
-                         (navigation_.mode == Navigation::Mode::Vertical || navigation_.mode == Navigation::Mode::Horizontal);
+  const Vector3 pos =
+      t->TransformPoint(PointOnRectEdge(rectTransformPtr(), Vector2(localDir.x, localDir.y)));
+  const bool wantsWrap =
+      navigation_.wrapAround && (navigation_.mode == Navigation::Mode::Vertical ||
+                                 navigation_.mode == Navigation::Mode::Horizontal);
   float maxScore = -INFINITY;
   float maxFurthest = -INFINITY;
   Selectable* best = nullptr;
@@ -190,7 +201,9 @@ Ref<Selectable> Selectable::FindSelectable(const Vector3& direction) const {
     if (sel == this || sel->IsDestroyed()) continue;
     if (!sel->IsInteractable() || sel->navigation().mode == Navigation::Mode::None) continue;
     RectTransform* selRect = sel->rectTransformPtr();
-    const Vector3 centre = selRect ? Vector3(selRect->rect().center().x, selRect->rect().center().y, 0.0f) : Vector3::zero();
+    const Vector3 centre =
+        selRect ? Vector3(selRect->rect().center().x, selRect->rect().center().y, 0.0f)
+                : Vector3::zero();
     Transform* st = sel->gameObjectPtr()->transformPtr();
     const Vector3 v = st->TransformPoint(centre) - pos;
     const float dot = Vector3::Dot(dir, v);
@@ -338,7 +351,8 @@ void Selectable::OnEnable() {
   UIBehaviour::OnEnable();
   UIInternal::Selectables().Add(this);
   registered_ = true;
-  if (auto es = EventSystem::current(); es && es->currentSelectedGameObject().Get() == gameObjectPtr()) {
+  if (auto es = EventSystem::current();
+      es && es->currentSelectedGameObject().Get() == gameObjectPtr()) {
     hasSelection_ = true;
   }
   isPointerDown_ = false;

@@ -70,7 +70,13 @@ class Selectable : public EventSystems::UIBehaviour,
                    public EventSystems::IDeselectHandler {
  public:
   enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
-  enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
+  enum class SelectionState {
+    Normal = 0,
+    Highlighted = 1,
+    Pressed = 2,
+    Selected = 3,
+    Disabled = 4
+  };
 
   Selectable();
   Selectable(const Selectable& other);

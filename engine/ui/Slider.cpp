@@ -60,14 +60,18 @@ float Slider::ClampValue(float input) const {
   return v;
 }
 
-float Slider::value() const { return wholeNumbers_ ? std::round(value_) : value_; }
+float Slider::value() const {
+  return wholeNumbers_ ? std::round(value_) : value_;
+}
 
 float Slider::normalizedValue() const {
   if (Mathf::Approximately(minValue_, maxValue_)) return 0.0f;
   return Mathf::InverseLerp(minValue_, maxValue_, value());
 }
 
-void Slider::SetNormalizedValue(float v) { SetValue(Mathf::Lerp(minValue_, maxValue_, v)); }
+void Slider::SetNormalizedValue(float v) {
+  SetValue(Mathf::Lerp(minValue_, maxValue_, v));
+}
 
 void Slider::Set(float input, bool sendCallback) {
   const float next = ClampValue(input);
@@ -82,7 +86,8 @@ void Slider::UpdateVisuals() {
   const int a = axis();
   if (fillRect_) {
     Image* fillImage = nullptr;
-    if (auto img = fillRect_->GetComponent<Image>(); img && img->type() == Image::Type::Filled) fillImage = img.Get();
+    if (auto img = fillRect_->GetComponent<Image>(); img && img->type() == Image::Type::Filled)
+      fillImage = img.Get();
     if (fillImage) {
       fillImage->SetFillAmount(n);
     } else {
@@ -107,17 +112,21 @@ void Slider::UpdateVisuals() {
 }
 
 bool Slider::MayDrag(const PointerEventData& eventData) const {
-  return IsActive() && IsInteractable() && eventData.button() == PointerEventData::InputButton::Left;
+  return IsActive() && IsInteractable() &&
+         eventData.button() == PointerEventData::InputButton::Left;
 }
 
 void Slider::UpdateDrag(const PointerEventData& eventData, Camera* cam) {
   RectTransform* clickRect = nullptr;
   if (handleRect_) clickRect = UIDetail::FastCast<RectTransform>(handleRect_->parentPtr());
-  if (!clickRect && fillRect_) clickRect = UIDetail::FastCast<RectTransform>(fillRect_->parentPtr());
+  if (!clickRect && fillRect_)
+    clickRect = UIDetail::FastCast<RectTransform>(fillRect_->parentPtr());
   if (!clickRect) return;
   const Rect r = clickRect->rect();
   Vector2 local;
-  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(clickRect, eventData.position(), cam, local)) return;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(clickRect, eventData.position(),
+                                                                cam, local))
+    return;
   local -= r.position();
   const int a = axis();
   const float extent = a == 0 ? r.width() : r.height();
@@ -130,11 +139,11 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
   if (!MayDrag(eventData)) return;
   Selectable::OnPointerDown(eventData);
   offset_ = Vector2::zero();
-  if (handleRect_ && RectTransformUtility::RectangleContainsScreenPoint(handleRect_.Get(), eventData.position(),
-                                                                        eventData.enterEventCamera())) {
+  if (handleRect_ && RectTransformUtility::RectangleContainsScreenPoint(
+                         handleRect_.Get(), eventData.position(), eventData.enterEventCamera())) {
     Vector2 local;
-    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(handleRect_.Get(), eventData.position(),
-                                                                 eventData.pressEventCamera(), local)) {
+    if (RectTransformUtility::ScreenPointToLocalPointInRectangle(
+            handleRect_.Get(), eventData.position(), eventData.pressEventCamera(), local)) {
       offset_ = local;
     }
   } else {
@@ -147,9 +156,13 @@ void Slider::OnDrag(PointerEventData& eventData) {
   UpdateDrag(eventData, eventData.pressEventCamera());
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData) { eventData.SetUseDragThreshold(false); }
+void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
+  eventData.SetUseDragThreshold(false);
+}
 
-float Slider::stepSize() const { return wholeNumbers_ ? 1.0f : (maxValue_ - minValue_) * 0.1f; }
+float Slider::stepSize() const {
+  return wholeNumbers_ ? 1.0f : (maxValue_ - minValue_) * 0.1f;
+}
 
 void Slider::OnMove(EventSystems::AxisEventData& eventData) {
   if (!IsActive() || !IsInteractable()) {

@@ -28,7 +28,8 @@ class Sprite : public Object {
   // the texture logs an error and gives null. The sprite takes the texture's name.
   static Ref<Sprite> Create(const Ref<Texture2D>& texture, const Rect& rect, const Vector2& pivot,
                             float pixelsPerUnit = 100.0f, uint32_t extrude = 0,
-                            SpriteMeshType meshType = SpriteMeshType::Tight, const Vector4& border = Vector4::zero());
+                            SpriteMeshType meshType = SpriteMeshType::Tight,
+                            const Vector4& border = Vector4::zero());
   // A sprite over the whole texture, pivot at the centre (null texture: null).
   static Ref<Sprite> FromTexture(const Ref<Texture2D>& texture, float pixelsPerUnit = 100.0f);
 

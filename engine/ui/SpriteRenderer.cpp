@@ -21,7 +21,8 @@ Bounds SpriteRenderer::bounds() const {
   const Transform* t = gameObjectPtr() ? gameObjectPtr()->transformPtr() : nullptr;
   if (!sprite_ || !t) return Renderer::bounds();
   Bounds local = sprite_->bounds();
-  if (drawMode_ != SpriteDrawMode::Simple) local = Bounds(Vector3::zero(), Vector3(size_.x, size_.y, 0.0f));
+  if (drawMode_ != SpriteDrawMode::Simple)
+    local = Bounds(Vector3::zero(), Vector3(size_.x, size_.y, 0.0f));
   // World bounds of the local box's corners.
   const Vector3 c = local.center();
   const Vector3 e = local.extents();

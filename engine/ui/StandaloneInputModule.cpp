@@ -24,7 +24,8 @@ FramePressState StateForMouseButton(int button) {
   return FramePressState::NotChanged;
 }
 
-bool ShouldStartDrag(const Vector2& pressPos, const Vector2& currentPos, float threshold, bool useDragThreshold) {
+bool ShouldStartDrag(const Vector2& pressPos, const Vector2& currentPos, float threshold,
+                     bool useDragThreshold) {
   if (!useDragThreshold) return true;
   return (pressPos - currentPos).sqrMagnitude() >= threshold * threshold;
 }
@@ -33,9 +34,10 @@ bool ShouldStartDrag(const Vector2& pressPos, const Vector2& currentPos, float t
 // takes the press when nothing handles it), counts repeated clicks on the same object within 0.3 s
 // of unscaled time, and finds the drag handler, telling it a drag may start.
 void PressOn(PointerEventData& pointerEvent, const Ref<GameObject>& currentOverGo) {
-  Ref<GameObject> newPressed =
-      ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, &IPointerDownHandler::OnPointerDown);
-  const Ref<GameObject> newClick = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+  Ref<GameObject> newPressed = ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent,
+                                                               &IPointerDownHandler::OnPointerDown);
+  const Ref<GameObject> newClick =
+      ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
   if (!newPressed) newPressed = newClick;
   const float time = Time::unscaledTime();
   if (newPressed && newPressed.Get() == pointerEvent.lastPress().Get()) {
@@ -59,11 +61,14 @@ void PressOn(PointerEventData& pointerEvent, const Ref<GameObject>& currentOverG
 // click handler of what the pointer is over now, and the drop and end of a running drag, then
 // forgets the press and the drag. What the pointer has entered is left to the caller.
 void ReleaseOn(PointerEventData& pointerEvent, const Ref<GameObject>& currentOverGo) {
-  ExecuteEvents::Execute(pointerEvent.pointerPress(), pointerEvent, &IPointerUpHandler::OnPointerUp);
-  const Ref<GameObject> clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
+  ExecuteEvents::Execute(pointerEvent.pointerPress(), pointerEvent,
+                         &IPointerUpHandler::OnPointerUp);
+  const Ref<GameObject> clickHandler =
+      ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
   if (pointerEvent.pointerClick() && pointerEvent.pointerClick().Get() == clickHandler.Get() &&
       pointerEvent.eligibleForClick()) {
-    ExecuteEvents::Execute(pointerEvent.pointerClick(), pointerEvent, &IPointerClickHandler::OnPointerClick);
+    ExecuteEvents::Execute(pointerEvent.pointerClick(), pointerEvent,
+                           &IPointerClickHandler::OnPointerClick);
   }
   if (pointerEvent.pointerDrag() && pointerEvent.dragging()) {
     ExecuteEvents::ExecuteHierarchy(currentOverGo, pointerEvent, &IDropHandler::OnDrop);
@@ -137,13 +142,18 @@ void StandaloneInputModule::ActivateModule() {
   es->SetSelectedGameObject(toSelect, GetBaseEventData());
 }
 
-void StandaloneInputModule::DeactivateModule() { ClearSelection(); }
+void StandaloneInputModule::DeactivateModule() {
+  ClearSelection();
+}
 
-void StandaloneInputModule::DeselectIfSelectionChanged(const Ref<GameObject>& currentOverGo, BaseEventData& pointerEvent) {
+void StandaloneInputModule::DeselectIfSelectionChanged(const Ref<GameObject>& currentOverGo,
+                                                       BaseEventData& pointerEvent) {
   EventSystem* es = eventSystem();
   if (!es) return;
-  const Ref<GameObject> selectHandler = ExecuteEvents::GetEventHandler<ISelectHandler>(currentOverGo);
-  if (selectHandler.Get() != es->currentSelectedGameObject().Get()) es->SetSelectedGameObject(Ref<GameObject>(), pointerEvent);
+  const Ref<GameObject> selectHandler =
+      ExecuteEvents::GetEventHandler<ISelectHandler>(currentOverGo);
+  if (selectHandler.Get() != es->currentSelectedGameObject().Get())
+    es->SetSelectedGameObject(Ref<GameObject>(), pointerEvent);
 }
 
 void StandaloneInputModule::Process() {
@@ -193,7 +203,8 @@ bool StandaloneInputModule::ProcessTouchEvents() {
   return count > 0;
 }
 
-void StandaloneInputModule::ProcessTouchPress(PointerEventData& pointerEvent, bool pressed, bool released) {
+void StandaloneInputModule::ProcessTouchPress(PointerEventData& pointerEvent, bool pressed,
+                                              bool released) {
   const Ref<GameObject> currentOverGo = pointerEvent.pointerCurrentRaycast().gameObject;
   if (pressed) {
     pointerEvent.SetEligibleForClick(true);
@@ -212,7 +223,8 @@ void StandaloneInputModule::ProcessTouchPress(PointerEventData& pointerEvent, bo
   if (released) {
     ReleaseOn(pointerEvent, currentOverGo);
     // A lifted finger leaves whatever it was over.
-    ExecuteEvents::ExecuteHierarchy(pointerEvent.pointerEnter(), pointerEvent, &IPointerExitHandler::OnPointerExit);
+    ExecuteEvents::ExecuteHierarchy(pointerEvent.pointerEnter(), pointerEvent,
+                                    &IPointerExitHandler::OnPointerExit);
     pointerEvent.SetPointerEnter(Ref<GameObject>());
   }
 }
@@ -300,14 +312,17 @@ void StandaloneInputModule::ProcessDrag(PointerEventData& pointerEvent) {
   EventSystem* es = eventSystem();
   const float threshold = es ? static_cast<float>(es->pixelDragThreshold()) : 10.0f;
   if (!pointerEvent.dragging() &&
-      ShouldStartDrag(pointerEvent.pressPosition(), pointerEvent.position(), threshold, pointerEvent.useDragThreshold())) {
-    ExecuteEvents::Execute(pointerEvent.pointerDrag(), pointerEvent, &IBeginDragHandler::OnBeginDrag);
+      ShouldStartDrag(pointerEvent.pressPosition(), pointerEvent.position(), threshold,
+                      pointerEvent.useDragThreshold())) {
+    ExecuteEvents::Execute(pointerEvent.pointerDrag(), pointerEvent,
+                           &IBeginDragHandler::OnBeginDrag);
     pointerEvent.SetDragging(true);
   }
   if (pointerEvent.dragging()) {
     // A drag taken by another object cancels the press (no click will follow).
     if (pointerEvent.pointerPress().Get() != pointerEvent.pointerDrag().Get()) {
-      ExecuteEvents::Execute(pointerEvent.pointerPress(), pointerEvent, &IPointerUpHandler::OnPointerUp);
+      ExecuteEvents::Execute(pointerEvent.pointerPress(), pointerEvent,
+                             &IPointerUpHandler::OnPointerUp);
       pointerEvent.SetEligibleForClick(false);
       pointerEvent.SetPointerPress(Ref<GameObject>());
       pointerEvent.SetRawPointerPress(Ref<GameObject>());
@@ -330,15 +345,18 @@ bool StandaloneInputModule::SendUpdateEventToSelectedObject() {
 bool StandaloneInputModule::SendMoveEventToSelectedObject() {
   EventSystem* es = eventSystem();
   const float time = Time::unscaledTime();
-  const float x = (Input::GetKey(KeyCode::RightArrow) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::LeftArrow) ? 1.0f : 0.0f);
-  const float y = (Input::GetKey(KeyCode::UpArrow) ? 1.0f : 0.0f) - (Input::GetKey(KeyCode::DownArrow) ? 1.0f : 0.0f);
+  const float x = (Input::GetKey(KeyCode::RightArrow) ? 1.0f : 0.0f) -
+                  (Input::GetKey(KeyCode::LeftArrow) ? 1.0f : 0.0f);
+  const float y = (Input::GetKey(KeyCode::UpArrow) ? 1.0f : 0.0f) -
+                  (Input::GetKey(KeyCode::DownArrow) ? 1.0f : 0.0f);
   const Vector2 movement(x, y);
   if (Mathf::Approximately(movement.x, 0.0f) && Mathf::Approximately(movement.y, 0.0f)) {
     consecutiveMoveCount_ = 0;
     return false;
   }
-  const bool pressedThisFrame = Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::LeftArrow) ||
-                                Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::DownArrow);
+  const bool pressedThisFrame =
+      Input::GetKeyDown(KeyCode::RightArrow) || Input::GetKeyDown(KeyCode::LeftArrow) ||
+      Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::DownArrow);
   const bool similarDir = Vector2::Dot(movement, lastMoveVector_) > 0.0f;
   if (!pressedThisFrame) {
     if (similarDir && consecutiveMoveCount_ == 1) {
@@ -368,7 +386,8 @@ bool StandaloneInputModule::SendSubmitEventToSelectedObject() {
   if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::KeypadEnter)) {
     ExecuteEvents::Execute(selected, data, &ISubmitHandler::OnSubmit);
   }
-  if (Input::GetKeyDown(KeyCode::Escape)) ExecuteEvents::Execute(selected, data, &ICancelHandler::OnCancel);
+  if (Input::GetKeyDown(KeyCode::Escape))
+    ExecuteEvents::Execute(selected, data, &ICancelHandler::OnCancel);
   return data.used();
 }
 

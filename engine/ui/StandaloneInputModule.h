@@ -58,7 +58,8 @@ class StandaloneInputModule : public BaseInputModule {
   void ProcessMousePress(const ButtonFrame& button);
   void ProcessMove(PointerEventData& pointerEvent);
   void ProcessDrag(PointerEventData& pointerEvent);
-  void DeselectIfSelectionChanged(const Ref<GameObject>& currentOverGo, BaseEventData& pointerEvent);
+  void DeselectIfSelectionChanged(const Ref<GameObject>& currentOverGo,
+                                  BaseEventData& pointerEvent);
   bool SendUpdateEventToSelectedObject();
   bool SendMoveEventToSelectedObject();
   bool SendSubmitEventToSelectedObject();

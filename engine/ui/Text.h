@@ -20,7 +20,9 @@ class Text : public TextGraphic {
   HorizontalWrapMode horizontalOverflow() const noexcept {
     return wordWrap() ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow;
   }
-  void SetHorizontalOverflow(HorizontalWrapMode value) { SetWordWrap(value == HorizontalWrapMode::Wrap); }
+  void SetHorizontalOverflow(HorizontalWrapMode value) {
+    SetWordWrap(value == HorizontalWrapMode::Wrap);
+  }
   // Lines beyond the rectangle are cut by the render module when Truncate.
   VerticalWrapMode verticalOverflow() const noexcept { return verticalOverflow_; }
   void SetVerticalOverflow(VerticalWrapMode value);

@@ -17,7 +17,9 @@ enum class TextAnchor {
 };
 
 // 0 left, 0.5 centre, 1 right.
-inline float HorizontalFraction(TextAnchor anchor) { return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f; }
+inline float HorizontalFraction(TextAnchor anchor) {
+  return static_cast<float>(static_cast<int>(anchor) % 3) * 0.5f;
+}
 // 0 upper, 0.5 middle, 1 lower (measured downwards from the top).
 inline float VerticalFractionFromTop(TextAnchor anchor) {
   return static_cast<float>(static_cast<int>(anchor) / 3) * 0.5f;

@@ -23,7 +23,9 @@ void TextGraphic::SetText(std::string value) {
   SetLayoutDirty();
 }
 
-const Ref<Font>& TextGraphic::font() const { return font_ ? font_ : Font::GetDefault(); }
+const Ref<Font>& TextGraphic::font() const {
+  return font_ ? font_ : Font::GetDefault();
+}
 
 void TextGraphic::SetFont(Ref<Font> value) {
   if (font_ == value) return;
@@ -49,9 +51,13 @@ QUARN_TEXT_SETTER(AutoSizeMin, autoSizeMin_, float)
 QUARN_TEXT_SETTER(AutoSizeMax, autoSizeMax_, float)
 #undef QUARN_TEXT_SETTER
 
-Ref<Texture> TextGraphic::mainTexture() const { return Texture2D::whiteTexture(); }
+Ref<Texture> TextGraphic::mainTexture() const {
+  return Texture2D::whiteTexture();
+}
 
-void TextGraphic::PopulateMesh(VertexHelper& vh) { vh.Clear(); }
+void TextGraphic::PopulateMesh(VertexHelper& vh) {
+  vh.Clear();
+}
 
 // ---- Mark-up ----
 
@@ -65,7 +71,9 @@ struct Style {
   float size = 0.0f;
 };
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 std::string ToLower(std::string_view s) {
   std::string out(s);
@@ -124,7 +132,8 @@ std::vector<TextRun> TextGraphic::ParseRuns(float size) const {
           // Underline and strike-through change no metrics.
         } else if (StartsWith(tag, "color=")) {
           std::string value(raw.substr(6));
-          if (!value.empty() && (value.front() == '"' || value.front() == '\'')) value = value.substr(1);
+          if (!value.empty() && (value.front() == '"' || value.front() == '\''))
+            value = value.substr(1);
           if (!value.empty() && (value.back() == '"' || value.back() == '\'')) value.pop_back();
           Color c;
           if (ColorUtility::TryParseHtmlString(value, c)) {
@@ -203,7 +212,8 @@ struct StyledChar {
   float advance;
 };
 
-std::vector<TextRun> GroupRuns(const std::vector<StyledChar>& chars, const std::vector<TextRun>& runs) {
+std::vector<TextRun> GroupRuns(const std::vector<StyledChar>& chars,
+                               const std::vector<TextRun>& runs) {
   std::vector<TextRun> out;
   int currentRun = -1;
   for (const StyledChar& c : chars) {
@@ -278,7 +288,8 @@ std::vector<TextLine> TextGraphic::BreakLines(float maxWidth, float size) const 
           }
         }
         if (lastSpace < line.size()) {
-          std::vector<StyledChar> rest(line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1, line.end());
+          std::vector<StyledChar> rest(line.begin() + static_cast<std::ptrdiff_t>(lastSpace) + 1,
+                                       line.end());
           line.resize(lastSpace);
           emit(line);
           line = std::move(rest);
@@ -299,7 +310,8 @@ std::vector<TextLine> TextGraphic::BreakLines(float maxWidth, float size) const 
 float TextGraphic::LinesHeight(const std::vector<TextLine>& lines, float size) const {
   (void)size;
   float total = 0.0f;
-  for (size_t i = 0; i < lines.size(); ++i) total += i + 1 < lines.size() ? lines[i].height * lineSpacing_ : lines[i].height;
+  for (size_t i = 0; i < lines.size(); ++i)
+    total += i + 1 < lines.size() ? lines[i].height * lineSpacing_ : lines[i].height;
   return total;
 }
 
@@ -331,7 +343,8 @@ float TextGraphic::preferredHeight() const {
 std::vector<TextLine> TextGraphic::GetLines() const {
   const float size = resolvedFontSize();
   const Rect r = GetPixelAdjustedRect();
-  std::vector<TextLine> lines = text_.empty() ? std::vector<TextLine>() : BreakLines(wordWrap_ ? r.width() : 0.0f, size);
+  std::vector<TextLine> lines =
+      text_.empty() ? std::vector<TextLine>() : BreakLines(wordWrap_ ? r.width() : 0.0f, size);
   const float total = LinesHeight(lines, size);
   const float h = HorizontalFraction(alignment_);
   const float v = VerticalFractionFromTop(alignment_);

@@ -22,7 +22,7 @@ struct TextRun {
   bool hasColor = false;  // false: the graphic's colour
   bool bold = false;
   bool italic = false;
-  float size = 0.0f;      // font size of the run
+  float size = 0.0f;  // font size of the run
 };
 
 // A laid-out line: its runs, width, and the local position of its baseline start.

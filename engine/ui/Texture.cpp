@@ -30,12 +30,14 @@ Ref<Texture2D> MakeSolid(const char* name, const Color32& color) {
 }  // namespace
 
 const Ref<Texture2D>& Texture2D::whiteTexture() {
-  static const Ref<Texture2D>* texture = new Ref<Texture2D>(MakeSolid("White", Color32(255, 255, 255, 255)));
+  static const Ref<Texture2D>* texture =
+      new Ref<Texture2D>(MakeSolid("White", Color32(255, 255, 255, 255)));
   return *texture;
 }
 
 const Ref<Texture2D>& Texture2D::blackTexture() {
-  static const Ref<Texture2D>* texture = new Ref<Texture2D>(MakeSolid("Black", Color32(0, 0, 0, 255)));
+  static const Ref<Texture2D>* texture =
+      new Ref<Texture2D>(MakeSolid("Black", Color32(0, 0, 0, 255)));
   return *texture;
 }
 
@@ -53,7 +55,8 @@ bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
   int w = 0;
   int h = 0;
   int channels = 0;
-  stbi_uc* decoded = stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels, 4);
+  stbi_uc* decoded =
+      stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels, 4);
   if (!decoded) return false;
   SetSize(w, h);
   pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
@@ -61,7 +64,8 @@ bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
   for (int y = 0; y < h; ++y) {
     const stbi_uc* src = decoded + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
     Color32* dst = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-    for (int x = 0; x < w; ++x) dst[x] = Color32(src[x * 4], src[x * 4 + 1], src[x * 4 + 2], src[x * 4 + 3]);
+    for (int x = 0; x < w; ++x)
+      dst[x] = Color32(src[x * 4], src[x * 4 + 1], src[x * 4 + 2], src[x * 4 + 3]);
   }
   stbi_image_free(decoded);
   format_ = channels == 3 ? TextureFormat::RGB24 : TextureFormat::RGBA32;
@@ -71,7 +75,8 @@ bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
 }
 
 void Texture2D::CheckReadable() const {
-  if (!readable_) throw System::InvalidOperationException("Texture '" + name() + "' is not readable.");
+  if (!readable_)
+    throw System::InvalidOperationException("Texture '" + name() + "' is not readable.");
 }
 
 int Texture2D::WrapCoordinate(int value, int size) const {
@@ -118,13 +123,15 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
   const Color c10 = GetPixel(x0 + 1, y0);
   const Color c01 = GetPixel(x0, y0 + 1);
   const Color c11 = GetPixel(x0 + 1, y0 + 1);
-  return Color::LerpUnclamped(Color::LerpUnclamped(c00, c10, tx), Color::LerpUnclamped(c01, c11, tx), ty);
+  return Color::LerpUnclamped(Color::LerpUnclamped(c00, c10, tx),
+                              Color::LerpUnclamped(c01, c11, tx), ty);
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& color) {
   CheckReadable();
   if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)] = Color32(color);
+  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width()) + static_cast<size_t>(x)] =
+      Color32(color);
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
@@ -147,6 +154,8 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
   MarkContentChanged();
 }
 
-Ref<Object> Texture2D::CloneObject() const { return Ref<Object>(std::make_shared<Texture2D>(*this)); }
+Ref<Object> Texture2D::CloneObject() const {
+  return Ref<Object>(std::make_shared<Texture2D>(*this));
+}
 
 }  // namespace QuarnEngine

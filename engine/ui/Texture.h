@@ -28,8 +28,12 @@ class Texture : public Object {
   TextureWrapMode wrapMode() const noexcept { return wrapMode_; }
   void SetWrapMode(TextureWrapMode value) noexcept { wrapMode_ = value; }
   // Texel size (1 / width, 1 / height); zero for an empty texture.
-  float texelWidth() const noexcept { return width_ > 0 ? 1.0f / static_cast<float>(width_) : 0.0f; }
-  float texelHeight() const noexcept { return height_ > 0 ? 1.0f / static_cast<float>(height_) : 0.0f; }
+  float texelWidth() const noexcept {
+    return width_ > 0 ? 1.0f / static_cast<float>(width_) : 0.0f;
+  }
+  float texelHeight() const noexcept {
+    return height_ > 0 ? 1.0f / static_cast<float>(height_) : 0.0f;
+  }
   // Increases whenever the texture's pixels or size change (render uploads follow it).
   uint32_t contentVersion() const noexcept { return contentVersion_; }
 

@@ -83,7 +83,9 @@ void Toggle::OnDisable() {
   Selectable::OnDisable();
 }
 
-void Toggle::Start() { PlayEffect(true); }
+void Toggle::Start() {
+  PlayEffect(true);
+}
 
 void Toggle::RemapReferences(const CloneMap& map) {
   Selectable::RemapReferences(map);
@@ -94,7 +96,8 @@ void Toggle::RemapReferences(const CloneMap& map) {
 // ---- ToggleGroup ----
 
 void ToggleGroup::RegisterToggle(Toggle& toggle) {
-  if (std::find(toggles_.begin(), toggles_.end(), &toggle) == toggles_.end()) toggles_.push_back(&toggle);
+  if (std::find(toggles_.begin(), toggles_.end(), &toggle) == toggles_.end())
+    toggles_.push_back(&toggle);
 }
 
 void ToggleGroup::UnregisterToggle(Toggle& toggle) {
@@ -103,7 +106,8 @@ void ToggleGroup::UnregisterToggle(Toggle& toggle) {
 
 void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool sendCallback) {
   if (std::find(toggles_.begin(), toggles_.end(), &toggle) == toggles_.end()) {
-    throw System::ArgumentException("Toggle " + toggle.name() + " is not part of ToggleGroup " + name());
+    throw System::ArgumentException("Toggle " + toggle.name() + " is not part of ToggleGroup " +
+                                    name());
   }
   const auto snapshot = toggles_;
   for (Toggle* t : snapshot) {
@@ -164,7 +168,9 @@ void ToggleGroup::EnsureValidState() {
   }
 }
 
-void ToggleGroup::Start() { EnsureValidState(); }
+void ToggleGroup::Start() {
+  EnsureValidState();
+}
 
 void ToggleGroup::OnEnable() {
   UIBehaviour::OnEnable();

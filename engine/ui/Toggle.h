@@ -14,7 +14,9 @@ class ToggleGroup;
 
 // The graphic (check mark) fades in when on and out when off (or switches at once with
 // transition None). A copy keeps the data listeners, not the ones added by code.
-class Toggle : public Selectable, public EventSystems::IPointerClickHandler, public EventSystems::ISubmitHandler {
+class Toggle : public Selectable,
+               public EventSystems::IPointerClickHandler,
+               public EventSystems::ISubmitHandler {
  public:
   enum class ToggleTransition { None = 0, Fade = 1 };
   using ToggleEvent = QuarnEvent<bool>;
@@ -69,7 +71,8 @@ class Toggle : public Selectable, public EventSystems::IPointerClickHandler, pub
 class ToggleGroup : public EventSystems::UIBehaviour {
  public:
   ToggleGroup() = default;
-  ToggleGroup(const ToggleGroup& other) : UIBehaviour(other), allowSwitchOff_(other.allowSwitchOff_) {}
+  ToggleGroup(const ToggleGroup& other)
+      : UIBehaviour(other), allowSwitchOff_(other.allowSwitchOff_) {}
 
   // With false (the default) one toggle always stays on.
   bool allowSwitchOff() const noexcept { return allowSwitchOff_; }

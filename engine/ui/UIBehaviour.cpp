@@ -12,13 +12,18 @@ RectTransform* UIBehaviour::rectTransformPtr() const {
   return go ? UIDetail::FastCast<RectTransform>(go->transformPtr()) : nullptr;
 }
 
-Ref<RectTransform> UIBehaviour::rectTransform() const { return RefOf(rectTransformPtr()); }
+Ref<RectTransform> UIBehaviour::rectTransform() const {
+  return RefOf(rectTransformPtr());
+}
 
-void UIBehaviour::OnEnable() { UIInternal::EnsureInstalled(); }
+void UIBehaviour::OnEnable() {
+  UIInternal::EnsureInstalled();
+}
 
 void UIBehaviour::EnsureRectTransform() {
   GameObject* go = gameObjectPtr();
-  if (go && !UIDetail::FastCast<RectTransform>(go->transformPtr())) go->AddComponent<RectTransform>();
+  if (go && !UIDetail::FastCast<RectTransform>(go->transformPtr()))
+    go->AddComponent<RectTransform>();
 }
 
 }  // namespace QuarnEngine::EventSystems

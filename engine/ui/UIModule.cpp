@@ -72,7 +72,8 @@ void AssignDepths() {
   if (objects.empty()) return;
   std::unordered_map<const GameObject*, Canvas*> canvases;
   for (Canvas* c : Canvases().items()) {
-    if (!c->IsDestroyed() && c->enabled() && c->gameObjectPtr()) canvases.emplace(c->gameObjectPtr(), c);
+    if (!c->IsDestroyed() && c->enabled() && c->gameObjectPtr())
+      canvases.emplace(c->gameObjectPtr(), c);
   }
   int depth = 0;
   struct Entry {
@@ -98,15 +99,16 @@ void AssignDepths() {
         it->second->SetCachedCanvasInternal(nearest);
       }
       const auto& children = e.t->childObjects();
-      for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back(Entry{(*c)->transformPtr(), nearest});
+      for (auto c = children.rbegin(); c != children.rend(); ++c)
+        stack.push_back(Entry{(*c)->transformPtr(), nearest});
     }
   }
 }
 
 }  // namespace
 
-void StartFade(UI::Graphic* graphic, const Color& target, float duration, bool ignoreTimeScale, bool useAlpha,
-               bool useRGB) {
+void StartFade(UI::Graphic* graphic, const Color& target, float duration, bool ignoreTimeScale,
+               bool useAlpha, bool useRGB) {
   if (!graphic || (!useAlpha && !useRGB)) return;
   CancelFade(graphic);
   Color to = target;
@@ -127,7 +129,8 @@ void StartFade(UI::Graphic* graphic, const Color& target, float duration, bool i
 
 void CancelFade(const UI::Graphic* graphic) {
   auto& fades = Fades();
-  fades.erase(std::remove_if(fades.begin(), fades.end(), [&](const Fade& f) { return f.graphic == graphic; }),
+  fades.erase(std::remove_if(fades.begin(), fades.end(),
+                             [&](const Fade& f) { return f.graphic == graphic; }),
               fades.end());
 }
 
@@ -157,14 +160,17 @@ void UpdateCanvases() {
   }
   AdvanceFades();
   for (UI::LayoutGroup* g : LayoutGroups().snapshot()) {
-    if (LayoutGroups().Contains(g) && g->IsActive() && g->ChildrenChangedSinceLayout()) g->SetDirty();
+    if (LayoutGroups().Contains(g) && g->IsActive() && g->ChildrenChangedSinceLayout())
+      g->SetDirty();
   }
   UI::LayoutRebuilder::RebuildPending();
   for (UI::LayoutGroup* g : LayoutGroups().items()) g->RecordLayoutState();
   AssignDepths();
 }
 
-void AddResetCallback(std::function<void()> callback) { ResetCallbacks().push_back(std::move(callback)); }
+void AddResetCallback(std::function<void()> callback) {
+  ResetCallbacks().push_back(std::move(callback));
+}
 
 void ResetAll() {
   Cameras().Clear();

@@ -47,7 +47,9 @@ class PtrList {
     Remove(item);
     items_.insert(items_.begin(), item);
   }
-  bool Contains(const T* item) const { return std::find(items_.begin(), items_.end(), item) != items_.end(); }
+  bool Contains(const T* item) const {
+    return std::find(items_.begin(), items_.end(), item) != items_.end();
+  }
   const std::vector<T*>& items() const noexcept { return items_; }
   // A copy for walks during which items may leave.
   std::vector<T*> snapshot() const { return items_; }
@@ -81,8 +83,8 @@ void UpdateCanvases();
 void ResetAll();
 
 // Colour fades of graphics (Graphic::CrossFadeColor): advanced by the canvas update.
-void StartFade(UI::Graphic* graphic, const Color& target, float duration, bool ignoreTimeScale, bool useAlpha,
-               bool useRGB);
+void StartFade(UI::Graphic* graphic, const Color& target, float duration, bool ignoreTimeScale,
+               bool useAlpha, bool useRGB);
 void AdvanceFades();
 void CancelFade(const UI::Graphic* graphic);
 

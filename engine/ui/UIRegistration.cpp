@@ -150,7 +150,8 @@ ComponentField PaddingField() {
       FieldIO::Read(value, v);
     }
     static_cast<LayoutGroup&>(target).SetPadding(
-        RectOffset(static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.z), static_cast<int>(v.w)));
+        RectOffset(static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.z),
+                   static_cast<int>(v.w)));
   };
   return field;
 }
@@ -172,7 +173,8 @@ ComponentField ColorsField() {
   field.set = [](Component& target, const json& value, ReferenceResolver&) {
     auto& s = static_cast<Selectable&>(target);
     ColorBlock block = s.colors();
-    if (!value.is_object()) throw System::FormatException("\"colors\" must be an object of colours and numbers");
+    if (!value.is_object())
+      throw System::FormatException("\"colors\" must be an object of colours and numbers");
     const auto color = [&](const char* key, Color& out) {
       if (auto it = value.find(key); it != value.end()) FieldIO::Read(*it, out);
     };
@@ -181,8 +183,10 @@ ComponentField ColorsField() {
     color("pressedColor", block.pressedColor);
     color("selectedColor", block.selectedColor);
     color("disabledColor", block.disabledColor);
-    if (auto it = value.find("colorMultiplier"); it != value.end()) FieldIO::Read(*it, block.colorMultiplier);
-    if (auto it = value.find("fadeDuration"); it != value.end()) FieldIO::Read(*it, block.fadeDuration);
+    if (auto it = value.find("colorMultiplier"); it != value.end())
+      FieldIO::Read(*it, block.colorMultiplier);
+    if (auto it = value.find("fadeDuration"); it != value.end())
+      FieldIO::Read(*it, block.fadeDuration);
     s.SetColors(block);
   };
   return field;
@@ -237,32 +241,35 @@ void RegisterWith(const char* name, std::vector<ComponentField> fields) {
 // Graphics share colour, ray-cast target, maskable and material.
 template <class G>
 void RegisterGraphic(const char* name, std::vector<ComponentField> extra) {
-  std::vector<ComponentField> fields = {Value("color", &Graphic::SetColor),
-                                        Value("raycastTarget", &Graphic::SetRaycastTarget),
-                                        Value("maskable", &Graphic::SetMaskable),
-                                        Reference<Graphic, Material>("material", &Graphic::SetMaterial)};
+  std::vector<ComponentField> fields = {
+      Value("color", &Graphic::SetColor), Value("raycastTarget", &Graphic::SetRaycastTarget),
+      Value("maskable", &Graphic::SetMaskable),
+      Reference<Graphic, Material>("material", &Graphic::SetMaterial)};
   fields.insert(fields.end(), extra.begin(), extra.end());
   RegisterWith<G>(name, std::move(fields));
 }
 
 template <class S>
 std::vector<ComponentField> SelectableFields(std::vector<ComponentField> extra) {
-  std::vector<ComponentField> fields = {Value("interactable", &Selectable::SetInteractable),
-                                        Value("transition", &Selectable::SetTransition), ColorsField(),
-                                        Reference<Selectable, Graphic>("targetGraphic", &Selectable::SetTargetGraphic)};
+  std::vector<ComponentField> fields = {
+      Value("interactable", &Selectable::SetInteractable),
+      Value("transition", &Selectable::SetTransition), ColorsField(),
+      Reference<Selectable, Graphic>("targetGraphic", &Selectable::SetTargetGraphic)};
   fields.insert(fields.end(), extra.begin(), extra.end());
   return fields;
 }
 
 std::vector<ComponentField> GroupFields(std::vector<ComponentField> extra) {
-  std::vector<ComponentField> fields = {PaddingField(), Value("childAlignment", &LayoutGroup::SetChildAlignment)};
+  std::vector<ComponentField> fields = {PaddingField(),
+                                        Value("childAlignment", &LayoutGroup::SetChildAlignment)};
   fields.insert(fields.end(), extra.begin(), extra.end());
   return fields;
 }
 
 std::vector<ComponentField> LineGroupFields() {
   using G = HorizontalOrVerticalLayoutGroup;
-  return GroupFields({Value("spacing", &G::SetSpacing), Value("childForceExpandWidth", &G::SetChildForceExpandWidth),
+  return GroupFields({Value("spacing", &G::SetSpacing),
+                      Value("childForceExpandWidth", &G::SetChildForceExpandWidth),
                       Value("childForceExpandHeight", &G::SetChildForceExpandHeight),
                       Value("childControlWidth", &G::SetChildControlWidth),
                       Value("childControlHeight", &G::SetChildControlHeight),
@@ -272,11 +279,13 @@ std::vector<ComponentField> LineGroupFields() {
 }
 
 std::vector<ComponentField> TextFields(std::vector<ComponentField> extra) {
-  std::vector<ComponentField> fields = {Value("text", &TextGraphic::SetText), Value("fontSize", &TextGraphic::SetFontSize),
-                                        Value("fontStyle", &TextGraphic::SetFontStyle),
-                                        Value("alignment", &TextGraphic::SetAlignment),
-                                        Value("lineSpacing", &TextGraphic::SetLineSpacing),
-                                        Reference<TextGraphic, Font>("font", &TextGraphic::SetFont)};
+  std::vector<ComponentField> fields = {
+      Value("text", &TextGraphic::SetText),
+      Value("fontSize", &TextGraphic::SetFontSize),
+      Value("fontStyle", &TextGraphic::SetFontStyle),
+      Value("alignment", &TextGraphic::SetAlignment),
+      Value("lineSpacing", &TextGraphic::SetLineSpacing),
+      Reference<TextGraphic, Font>("font", &TextGraphic::SetFont)};
   fields.insert(fields.end(), extra.begin(), extra.end());
   return fields;
 }
@@ -302,68 +311,78 @@ Ref<Texture2D> LoadTexture(const std::string& file, const std::string& name) {
 void RegisterLoaders() {
   const std::vector<std::string> images = {".png", ".jpg", ".jpeg", ".tga", ".bmp"};
   // Sprites first: an untyped load of an image path (a file's {"resource": …}) gives a sprite.
-  Resources::RegisterLoader(typeid(Sprite), images, [](const std::string& file, const std::string& name) {
-    auto texture = LoadTexture(file, name);
-    auto sprite = Sprite::FromTexture(texture);
-    if (sprite) sprite->SetName(name);
-    return Ref<Object>(sprite);
-  });
-  Resources::RegisterLoader(typeid(Texture2D), images, [](const std::string& file, const std::string& name) {
-    return Ref<Object>(LoadTexture(file, name));
-  });
-  Resources::RegisterLoader(typeid(Font), {".ttf", ".otf"}, [](const std::string& file, const std::string& name) {
-    auto font = Font::LoadFromFile(file);
-    if (font) font->SetName(name);
-    return Ref<Object>(font);
-  });
+  Resources::RegisterLoader(typeid(Sprite), images,
+                            [](const std::string& file, const std::string& name) {
+                              auto texture = LoadTexture(file, name);
+                              auto sprite = Sprite::FromTexture(texture);
+                              if (sprite) sprite->SetName(name);
+                              return Ref<Object>(sprite);
+                            });
+  Resources::RegisterLoader(typeid(Texture2D), images,
+                            [](const std::string& file, const std::string& name) {
+                              return Ref<Object>(LoadTexture(file, name));
+                            });
+  Resources::RegisterLoader(typeid(Font), {".ttf", ".otf"},
+                            [](const std::string& file, const std::string& name) {
+                              auto font = Font::LoadFromFile(file);
+                              if (font) font->SetName(name);
+                              return Ref<Object>(font);
+                            });
 }
 
 void RegisterComponents() {
-  RegisterWith<RectTransform>(
-      "RectTransform",
-      {LateValue("anchorMin", &RectTransform::SetAnchorMin), LateValue("anchorMax", &RectTransform::SetAnchorMax),
-       LateValue("pivot", &RectTransform::SetPivot), LateValue("sizeDelta", &RectTransform::SetSizeDelta),
-       LateValue("anchoredPosition", &RectTransform::SetAnchoredPosition)});
+  RegisterWith<RectTransform>("RectTransform",
+                              {LateValue("anchorMin", &RectTransform::SetAnchorMin),
+                               LateValue("anchorMax", &RectTransform::SetAnchorMax),
+                               LateValue("pivot", &RectTransform::SetPivot),
+                               LateValue("sizeDelta", &RectTransform::SetSizeDelta),
+                               LateValue("anchoredPosition", &RectTransform::SetAnchoredPosition)});
   RegisterWith<Canvas>("Canvas", {Value("renderMode", &Canvas::SetRenderMode),
                                   Reference<Canvas, Camera>("worldCamera", &Canvas::SetWorldCamera),
                                   Value("planeDistance", &Canvas::SetPlaneDistance),
                                   Value("overrideSorting", &Canvas::SetOverrideSorting),
                                   Value("sortingOrder", &Canvas::SetSortingOrder),
                                   Value("sortingLayerName", &Canvas::SetSortingLayerName)});
-  RegisterWith<CanvasScaler>("CanvasScaler",
-                             {Value("uiScaleMode", &CanvasScaler::SetUiScaleMode),
-                              Value("scaleFactor", &CanvasScaler::SetScaleFactor),
-                              Value("referenceResolution", &CanvasScaler::SetReferenceResolution),
-                              Value("screenMatchMode", &CanvasScaler::SetScreenMatchMode),
-                              Value("matchWidthOrHeight", &CanvasScaler::SetMatchWidthOrHeight),
-                              Value("referencePixelsPerUnit", &CanvasScaler::SetReferencePixelsPerUnit)});
-  RegisterWith<CanvasGroup>("CanvasGroup", {Value("alpha", &CanvasGroup::SetAlpha),
-                                            Value("interactable", &CanvasGroup::SetInteractable),
-                                            Value("blocksRaycasts", &CanvasGroup::SetBlocksRaycasts),
-                                            Value("ignoreParentGroups", &CanvasGroup::SetIgnoreParentGroups)});
-  RegisterWith<GraphicRaycaster>("GraphicRaycaster",
-                                 {Value("ignoreReversedGraphics", &GraphicRaycaster::SetIgnoreReversedGraphics),
-                                  Value("blockingObjects", &GraphicRaycaster::SetBlockingObjects)});
+  RegisterWith<CanvasScaler>(
+      "CanvasScaler", {Value("uiScaleMode", &CanvasScaler::SetUiScaleMode),
+                       Value("scaleFactor", &CanvasScaler::SetScaleFactor),
+                       Value("referenceResolution", &CanvasScaler::SetReferenceResolution),
+                       Value("screenMatchMode", &CanvasScaler::SetScreenMatchMode),
+                       Value("matchWidthOrHeight", &CanvasScaler::SetMatchWidthOrHeight),
+                       Value("referencePixelsPerUnit", &CanvasScaler::SetReferencePixelsPerUnit)});
+  RegisterWith<CanvasGroup>(
+      "CanvasGroup",
+      {Value("alpha", &CanvasGroup::SetAlpha), Value("interactable", &CanvasGroup::SetInteractable),
+       Value("blocksRaycasts", &CanvasGroup::SetBlocksRaycasts),
+       Value("ignoreParentGroups", &CanvasGroup::SetIgnoreParentGroups)});
+  RegisterWith<GraphicRaycaster>(
+      "GraphicRaycaster",
+      {Value("ignoreReversedGraphics", &GraphicRaycaster::SetIgnoreReversedGraphics),
+       Value("blockingObjects", &GraphicRaycaster::SetBlockingObjects)});
 
-  RegisterGraphic<Image>("Image", {Reference<Image, Sprite>("sprite", &Image::SetSprite), Value("type", &Image::SetType),
-                                   Value("preserveAspect", &Image::SetPreserveAspect),
-                                   Value("fillCenter", &Image::SetFillCenter), Value("fillMethod", &Image::SetFillMethod),
-                                   Value("fillAmount", &Image::SetFillAmount),
-                                   Value("fillClockwise", &Image::SetFillClockwise),
-                                   Value("fillOrigin", &Image::SetFillOrigin),
-                                   Value("pixelsPerUnitMultiplier", &Image::SetPixelsPerUnitMultiplier)});
-  RegisterGraphic<RawImage>("RawImage", {Reference<RawImage, Texture>("texture", &RawImage::SetTexture), UvRectField()});
-  RegisterGraphic<Text>("Text", TextFields({Value("supportRichText", &Text::SetSupportRichText),
-                                            Value("horizontalOverflow", &Text::SetHorizontalOverflow),
-                                            Value("verticalOverflow", &Text::SetVerticalOverflow),
-                                            Value("resizeTextForBestFit", &Text::SetResizeTextForBestFit),
-                                            Value("resizeTextMinSize", &Text::SetResizeTextMinSize),
-                                            Value("resizeTextMaxSize", &Text::SetResizeTextMaxSize)}));
-  RegisterGraphic<TextWidget>("TextWidget", TextFields({Value("richText", &TextWidget::SetRichText),
-                                                        Value("enableWordWrapping", &TextWidget::SetEnableWordWrapping),
-                                                        Value("enableAutoSizing", &TextWidget::SetEnableAutoSizing),
-                                                        Value("fontSizeMin", &TextWidget::SetFontSizeMin),
-                                                        Value("fontSizeMax", &TextWidget::SetFontSizeMax)}));
+  RegisterGraphic<Image>(
+      "Image",
+      {Reference<Image, Sprite>("sprite", &Image::SetSprite), Value("type", &Image::SetType),
+       Value("preserveAspect", &Image::SetPreserveAspect),
+       Value("fillCenter", &Image::SetFillCenter), Value("fillMethod", &Image::SetFillMethod),
+       Value("fillAmount", &Image::SetFillAmount), Value("fillClockwise", &Image::SetFillClockwise),
+       Value("fillOrigin", &Image::SetFillOrigin),
+       Value("pixelsPerUnitMultiplier", &Image::SetPixelsPerUnitMultiplier)});
+  RegisterGraphic<RawImage>(
+      "RawImage", {Reference<RawImage, Texture>("texture", &RawImage::SetTexture), UvRectField()});
+  RegisterGraphic<Text>("Text",
+                        TextFields({Value("supportRichText", &Text::SetSupportRichText),
+                                    Value("horizontalOverflow", &Text::SetHorizontalOverflow),
+                                    Value("verticalOverflow", &Text::SetVerticalOverflow),
+                                    Value("resizeTextForBestFit", &Text::SetResizeTextForBestFit),
+                                    Value("resizeTextMinSize", &Text::SetResizeTextMinSize),
+                                    Value("resizeTextMaxSize", &Text::SetResizeTextMaxSize)}));
+  RegisterGraphic<TextWidget>(
+      "TextWidget", TextFields({Value("richText", &TextWidget::SetRichText),
+                                Value("enableWordWrapping", &TextWidget::SetEnableWordWrapping),
+                                Value("enableAutoSizing", &TextWidget::SetEnableAutoSizing),
+                                Value("fontSizeMin", &TextWidget::SetFontSizeMin),
+                                Value("fontSizeMax", &TextWidget::SetFontSizeMax)}));
   RegisterWith<Mask>("Mask", {Value("showMaskGraphic", &Mask::SetShowMaskGraphic)});
   RegisterWith<RectMask2D>("RectMask2D", {Value("padding", &RectMask2D::SetPadding)});
   for (const char* effect : {"Shadow", "Outline"}) {
@@ -378,96 +397,115 @@ void RegisterComponents() {
   }
 
   RegisterWith<Button>("Button", SelectableFields<Button>({}));
-  RegisterWith<Toggle>("Toggle", SelectableFields<Toggle>({LateValue("isOn", &Toggle::SetIsOnWithoutNotify),
-                                                          Reference<Toggle, Graphic>("graphic", &Toggle::SetGraphic),
-                                                          Reference<Toggle, ToggleGroup>("group", &Toggle::SetGroup),
-                                                          Value("toggleTransition", &Toggle::SetToggleTransition)}));
-  RegisterWith<ToggleGroup>("ToggleGroup", {Value("allowSwitchOff", &ToggleGroup::SetAllowSwitchOff)});
-  RegisterWith<Slider>("Slider", SelectableFields<Slider>(
-                                     {Reference<Slider, RectTransform>("fillRect", &Slider::SetFillRect),
-                                      Reference<Slider, RectTransform>("handleRect", &Slider::SetHandleRect),
-                                      Value("direction", &Slider::SetDirection), Value("minValue", &Slider::SetMinValue),
-                                      Value("maxValue", &Slider::SetMaxValue),
-                                      Value("wholeNumbers", &Slider::SetWholeNumbers),
-                                      LateValue("value", &Slider::SetValueWithoutNotify)}));
-  RegisterWith<Scrollbar>("Scrollbar", SelectableFields<Scrollbar>(
-                                           {Reference<Scrollbar, RectTransform>("handleRect", &Scrollbar::SetHandleRect),
-                                            Value("direction", &Scrollbar::SetDirection),
-                                            Value("size", &Scrollbar::SetSize),
-                                            Value("numberOfSteps", &Scrollbar::SetNumberOfSteps),
-                                            LateValue("value", &Scrollbar::SetValueWithoutNotify)}));
+  RegisterWith<Toggle>("Toggle", SelectableFields<Toggle>(
+                                     {LateValue("isOn", &Toggle::SetIsOnWithoutNotify),
+                                      Reference<Toggle, Graphic>("graphic", &Toggle::SetGraphic),
+                                      Reference<Toggle, ToggleGroup>("group", &Toggle::SetGroup),
+                                      Value("toggleTransition", &Toggle::SetToggleTransition)}));
+  RegisterWith<ToggleGroup>("ToggleGroup",
+                            {Value("allowSwitchOff", &ToggleGroup::SetAllowSwitchOff)});
+  RegisterWith<Slider>(
+      "Slider",
+      SelectableFields<Slider>(
+          {Reference<Slider, RectTransform>("fillRect", &Slider::SetFillRect),
+           Reference<Slider, RectTransform>("handleRect", &Slider::SetHandleRect),
+           Value("direction", &Slider::SetDirection), Value("minValue", &Slider::SetMinValue),
+           Value("maxValue", &Slider::SetMaxValue), Value("wholeNumbers", &Slider::SetWholeNumbers),
+           LateValue("value", &Slider::SetValueWithoutNotify)}));
+  RegisterWith<Scrollbar>(
+      "Scrollbar",
+      SelectableFields<Scrollbar>(
+          {Reference<Scrollbar, RectTransform>("handleRect", &Scrollbar::SetHandleRect),
+           Value("direction", &Scrollbar::SetDirection), Value("size", &Scrollbar::SetSize),
+           Value("numberOfSteps", &Scrollbar::SetNumberOfSteps),
+           LateValue("value", &Scrollbar::SetValueWithoutNotify)}));
   RegisterWith<ScrollRect>(
-      "ScrollRect", {Reference<ScrollRect, RectTransform>("content", &ScrollRect::SetContent),
-                     Reference<ScrollRect, RectTransform>("viewport", &ScrollRect::SetViewport),
-                     Value("horizontal", &ScrollRect::SetHorizontal), Value("vertical", &ScrollRect::SetVertical),
-                     Value("movementType", &ScrollRect::SetMovementType),
-                     Value("elasticity", &ScrollRect::SetElasticity), Value("inertia", &ScrollRect::SetInertia),
-                     Value("decelerationRate", &ScrollRect::SetDecelerationRate),
-                     Value("scrollSensitivity", &ScrollRect::SetScrollSensitivity),
-                     Reference<ScrollRect, Scrollbar>("horizontalScrollbar", &ScrollRect::SetHorizontalScrollbar),
-                     Reference<ScrollRect, Scrollbar>("verticalScrollbar", &ScrollRect::SetVerticalScrollbar)});
-  RegisterWith<InputField>("InputField", SelectableFields<InputField>(
-                                             {Value("characterLimit", &InputField::SetCharacterLimit),
-                                              Value("contentType", &InputField::SetContentType),
-                                              Value("lineType", &InputField::SetLineType),
-                                              Value("readOnly", &InputField::SetReadOnly),
-                                              Reference<InputField, TextGraphic>("textComponent", &InputField::SetTextComponent),
-                                              Reference<InputField, Graphic>("placeholder", &InputField::SetPlaceholder),
-                                              LateValue("text", &InputField::SetTextWithoutNotify)}));
-  RegisterWith<Dropdown>("Dropdown", SelectableFields<Dropdown>(
-                                         {Reference<Dropdown, RectTransform>("template", &Dropdown::SetTemplate),
-                                          Reference<Dropdown, TextGraphic>("captionText", &Dropdown::SetCaptionText),
-                                          Reference<Dropdown, Image>("captionImage", &Dropdown::SetCaptionImage),
-                                          Reference<Dropdown, TextGraphic>("itemText", &Dropdown::SetItemText),
-                                          Reference<Dropdown, Image>("itemImage", &Dropdown::SetItemImage),
-                                          OptionsField(), LateValue("value", &Dropdown::SetValueWithoutNotify)}));
+      "ScrollRect",
+      {Reference<ScrollRect, RectTransform>("content", &ScrollRect::SetContent),
+       Reference<ScrollRect, RectTransform>("viewport", &ScrollRect::SetViewport),
+       Value("horizontal", &ScrollRect::SetHorizontal), Value("vertical", &ScrollRect::SetVertical),
+       Value("movementType", &ScrollRect::SetMovementType),
+       Value("elasticity", &ScrollRect::SetElasticity), Value("inertia", &ScrollRect::SetInertia),
+       Value("decelerationRate", &ScrollRect::SetDecelerationRate),
+       Value("scrollSensitivity", &ScrollRect::SetScrollSensitivity),
+       Reference<ScrollRect, Scrollbar>("horizontalScrollbar", &ScrollRect::SetHorizontalScrollbar),
+       Reference<ScrollRect, Scrollbar>("verticalScrollbar", &ScrollRect::SetVerticalScrollbar)});
+  RegisterWith<InputField>(
+      "InputField",
+      SelectableFields<InputField>(
+          {Value("characterLimit", &InputField::SetCharacterLimit),
+           Value("contentType", &InputField::SetContentType),
+           Value("lineType", &InputField::SetLineType), Value("readOnly", &InputField::SetReadOnly),
+           Reference<InputField, TextGraphic>("textComponent", &InputField::SetTextComponent),
+           Reference<InputField, Graphic>("placeholder", &InputField::SetPlaceholder),
+           LateValue("text", &InputField::SetTextWithoutNotify)}));
+  RegisterWith<Dropdown>(
+      "Dropdown", SelectableFields<Dropdown>(
+                      {Reference<Dropdown, RectTransform>("template", &Dropdown::SetTemplate),
+                       Reference<Dropdown, TextGraphic>("captionText", &Dropdown::SetCaptionText),
+                       Reference<Dropdown, Image>("captionImage", &Dropdown::SetCaptionImage),
+                       Reference<Dropdown, TextGraphic>("itemText", &Dropdown::SetItemText),
+                       Reference<Dropdown, Image>("itemImage", &Dropdown::SetItemImage),
+                       OptionsField(), LateValue("value", &Dropdown::SetValueWithoutNotify)}));
 
-  RegisterWith<LayoutElement>(
-      "LayoutElement",
-      {Value("ignoreLayout", &LayoutElement::SetIgnoreLayout), Value("minWidth", &LayoutElement::SetMinWidth),
-       Value("minHeight", &LayoutElement::SetMinHeight), Value("preferredWidth", &LayoutElement::SetPreferredWidth),
-       Value("preferredHeight", &LayoutElement::SetPreferredHeight),
-       Value("flexibleWidth", &LayoutElement::SetFlexibleWidth),
-       Value("flexibleHeight", &LayoutElement::SetFlexibleHeight),
-       Value("layoutPriority", &LayoutElement::SetLayoutPriority)});
+  RegisterWith<LayoutElement>("LayoutElement",
+                              {Value("ignoreLayout", &LayoutElement::SetIgnoreLayout),
+                               Value("minWidth", &LayoutElement::SetMinWidth),
+                               Value("minHeight", &LayoutElement::SetMinHeight),
+                               Value("preferredWidth", &LayoutElement::SetPreferredWidth),
+                               Value("preferredHeight", &LayoutElement::SetPreferredHeight),
+                               Value("flexibleWidth", &LayoutElement::SetFlexibleWidth),
+                               Value("flexibleHeight", &LayoutElement::SetFlexibleHeight),
+                               Value("layoutPriority", &LayoutElement::SetLayoutPriority)});
   RegisterWith<HorizontalLayoutGroup>("HorizontalLayoutGroup", LineGroupFields());
   RegisterWith<VerticalLayoutGroup>("VerticalLayoutGroup", LineGroupFields());
   RegisterWith<GridLayoutGroup>(
       "GridLayoutGroup",
-      GroupFields({Value("cellSize", &GridLayoutGroup::SetCellSize), Value("spacing", &GridLayoutGroup::SetSpacing),
+      GroupFields({Value("cellSize", &GridLayoutGroup::SetCellSize),
+                   Value("spacing", &GridLayoutGroup::SetSpacing),
                    Value("startCorner", &GridLayoutGroup::SetStartCorner),
                    Value("startAxis", &GridLayoutGroup::SetStartAxis),
                    Value("constraint", &GridLayoutGroup::SetConstraint),
                    Value("constraintCount", &GridLayoutGroup::SetConstraintCount)}));
-  RegisterWith<ContentSizeFitter>("ContentSizeFitter", {Value("horizontalFit", &ContentSizeFitter::SetHorizontalFit),
-                                                        Value("verticalFit", &ContentSizeFitter::SetVerticalFit)});
+  RegisterWith<ContentSizeFitter>("ContentSizeFitter",
+                                  {Value("horizontalFit", &ContentSizeFitter::SetHorizontalFit),
+                                   Value("verticalFit", &ContentSizeFitter::SetVerticalFit)});
 
   using namespace EventSystems;
   RegisterWith<EventSystem>(
       "EventSystem", {Value("sendNavigationEvents", &EventSystem::SetSendNavigationEvents),
                       Value("pixelDragThreshold", &EventSystem::SetPixelDragThreshold),
-                      Reference<EventSystem, GameObject>("firstSelectedGameObject", &EventSystem::SetFirstSelectedGameObject)});
-  RegisterWith<StandaloneInputModule>("StandaloneInputModule",
-                                      {Value("inputActionsPerSecond", &StandaloneInputModule::SetInputActionsPerSecond),
-                                       Value("repeatDelay", &StandaloneInputModule::SetRepeatDelay)});
+                      Reference<EventSystem, GameObject>(
+                          "firstSelectedGameObject", &EventSystem::SetFirstSelectedGameObject)});
+  RegisterWith<StandaloneInputModule>(
+      "StandaloneInputModule",
+      {Value("inputActionsPerSecond", &StandaloneInputModule::SetInputActionsPerSecond),
+       Value("repeatDelay", &StandaloneInputModule::SetRepeatDelay)});
   RegisterWith<EventTrigger>("EventTrigger", {});
-  RegisterWith<PhysicsRaycaster>("PhysicsRaycaster", {Value("eventMask", &PhysicsRaycaster::SetEventMask)});
-  RegisterWith<Physics2DRaycaster>("Physics2DRaycaster", {Value("eventMask", &Physics2DRaycaster::SetEventMask)});
+  RegisterWith<PhysicsRaycaster>("PhysicsRaycaster",
+                                 {Value("eventMask", &PhysicsRaycaster::SetEventMask)});
+  RegisterWith<Physics2DRaycaster>("Physics2DRaycaster",
+                                   {Value("eventMask", &Physics2DRaycaster::SetEventMask)});
 
   RegisterWith<Camera>(
-      "Camera", {Value("orthographic", &Camera::SetOrthographic), Value("orthographicSize", &Camera::SetOrthographicSize),
-                 Value("fieldOfView", &Camera::SetFieldOfView), Value("nearClipPlane", &Camera::SetNearClipPlane),
-                 Value("farClipPlane", &Camera::SetFarClipPlane), Value("depth", &Camera::SetDepth),
-                 Value("cullingMask", &Camera::SetCullingMask), Value("eventMask", &Camera::SetEventMask),
-                 Value("clearFlags", &Camera::SetClearFlags), Value("backgroundColor", &Camera::SetBackgroundColor),
-                 Value("renderType", &Camera::SetRenderType), CameraStackField()});
+      "Camera",
+      {Value("orthographic", &Camera::SetOrthographic),
+       Value("orthographicSize", &Camera::SetOrthographicSize),
+       Value("fieldOfView", &Camera::SetFieldOfView),
+       Value("nearClipPlane", &Camera::SetNearClipPlane),
+       Value("farClipPlane", &Camera::SetFarClipPlane), Value("depth", &Camera::SetDepth),
+       Value("cullingMask", &Camera::SetCullingMask), Value("eventMask", &Camera::SetEventMask),
+       Value("clearFlags", &Camera::SetClearFlags),
+       Value("backgroundColor", &Camera::SetBackgroundColor),
+       Value("renderType", &Camera::SetRenderType), CameraStackField()});
   RegisterWith<SpriteRenderer>(
-      "SpriteRenderer", {Reference<SpriteRenderer, Sprite>("sprite", &SpriteRenderer::SetSprite),
-                         Value("color", &SpriteRenderer::SetColor), Value("flipX", &SpriteRenderer::SetFlipX),
-                         Value("flipY", &SpriteRenderer::SetFlipY), Value("drawMode", &SpriteRenderer::SetDrawMode),
-                         Value("size", &SpriteRenderer::SetSize), Value("sortingOrder", &Renderer::SetSortingOrder),
-                         Value("sortingLayerName", &Renderer::SetSortingLayerName),
-                         Reference<Renderer, Material>("material", &Renderer::SetSharedMaterial)});
+      "SpriteRenderer",
+      {Reference<SpriteRenderer, Sprite>("sprite", &SpriteRenderer::SetSprite),
+       Value("color", &SpriteRenderer::SetColor), Value("flipX", &SpriteRenderer::SetFlipX),
+       Value("flipY", &SpriteRenderer::SetFlipY), Value("drawMode", &SpriteRenderer::SetDrawMode),
+       Value("size", &SpriteRenderer::SetSize), Value("sortingOrder", &Renderer::SetSortingOrder),
+       Value("sortingLayerName", &Renderer::SetSortingLayerName),
+       Reference<Renderer, Material>("material", &Renderer::SetSharedMaterial)});
 }
 
 }  // namespace

@@ -42,7 +42,9 @@ class VertexHelper {
     AddTriangle(start, start + 1, start + 2);
     AddTriangle(start + 2, start + 3, start);
   }
-  void PopulateUIVertex(UIVertex& vertex, int i) const { vertex = vertices_[static_cast<size_t>(i)]; }
+  void PopulateUIVertex(UIVertex& vertex, int i) const {
+    vertex = vertices_[static_cast<size_t>(i)];
+  }
   void SetUIVertex(const UIVertex& vertex, int i) { vertices_[static_cast<size_t>(i)] = vertex; }
 
   // The triangles as a list of three vertices each (what mesh effects edit).

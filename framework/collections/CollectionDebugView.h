@@ -13,21 +13,22 @@ namespace TansyFrameWork {
 // view.
 template <typename T, typename TCollection = FastList<T>>
 class CollectionDebugView {
-public:
-    // No collection: null-argument "collection".
-    explicit CollectionDebugView(const TCollection* collection) : collection(collection) {
-        if (collection == nullptr) ThrowHelper::ThrowArgumentNullException(ExceptionArgument::collection);
-    }
+ public:
+  // No collection: null-argument "collection".
+  explicit CollectionDebugView(const TCollection* collection) : collection(collection) {
+    if (collection == nullptr)
+      ThrowHelper::ThrowArgumentNullException(ExceptionArgument::collection);
+  }
 
-    // A new array of the collection's count, filled by its copy-to-array at position 0.
-    std::vector<T> Items() const {
-        std::vector<T> items(static_cast<size_t>(collection->Count()));
-        collection->CopyTo(std::span<T>(items), 0);
-        return items;
-    }
+  // A new array of the collection's count, filled by its copy-to-array at position 0.
+  std::vector<T> Items() const {
+    std::vector<T> items(static_cast<size_t>(collection->Count()));
+    collection->CopyTo(std::span<T>(items), 0);
+    return items;
+  }
 
-private:
-    const TCollection* collection;
+ private:
+  const TCollection* collection;
 };
 
 }  // namespace TansyFrameWork

@@ -23,32 +23,36 @@ namespace TansyFrameWork {
 //  - anything else as its type's full name (as the runtime prints an object).
 template <typename T>
 std::string ToText(const T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
-        return value ? "True" : "False";
-    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
-        return std::string(std::string_view(value));
-    } else if constexpr (std::is_same_v<T, char>) {
-        return std::string(1, value);
-    } else if constexpr (std::is_integral_v<T>) {
-        return std::to_string(value);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return System::Text::ToString(value);
-    } else if constexpr (std::is_enum_v<T>) {
-        return std::to_string(static_cast<std::underlying_type_t<T>>(value));
-    } else if constexpr (Detail::IsOptional<T>::value) {
-        return value.has_value() ? ToText(*value) : std::string();
-    } else if constexpr (requires { { value.ToString() } -> std::convertible_to<std::string>; }) {
-        return value.ToString();
-    } else if constexpr (CanHoldEmpty<T> && requires { *value; }) {
-        if (value == nullptr) return std::string();
-        using Pointee = std::remove_cvref_t<decltype(*value)>;
-        if constexpr (requires { { (*value).ToString() } -> std::convertible_to<std::string>; })
-            return (*value).ToString();
-        else
-            return System::TypeOf<Pointee>().FullName();
-    } else {
-        return System::TypeOf<T>().FullName();
-    }
+  if constexpr (std::is_same_v<T, bool>) {
+    return value ? "True" : "False";
+  } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+    return std::string(std::string_view(value));
+  } else if constexpr (std::is_same_v<T, char>) {
+    return std::string(1, value);
+  } else if constexpr (std::is_integral_v<T>) {
+    return std::to_string(value);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return System::Text::ToString(value);
+  } else if constexpr (std::is_enum_v<T>) {
+    return std::to_string(static_cast<std::underlying_type_t<T>>(value));
+  } else if constexpr (Detail::IsOptional<T>::value) {
+    return value.has_value() ? ToText(*value) : std::string();
+  } else if constexpr (requires {
+                         { value.ToString() } -> std::convertible_to<std::string>;
+                       }) {
+    return value.ToString();
+  } else if constexpr (CanHoldEmpty<T> && requires { *value; }) {
+    if (value == nullptr) return std::string();
+    using Pointee = std::remove_cvref_t<decltype(*value)>;
+    if constexpr (requires {
+                    { (*value).ToString() } -> std::convertible_to<std::string>;
+                  })
+      return (*value).ToString();
+    else
+      return System::TypeOf<Pointee>().FullName();
+  } else {
+    return System::TypeOf<T>().FullName();
+  }
 }
 
 }  // namespace TansyFrameWork

@@ -9,10 +9,14 @@ namespace TansyFrameWork {
 namespace {
 
 constexpr std::array<std::string_view, 24> kArgumentNames = {
-    "obj",      "dictionary", "dictionaryCreationThreshold", "array",      "info",  "key",
-    "collection", "list",     "match",                       "converter",  "queue", "stack",
-    "capacity", "index",      "startIndex",                  "value",      "count", "arrayIndex",
-    "name",     "mode",       "item",                        "options",    "view",  "sourceBytesToCopy",
+    "obj",        "dictionary", "dictionaryCreationThreshold",
+    "array",      "info",       "key",
+    "collection", "list",       "match",
+    "converter",  "queue",      "stack",
+    "capacity",   "index",      "startIndex",
+    "value",      "count",      "arrayIndex",
+    "name",       "mode",       "item",
+    "options",    "view",       "sourceBytesToCopy",
 };
 
 constexpr std::array<std::string_view, 46> kResourceNames = {
@@ -67,67 +71,72 @@ constexpr std::array<std::string_view, 46> kResourceNames = {
 }  // namespace
 
 std::string ThrowHelper::GetArgumentName(ExceptionArgument argument) {
-    auto i = static_cast<int32_t>(argument);
-    if (i < 0 || i >= static_cast<int32_t>(kArgumentNames.size())) return {};
-    return std::string(kArgumentNames[static_cast<size_t>(i)]);
+  auto i = static_cast<int32_t>(argument);
+  if (i < 0 || i >= static_cast<int32_t>(kArgumentNames.size())) return {};
+  return std::string(kArgumentNames[static_cast<size_t>(i)]);
 }
 
 std::string ThrowHelper::GetResourceName(ExceptionResource resource) {
-    auto i = static_cast<int32_t>(resource);
-    if (i < 0 || i >= static_cast<int32_t>(kResourceNames.size())) return {};
-    return std::string(kResourceNames[static_cast<size_t>(i)]);
+  auto i = static_cast<int32_t>(resource);
+  if (i < 0 || i >= static_cast<int32_t>(kResourceNames.size())) return {};
+  return std::string(kResourceNames[static_cast<size_t>(i)]);
 }
 
 void ThrowHelper::ThrowArgumentOutOfRangeException() {
-    throw System::ArgumentOutOfRangeException(GetArgumentName(ExceptionArgument::index));
+  throw System::ArgumentOutOfRangeException(GetArgumentName(ExceptionArgument::index));
 }
 
 void ThrowHelper::ThrowArgumentOutOfRangeException(ExceptionArgument argument) {
-    throw System::ArgumentOutOfRangeException(GetArgumentName(argument));
+  throw System::ArgumentOutOfRangeException(GetArgumentName(argument));
 }
 
 void ThrowHelper::ThrowArgumentOutOfRangeException(ExceptionArgument argument, ExceptionResource) {
-    throw System::ArgumentOutOfRangeException(GetArgumentName(argument));
+  throw System::ArgumentOutOfRangeException(GetArgumentName(argument));
 }
 
 void ThrowHelper::ThrowArgumentNullException(ExceptionArgument argument) {
-    throw System::ArgumentNullException(GetArgumentName(argument));
+  throw System::ArgumentNullException(GetArgumentName(argument));
 }
 
 void ThrowHelper::ThrowArgumentException(ExceptionResource resource) {
-    throw System::ArgumentException(GetResourceName(resource));
+  throw System::ArgumentException(GetResourceName(resource));
 }
 
 void ThrowHelper::ThrowArgumentException(ExceptionResource resource, ExceptionArgument) {
-    throw System::ArgumentException(GetResourceName(resource));
+  throw System::ArgumentException(GetResourceName(resource));
 }
 
-void ThrowHelper::ThrowWrongTypeArgument() { throw System::ArgumentException("Arg_WrongType"); }
+void ThrowHelper::ThrowWrongTypeArgument() {
+  throw System::ArgumentException("Arg_WrongType");
+}
 
-void ThrowHelper::ThrowKeyNotFoundException() { throw System::KeyNotFoundException(); }
+void ThrowHelper::ThrowKeyNotFoundException() {
+  throw System::KeyNotFoundException();
+}
 
 void ThrowHelper::ThrowInvalidOperationException(ExceptionResource resource) {
-    throw System::InvalidOperationException(GetResourceName(resource));
+  throw System::InvalidOperationException(GetResourceName(resource));
 }
 
 void ThrowHelper::ThrowSerializationException(ExceptionResource resource) {
-    throw System::SerializationException(GetResourceName(resource));
+  throw System::SerializationException(GetResourceName(resource));
 }
 
 void ThrowHelper::ThrowSecurityException(ExceptionResource resource) {
-    throw System::SecurityException(GetResourceName(resource));
+  throw System::SecurityException(GetResourceName(resource));
 }
 
 void ThrowHelper::ThrowNotSupportedException(ExceptionResource resource) {
-    throw System::NotSupportedException(GetResourceName(resource));
+  throw System::NotSupportedException(GetResourceName(resource));
 }
 
 void ThrowHelper::ThrowUnauthorizedAccessException(ExceptionResource resource) {
-    throw System::UnauthorizedAccessException(GetResourceName(resource));
+  throw System::UnauthorizedAccessException(GetResourceName(resource));
 }
 
-void ThrowHelper::ThrowObjectDisposedException(const std::string& objectName, ExceptionResource resource) {
-    throw System::ObjectDisposedException(objectName, GetResourceName(resource));
+void ThrowHelper::ThrowObjectDisposedException(const std::string& objectName,
+                                               ExceptionResource resource) {
+  throw System::ObjectDisposedException(objectName, GetResourceName(resource));
 }
 
 }  // namespace TansyFrameWork

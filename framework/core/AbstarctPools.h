@@ -23,55 +23,56 @@ namespace TansyFrameWork::Pools {
 // Threads: main thread only, no lock.
 template <typename T>
 class AbstarctPools : public IPools<T> {
-public:
-    // The oldest idle object, taken out of the queue; with an empty queue, a new object from
-    // the creation function. Nothing runs on an object when it is handed out. With no creation
-    // function and an empty queue this is a null-reference error.
-    T Get() override {
-        if (!cacheQueue.empty()) {
-            T obj = std::move(cacheQueue.front());
-            cacheQueue.pop_front();
-            return obj;
-        }
-        if (!fectoryPool)
-            throw System::NullReferenceException("the pool is empty and has no creation function: call SetFectoryPool first");
-        return fectoryPool->Create();
+ public:
+  // The oldest idle object, taken out of the queue; with an empty queue, a new object from
+  // the creation function. Nothing runs on an object when it is handed out. With no creation
+  // function and an empty queue this is a null-reference error.
+  T Get() override {
+    if (!cacheQueue.empty()) {
+      T obj = std::move(cacheQueue.front());
+      cacheQueue.pop_front();
+      return obj;
     }
+    if (!fectoryPool)
+      throw System::NullReferenceException(
+          "the pool is empty and has no creation function: call SetFectoryPool first");
+    return fectoryPool->Create();
+  }
 
-    bool Release(T obj) override = 0;
+  bool Release(T obj) override = 0;
 
-    void Clear(std::function<void(const T&)> clearMethod) final {
-        if (clearMethod) {
-            for (const T& obj : cacheQueue) clearMethod(obj);
-        }
-        cacheQueue.clear();
+  void Clear(std::function<void(const T&)> clearMethod) final {
+    if (clearMethod) {
+      for (const T& obj : cacheQueue) clearMethod(obj);
     }
+    cacheQueue.clear();
+  }
 
-    // The most idle objects the pool keeps.
-    int32_t Max() const { return maxSize; }
-    // The number of idle objects.
-    int32_t Count() const { return static_cast<int32_t>(cacheQueue.size()); }
-    // Whether `t` is among the idle objects.
-    bool Contains(const T& t) const {
-        for (const T& idle : cacheQueue) {
-            if (DefaultEquals(idle, t)) return true;
-        }
-        return false;
+  // The most idle objects the pool keeps.
+  int32_t Max() const { return maxSize; }
+  // The number of idle objects.
+  int32_t Count() const { return static_cast<int32_t>(cacheQueue.size()); }
+  // Whether `t` is among the idle objects.
+  bool Contains(const T& t) const {
+    for (const T& idle : cacheQueue) {
+      if (DefaultEquals(idle, t)) return true;
     }
+    return false;
+  }
 
-    void SetFectoryPool(std::shared_ptr<IFectoryPool<T>> pool) { fectoryPool = std::move(pool); }
-    // Installs a creation function (wrapped in a CustomSimpleObjectPools).
-    void SetFectoryPool(std::function<T()> resetMethod) {
-        fectoryPool = std::make_shared<CustomSimpleObjectPools<T>>(std::move(resetMethod));
-    }
+  void SetFectoryPool(std::shared_ptr<IFectoryPool<T>> pool) { fectoryPool = std::move(pool); }
+  // Installs a creation function (wrapped in a CustomSimpleObjectPools).
+  void SetFectoryPool(std::function<T()> resetMethod) {
+    fectoryPool = std::make_shared<CustomSimpleObjectPools<T>>(std::move(resetMethod));
+  }
 
-protected:
-    AbstarctPools() = default;
+ protected:
+  AbstarctPools() = default;
 
-    std::deque<T> cacheQueue;
-    int32_t maxSize = 10;
-    std::shared_ptr<IFectoryPool<T>> fectoryPool;
-    std::function<void(const T&)> recycleMethod;
+  std::deque<T> cacheQueue;
+  int32_t maxSize = 10;
+  std::shared_ptr<IFectoryPool<T>> fectoryPool;
+  std::function<void(const T&)> recycleMethod;
 };
 
 }  // namespace TansyFrameWork::Pools

@@ -7,60 +7,61 @@
 namespace TansyFrameWork {
 
 ActionUpdateNode::Pool& ActionUpdateNode::simpleObjectPools() {
-    static Pool pool([] { return std::make_shared<ActionUpdateNode>(); },
-                     [](const std::shared_ptr<ActionUpdateNode>& node) { node->ClearActions(); }, 10, 200);
-    return pool;
+  static Pool pool([] { return std::make_shared<ActionUpdateNode>(); },
+                   [](const std::shared_ptr<ActionUpdateNode>& node) { node->ClearActions(); }, 10,
+                   200);
+  return pool;
 }
 
 std::shared_ptr<ActionUpdateNode> ActionUpdateNode::Get(TansyFrameWork::UpdateStatus updateStatus) {
-    auto node = simpleObjectPools().Get();
-    node->OnReset(updateStatus);
-    return node;
+  auto node = simpleObjectPools().Get();
+  node->OnReset(updateStatus);
+  return node;
 }
 
 void ActionUpdateNode::OnReset(TansyFrameWork::UpdateStatus updateStatus) {
-    updateStatus_ = updateStatus;
-    // Set up for a new use: a completed flag left from the last use is cleared here, so that a
-    // node completed before its first pass can only be one its caller cancelled.
-    isCompleted_ = false;
+  updateStatus_ = updateStatus;
+  // Set up for a new use: a completed flag left from the last use is cleared here, so that a
+  // node completed before its first pass can only be one its caller cancelled.
+  isCompleted_ = false;
 }
 
 ActionUpdateNodePtr ActionUpdateNode::Register(System::Action<float> onEvent) {
-    onEvent_ = std::move(onEvent);
-    return ActionUpdateNodePtr(shared_from_this(), static_cast<IActionUpdateNode*>(this));
+  onEvent_ = std::move(onEvent);
+  return ActionUpdateNodePtr(shared_from_this(), static_cast<IActionUpdateNode*>(this));
 }
 
 bool ActionUpdateNode::OnExecute(float delta) {
-    for (const auto& condition : actions_) SetIsPaused(!condition->OnExecute(delta));
-    if (!IsPaused() && onEvent_) onEvent_(delta);
-    return false;
+  for (const auto& condition : actions_) SetIsPaused(!condition->OnExecute(delta));
+  if (!IsPaused() && onEvent_) onEvent_(delta);
+  return false;
 }
 
 void ActionUpdateNode::OnInit() {
-    SetIsInit(true);
-    SetIsCompleted(false);
+  SetIsInit(true);
+  SetIsCompleted(false);
 }
 
 void ActionUpdateNode::OnFinish() {
-    SetIsInit(false);
-    SetIsCompleted(true);
-    onEvent_ = nullptr;
-    SetIsPaused(false);
-    MarkReturned();
-    std::shared_ptr<ActionUpdateNode> self(shared_from_this(), this);
-    simpleObjectPools().Release(self);  // the pool's recycle empties the conditions
-    if (!actions_.empty()) ClearActions();  // refused by a full pool: dropped all the same
+  SetIsInit(false);
+  SetIsCompleted(true);
+  onEvent_ = nullptr;
+  SetIsPaused(false);
+  MarkReturned();
+  std::shared_ptr<ActionUpdateNode> self(shared_from_this(), this);
+  simpleObjectPools().Release(self);      // the pool's recycle empties the conditions
+  if (!actions_.empty()) ClearActions();  // refused by a full pool: dropped all the same
 }
 
 QuarnEngine::Routine ActionUpdateNode::ToCoroutine() {
-    auto self = shared_from_this();
-    return [](std::shared_ptr<IActionNode> node) -> QuarnEngine::Routine {
-        if (!node->IsInit()) node->OnInit();
-        // Named: GCC 12 destroys a lambda temporary of a co_yield expression twice.
-        auto done = [node] { return node->OnExecute(QuarnEngine::Time::deltaTime()); };
-        co_yield QuarnEngine::WaitUntil(done);
-        node->OnFinish();
-    }(std::move(self));
+  auto self = shared_from_this();
+  return [](std::shared_ptr<IActionNode> node) -> QuarnEngine::Routine {
+    if (!node->IsInit()) node->OnInit();
+    // Named: GCC 12 destroys a lambda temporary of a co_yield expression twice.
+    auto done = [node] { return node->OnExecute(QuarnEngine::Time::deltaTime()); };
+    co_yield QuarnEngine::WaitUntil(done);
+    node->OnFinish();
+  }(std::move(self));
 }
 
 }  // namespace TansyFrameWork

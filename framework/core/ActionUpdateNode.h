@@ -17,29 +17,30 @@ namespace TansyFrameWork {
 // OnFinish resets the node (no handler, no conditions) and returns it to the pool (10 made up
 // front, at most 200 kept).
 class ActionUpdateNode final : public ActionNode, public IActionUpdateNode {
-public:
-    using Pool = Pools::SimpleObjectPools<std::shared_ptr<ActionUpdateNode>>;
+ public:
+  using Pool = Pools::SimpleObjectPools<std::shared_ptr<ActionUpdateNode>>;
 
-    ActionUpdateNode() = default;
-    explicit ActionUpdateNode(TansyFrameWork::UpdateStatus updateStatus) : updateStatus_(updateStatus) {}
+  ActionUpdateNode() = default;
+  explicit ActionUpdateNode(TansyFrameWork::UpdateStatus updateStatus)
+      : updateStatus_(updateStatus) {}
 
-    // A node from the pool with that status, set up for a new use.
-    static std::shared_ptr<ActionUpdateNode> Get(TansyFrameWork::UpdateStatus updateStatus);
-    static Pool& simpleObjectPools();
+  // A node from the pool with that status, set up for a new use.
+  static std::shared_ptr<ActionUpdateNode> Get(TansyFrameWork::UpdateStatus updateStatus);
+  static Pool& simpleObjectPools();
 
-    void OnReset(TansyFrameWork::UpdateStatus updateStatus);
-    TansyFrameWork::UpdateStatus UpdateStatus() const override { return updateStatus_; }
-    ActionUpdateNodePtr Register(System::Action<float> onEvent) override;
-    const System::Action<float>& onEvent() const noexcept { return onEvent_; }
+  void OnReset(TansyFrameWork::UpdateStatus updateStatus);
+  TansyFrameWork::UpdateStatus UpdateStatus() const override { return updateStatus_; }
+  ActionUpdateNodePtr Register(System::Action<float> onEvent) override;
+  const System::Action<float>& onEvent() const noexcept { return onEvent_; }
 
-    bool OnExecute(float delta) override;
-    void OnInit() override;
-    void OnFinish() override;
-    QuarnEngine::Routine ToCoroutine() override;
+  bool OnExecute(float delta) override;
+  void OnInit() override;
+  void OnFinish() override;
+  QuarnEngine::Routine ToCoroutine() override;
 
-private:
-    TansyFrameWork::UpdateStatus updateStatus_ = TansyFrameWork::UpdateStatus::OnUpdate;
-    System::Action<float> onEvent_;
+ private:
+  TansyFrameWork::UpdateStatus updateStatus_ = TansyFrameWork::UpdateStatus::OnUpdate;
+  System::Action<float> onEvent_;
 };
 
 }  // namespace TansyFrameWork

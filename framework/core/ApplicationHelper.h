@@ -10,12 +10,12 @@
 namespace TansyFrameWork {
 
 class ApplicationHelper {
-public:
-    ApplicationHelper() = delete;
-    static bool GetRuntimeOrEditor();
-    static void Quit();
-    // One immediate-mode GUI label content per text, in order.
-    static std::vector<QuarnEngine::GUIContent> ToContents(const std::vector<std::string>& texts);
+ public:
+  ApplicationHelper() = delete;
+  static bool GetRuntimeOrEditor();
+  static void Quit();
+  // One immediate-mode GUI label content per text, in order.
+  static std::vector<QuarnEngine::GUIContent> ToContents(const std::vector<std::string>& texts);
 };
 
 }  // namespace TansyFrameWork

@@ -14,22 +14,23 @@ namespace TansyFrameWork {
 // Code modules are the type registry's modules (System::Module). Any thread: the cache is
 // locked.
 class AssemblyHelper {
-public:
-    AssemblyHelper() = delete;
+ public:
+  AssemblyHelper() = delete;
 
-    // Every registered type of the module that defines `type`, in module order.
-    static std::vector<const System::Type*> GetTypes(const System::Type& type);
+  // Every registered type of the module that defines `type`, in module order.
+  static std::vector<const System::Type*> GetTypes(const System::Type& type);
 
-    // The type of the name, or null (unresolvable names are not cached):
-    // - "Def`N[Arg,Arg]" / "Def`N[[Arg],[Arg]]": the definition closed over the arguments (each
-    //   resolved by name; nested generic arguments with several arguments do not resolve);
-    // - "Elem[]", "Elem[,]", ...: the array type of that rank;
-    // - a plain full name: the first type of that name in `assembly` when given, else in every
-    //   module in load order, else a built-in name.
-    static const System::Type* GetType(std::string_view typeName, const std::optional<std::string>& assembly = std::nullopt);
+  // The type of the name, or null (unresolvable names are not cached):
+  // - "Def`N[Arg,Arg]" / "Def`N[[Arg],[Arg]]": the definition closed over the arguments (each
+  //   resolved by name; nested generic arguments with several arguments do not resolve);
+  // - "Elem[]", "Elem[,]", ...: the array type of that rank;
+  // - a plain full name: the first type of that name in `assembly` when given, else in every
+  //   module in load order, else a built-in name.
+  static const System::Type* GetType(std::string_view typeName,
+                                     const std::optional<std::string>& assembly = std::nullopt);
 
-    // Entries in the look-up cache (inspection).
-    static size_t CacheCount();
+  // Entries in the look-up cache (inspection).
+  static size_t CacheCount();
 };
 
 }  // namespace TansyFrameWork

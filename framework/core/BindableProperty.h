@@ -19,27 +19,27 @@ namespace TansyFrameWork {
 // called (Value() then already holds the nested value).
 template <typename T>
 class BindableProperty : public BindablePropertyBase<T> {
-public:
-    using BindablePropertyBase<T>::SetValue;
+ public:
+  using BindablePropertyBase<T>::SetValue;
 
-    BindableProperty() = default;
-    explicit BindableProperty(T initial) : BindablePropertyBase<T>(std::move(initial)) {}
+  BindableProperty() = default;
+  explicit BindableProperty(T initial) : BindablePropertyBase<T>(std::move(initial)) {}
 
-    const T& Value() const override { return this->value; }
+  const T& Value() const override { return this->value; }
 
-    void SetValue(T newValue) override {
-        if (DefaultEquals(this->value, newValue)) return;
-        this->value = newValue;
-        if (IsEmptyValue(newValue)) return;
-        OnValueStored(newValue);
-        this->onValueChange->SendEvent(newValue);
-    }
+  void SetValue(T newValue) override {
+    if (DefaultEquals(this->value, newValue)) return;
+    this->value = newValue;
+    if (IsEmptyValue(newValue)) return;
+    OnValueStored(newValue);
+    this->onValueChange->SendEvent(newValue);
+  }
 
-protected:
-    // Runs after a changed value is stored and before any handler is told, on every change
-    // that is announced. It is part of the bindable, not a registration, so no token release
-    // removes it. The settings-bound bindables write the value back to the store here.
-    virtual void OnValueStored(const T&) {}
+ protected:
+  // Runs after a changed value is stored and before any handler is told, on every change
+  // that is announced. It is part of the bindable, not a registration, so no token release
+  // removes it. The settings-bound bindables write the value back to the store here.
+  virtual void OnValueStored(const T&) {}
 };
 
 }  // namespace TansyFrameWork

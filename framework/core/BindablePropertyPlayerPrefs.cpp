@@ -8,44 +8,47 @@ namespace TansyFrameWork {
 
 using QuarnEngine::PlayerPrefs;
 
-BindablePropertyPlayerPrefsByInteger::BindablePropertyPlayerPrefsByInteger(std::string key, int32_t value)
+BindablePropertyPlayerPrefsByInteger::BindablePropertyPlayerPrefsByInteger(std::string key,
+                                                                           int32_t value)
     : BindableProperty<int32_t>(value), key_(std::move(key)) {
-    this->value = PlayerPrefs::GetInt(key_, value);
+  this->value = PlayerPrefs::GetInt(key_, value);
 }
 
 void BindablePropertyPlayerPrefsByInteger::OnValueStored(const int32_t& newValue) {
-    PlayerPrefs::SetInt(key_, newValue);
-    PlayerPrefs::Save();
+  PlayerPrefs::SetInt(key_, newValue);
+  PlayerPrefs::Save();
 }
 
-BindablePropertyPlayerPrefsByBoolan::BindablePropertyPlayerPrefsByBoolan(std::string key, bool value)
+BindablePropertyPlayerPrefsByBoolan::BindablePropertyPlayerPrefsByBoolan(std::string key,
+                                                                         bool value)
     : BindableProperty<bool>(value), key_(std::move(key)) {
-    this->value = PlayerPrefs::GetInt(key_, value ? 1 : 0) == 1;
+  this->value = PlayerPrefs::GetInt(key_, value ? 1 : 0) == 1;
 }
 
 void BindablePropertyPlayerPrefsByBoolan::OnValueStored(const bool& newValue) {
-    PlayerPrefs::SetInt(key_, newValue ? 1 : 0);
-    PlayerPrefs::Save();
+  PlayerPrefs::SetInt(key_, newValue ? 1 : 0);
+  PlayerPrefs::Save();
 }
 
 BindablePropertyPlayerPrefsByFloat::BindablePropertyPlayerPrefsByFloat(std::string key, float value)
     : BindableProperty<float>(value), key_(std::move(key)) {
-    this->value = PlayerPrefs::GetFloat(key_, value);
+  this->value = PlayerPrefs::GetFloat(key_, value);
 }
 
 void BindablePropertyPlayerPrefsByFloat::OnValueStored(const float& newValue) {
-    PlayerPrefs::SetFloat(key_, newValue);
-    PlayerPrefs::Save();
+  PlayerPrefs::SetFloat(key_, newValue);
+  PlayerPrefs::Save();
 }
 
-BindablePropertyPlayerPrefsByString::BindablePropertyPlayerPrefsByString(std::string key, std::string value)
+BindablePropertyPlayerPrefsByString::BindablePropertyPlayerPrefsByString(std::string key,
+                                                                         std::string value)
     : BindableProperty<std::string>(value), key_(std::move(key)) {
-    this->value = PlayerPrefs::GetString(key_, value);
+  this->value = PlayerPrefs::GetString(key_, value);
 }
 
 void BindablePropertyPlayerPrefsByString::OnValueStored(const std::string& newValue) {
-    PlayerPrefs::SetString(key_, newValue);
-    PlayerPrefs::Save();
+  PlayerPrefs::SetString(key_, newValue);
+  PlayerPrefs::Save();
 }
 
 }  // namespace TansyFrameWork

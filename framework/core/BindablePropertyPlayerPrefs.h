@@ -28,49 +28,49 @@ namespace TansyFrameWork {
 // Threads: main thread only (the store is used there).
 
 class BindablePropertyPlayerPrefsByInteger : public BindableProperty<int32_t> {
-public:
-    BindablePropertyPlayerPrefsByInteger(std::string key, int32_t value);
+ public:
+  BindablePropertyPlayerPrefsByInteger(std::string key, int32_t value);
 
-protected:
-    void OnValueStored(const int32_t& newValue) override;
+ protected:
+  void OnValueStored(const int32_t& newValue) override;
 
-private:
-    std::string key_;
+ private:
+  std::string key_;
 };
 
 // The entry is an int: true exactly when it equals 1 (any other number reads false); written
 // as 1 or 0.
 class BindablePropertyPlayerPrefsByBoolan : public BindableProperty<bool> {
-public:
-    BindablePropertyPlayerPrefsByBoolan(std::string key, bool value);
+ public:
+  BindablePropertyPlayerPrefsByBoolan(std::string key, bool value);
 
-protected:
-    void OnValueStored(const bool& newValue) override;
+ protected:
+  void OnValueStored(const bool& newValue) override;
 
-private:
-    std::string key_;
+ private:
+  std::string key_;
 };
 
 class BindablePropertyPlayerPrefsByFloat : public BindableProperty<float> {
-public:
-    BindablePropertyPlayerPrefsByFloat(std::string key, float value);
+ public:
+  BindablePropertyPlayerPrefsByFloat(std::string key, float value);
 
-protected:
-    void OnValueStored(const float& newValue) override;
+ protected:
+  void OnValueStored(const float& newValue) override;
 
-private:
-    std::string key_;
+ private:
+  std::string key_;
 };
 
 class BindablePropertyPlayerPrefsByString : public BindableProperty<std::string> {
-public:
-    BindablePropertyPlayerPrefsByString(std::string key, std::string value);
+ public:
+  BindablePropertyPlayerPrefsByString(std::string key, std::string value);
 
-protected:
-    void OnValueStored(const std::string& newValue) override;
+ protected:
+  void OnValueStored(const std::string& newValue) override;
 
-private:
-    std::string key_;
+ private:
+  std::string key_;
 };
 
 // Any other T, kept as indented JSON text (two-space indentation) of the JSON writer. A stored
@@ -79,23 +79,24 @@ private:
 // JSON type is a template parameter so that this header needs only the forward declarations).
 template <typename T, typename Json = nlohmann::json>
 class BindablePropertyPlayerPrefs : public BindableProperty<T> {
-public:
-    BindablePropertyPlayerPrefs(std::string key, T value) : BindableProperty<T>(std::move(value)), key_(std::move(key)) {
-        std::string fallback = ToJsonText(this->value);
-        std::string stored = QuarnEngine::PlayerPrefs::GetString(key_, fallback);
-        this->value = Json::parse(stored).template get<T>();
-    }
+ public:
+  BindablePropertyPlayerPrefs(std::string key, T value)
+      : BindableProperty<T>(std::move(value)), key_(std::move(key)) {
+    std::string fallback = ToJsonText(this->value);
+    std::string stored = QuarnEngine::PlayerPrefs::GetString(key_, fallback);
+    this->value = Json::parse(stored).template get<T>();
+  }
 
-protected:
-    void OnValueStored(const T& newValue) override {
-        QuarnEngine::PlayerPrefs::SetString(key_, ToJsonText(newValue));
-        QuarnEngine::PlayerPrefs::Save();
-    }
+ protected:
+  void OnValueStored(const T& newValue) override {
+    QuarnEngine::PlayerPrefs::SetString(key_, ToJsonText(newValue));
+    QuarnEngine::PlayerPrefs::Save();
+  }
 
-private:
-    static std::string ToJsonText(const T& value) { return Json(value).dump(2); }
+ private:
+  static std::string ToJsonText(const T& value) { return Json(value).dump(2); }
 
-    std::string key_;
+  std::string key_;
 };
 
 }  // namespace TansyFrameWork

@@ -17,23 +17,23 @@ namespace TansyFrameWork {
 // the same receiver, same free function, or the same lambda delegate object and its copies.
 template <typename... Args>
 class EasyEvent : public EasyEventBase<System::Action<Args...>> {
-    static_assert(sizeof...(Args) <= 4, "an easy event takes at most four arguments");
+  static_assert(sizeof...(Args) <= 4, "an easy event takes at most four arguments");
 
-public:
-    using Handler = System::Action<Args...>;
+ public:
+  using Handler = System::Action<Args...>;
 
-    std::shared_ptr<IUnRegister> RegisterEvent(Handler onEvent) override {
-        this->AppendHandler(std::move(onEvent));
-        return this->Token();
-    }
+  std::shared_ptr<IUnRegister> RegisterEvent(Handler onEvent) override {
+    this->AppendHandler(std::move(onEvent));
+    return this->Token();
+  }
 
-    void UnRegister(Handler onEvent) override { this->RemoveLastEqual(onEvent); }
+  void UnRegister(Handler onEvent) override { this->RemoveLastEqual(onEvent); }
 
-    void SendEvent(const Args&... args) {
-        auto snapshot = this->Snapshot();
-        if (!snapshot) return;
-        for (const Handler& handler : snapshot.Get()->items) handler(args...);
-    }
+  void SendEvent(const Args&... args) {
+    auto snapshot = this->Snapshot();
+    if (!snapshot) return;
+    for (const Handler& handler : snapshot.Get()->items) handler(args...);
+  }
 };
 
 }  // namespace TansyFrameWork

@@ -16,34 +16,35 @@ namespace TansyFrameWork::Pools {
 // fast lists. Threads: the pool has no lock and is meant for the main thread.
 template <typename TList, typename TResult>
 class ListTypePools {
-public:
-    using List = std::shared_ptr<TList>;
+ public:
+  using List = std::shared_ptr<TList>;
 
-    static std::shared_ptr<FastList<TResult>> Get() { return listPools().Get(); }
+  static std::shared_ptr<FastList<TResult>> Get() { return listPools().Get(); }
 
-    // A list already idle in the pool is reported with the error log
-    // "重复回收，已经存在的列表：{0}" (its type name) and left alone. Otherwise it is cleared
-    // (its capacity stays) and loses every handler of its add event, so the next taker's
-    // additions never call back into the previous owner; then it is kept unless 200 are idle
-    // already (dropped silently). A missing list is ignored.
-    static void ReleaseList(const List& results) {
-        if (!results) return;
-        if (listPools().Contains(results)) {
-            QuarnEngine::Debug::LogError("重复回收，已经存在的列表：" + System::TypeOf<TList>().ToString());
-            return;
-        }
-        results->Clear();
-        results->UnRegisterAllEvent();
-        listPools().Release(results);
+  // A list already idle in the pool is reported with the error log
+  // "重复回收，已经存在的列表：{0}" (its type name) and left alone. Otherwise it is cleared
+  // (its capacity stays) and loses every handler of its add event, so the next taker's
+  // additions never call back into the previous owner; then it is kept unless 200 are idle
+  // already (dropped silently). A missing list is ignored.
+  static void ReleaseList(const List& results) {
+    if (!results) return;
+    if (listPools().Contains(results)) {
+      QuarnEngine::Debug::LogError("重复回收，已经存在的列表：" +
+                                   System::TypeOf<TList>().ToString());
+      return;
     }
+    results->Clear();
+    results->UnRegisterAllEvent();
+    listPools().Release(results);
+  }
 
-    static const SimpleObjectPools<List>& Pool() { return listPools(); }
+  static const SimpleObjectPools<List>& Pool() { return listPools(); }
 
-private:
-    static SimpleObjectPools<List>& listPools() {
-        static SimpleObjectPools<List> pool([] { return std::make_shared<TList>(); }, 10, 200);
-        return pool;
-    }
+ private:
+  static SimpleObjectPools<List>& listPools() {
+    static SimpleObjectPools<List> pool([] { return std::make_shared<TList>(); }, 10, 200);
+    return pool;
+  }
 };
 
 // One pool per element type. Threads: main thread only.

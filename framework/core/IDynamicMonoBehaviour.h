@@ -15,10 +15,10 @@ namespace TansyFrameWork {
 // through the type registry, so a wired class registers itself (SYSTEM_TYPE) with its marked
 // fields and its "Builder" methods.
 class IDynamicMonoBehaviour {
-public:
-    virtual ~IDynamicMonoBehaviour() = default;
-    virtual QuarnEngine::Ref<QuarnEngine::Transform> transform() const = 0;
-    virtual QuarnEngine::Ref<QuarnEngine::GameObject> gameObject() const = 0;
+ public:
+  virtual ~IDynamicMonoBehaviour() = default;
+  virtual QuarnEngine::Ref<QuarnEngine::Transform> transform() const = 0;
+  virtual QuarnEngine::Ref<QuarnEngine::GameObject> gameObject() const = 0;
 };
 
 }  // namespace TansyFrameWork

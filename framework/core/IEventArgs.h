@@ -7,8 +7,8 @@ namespace TansyFrameWork::Events {
 
 // Empty marker. EventManager and EventSystemExtension accept only argument types derived from it.
 class IEventArgs {
-public:
-    virtual ~IEventArgs() = default;
+ public:
+  virtual ~IEventArgs() = default;
 };
 
 template <typename T>

@@ -7,10 +7,10 @@ namespace TansyFrameWork {
 // OnInit runs once after the kit created the instance through Instance; OnDestroy releases it
 // (for component and data-asset singletons the engine also calls it at destruction).
 class ISingletonKit {
-public:
-    virtual ~ISingletonKit() = default;
-    virtual void OnInit() = 0;
-    virtual void OnDestroy() = 0;
+ public:
+  virtual ~ISingletonKit() = default;
+  virtual void OnInit() = 0;
+  virtual void OnDestroy() = 0;
 };
 
 // Marks a singleton of type T; no members of its own.

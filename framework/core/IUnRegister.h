@@ -16,12 +16,12 @@ enum class EventRegisterType : int32_t { Type = 0, String = 1, Enum = 2, AsyncTy
 // also other owners' handlers. An owner that shares an event drops only its own handler with
 // the event's UnRegister(handler) and an equal handler.
 class IUnRegister {
-public:
-    virtual ~IUnRegister() = default;
-    virtual void UnRegisterAllEvent() = 0;
-    // The event manager's pool of this event; Type (0) for events it did not create.
-    virtual EventRegisterType RegisterType() const = 0;
-    virtual void SetRegisterType(EventRegisterType type) = 0;
+ public:
+  virtual ~IUnRegister() = default;
+  virtual void UnRegisterAllEvent() = 0;
+  // The event manager's pool of this event; Type (0) for events it did not create.
+  virtual EventRegisterType RegisterType() const = 0;
+  virtual void SetRegisterType(EventRegisterType type) = 0;
 };
 
 // The common type under which events of every arity are stored and passed around.
@@ -29,9 +29,9 @@ class IEasyEvent : public IUnRegister {};
 
 // An object that collects its own tokens. Nothing in the framework implements it.
 class IUnRegiserList {
-public:
-    virtual ~IUnRegiserList() = default;
-    virtual std::vector<std::shared_ptr<IUnRegister>>& UnRegisters() = 0;
+ public:
+  virtual ~IUnRegiserList() = default;
+  virtual std::vector<std::shared_ptr<IUnRegister>>& UnRegisters() = 0;
 };
 
 }  // namespace TansyFrameWork

@@ -36,60 +36,63 @@ namespace TansyFrameWork {
 // the event registry, then the finish actions run in the order pushed (null ones skipped); an
 // exception stops the sequence where it is.
 class OnGameObjectTrigger : public QuarnEngine::MonoBehaviour {
-public:
-    using NodeSet = ActionNodeSet<IActionNode, ActionController>;
+ public:
+  using NodeSet = ActionNodeSet<IActionNode, ActionController>;
 
-    OnGameObjectTrigger();
-    ~OnGameObjectTrigger() override;
+  OnGameObjectTrigger();
+  ~OnGameObjectTrigger() override;
 
-    // The object's trigger, added when it has none; empty for a missing or destroyed object.
-    static QuarnEngine::Ref<OnGameObjectTrigger> GetOrAdd(const QuarnEngine::Ref<QuarnEngine::GameObject>& gameObject);
-    static QuarnEngine::Ref<OnGameObjectTrigger> GetOrAdd(const QuarnEngine::Component& component);
+  // The object's trigger, added when it has none; empty for a missing or destroyed object.
+  static QuarnEngine::Ref<OnGameObjectTrigger> GetOrAdd(
+      const QuarnEngine::Ref<QuarnEngine::GameObject>& gameObject);
+  static QuarnEngine::Ref<OnGameObjectTrigger> GetOrAdd(const QuarnEngine::Component& component);
 
-    // Queues the node; it joins the running set at the next per-frame step.
-    void AddAction(ActionNodePtr node, ActionController controller);
-    // A token released (UnRegisterAllEvent through the event registry) when the object is destroyed.
-    void AddUnRegister(std::shared_ptr<IUnRegister> unRegister);
-    // A token released when the object is disabled.
-    void AddUnRegisterByDisable(std::shared_ptr<IUnRegister> unRegister);
-    // Pops the most recently pushed destroy-bound token (empty when none).
-    std::shared_ptr<IUnRegister> PopRegister();
-    // Appends a finish action; a null one is not kept (it would be skipped when run).
-    void PushFinishEvent(System::Action<> onFinish);
-    // Removes one equal finish action.
-    void RemoveFinishEvent(const System::Action<>& onFinish);
-    // Drops the queued nodes unfinished, finishes every running node in order, empties the set.
-    void ActionDispose();
+  // Queues the node; it joins the running set at the next per-frame step.
+  void AddAction(ActionNodePtr node, ActionController controller);
+  // A token released (UnRegisterAllEvent through the event registry) when the object is destroyed.
+  void AddUnRegister(std::shared_ptr<IUnRegister> unRegister);
+  // A token released when the object is disabled.
+  void AddUnRegisterByDisable(std::shared_ptr<IUnRegister> unRegister);
+  // Pops the most recently pushed destroy-bound token (empty when none).
+  std::shared_ptr<IUnRegister> PopRegister();
+  // Appends a finish action; a null one is not kept (it would be skipped when run).
+  void PushFinishEvent(System::Action<> onFinish);
+  // Removes one equal finish action.
+  void RemoveFinishEvent(const System::Action<>& onFinish);
+  // Drops the queued nodes unfinished, finishes every running node in order, empties the set.
+  void ActionDispose();
 
-    // Finish actions, run at destruction; other parts append to it directly.
-    FastList<System::Action<>>& onFinishEvents() noexcept { return onFinishEvents_; }
-    EasyEvent<>& OnUpdate() noexcept { return *onUpdate_; }
-    EasyEvent<>& OnFixedUpdate() noexcept { return *onFixedUpdate_; }
-    EasyEvent<>& OnLateUpdate() noexcept { return *onLateUpdate_; }
+  // Finish actions, run at destruction; other parts append to it directly.
+  FastList<System::Action<>>& onFinishEvents() noexcept { return onFinishEvents_; }
+  EasyEvent<>& OnUpdate() noexcept { return *onUpdate_; }
+  EasyEvent<>& OnFixedUpdate() noexcept { return *onFixedUpdate_; }
+  EasyEvent<>& OnLateUpdate() noexcept { return *onLateUpdate_; }
 
-    // Inspection (tests, debug views).
-    const NodeSet& executeNodeDict() const noexcept { return executeNodeDict_; }
-    int32_t QueuedCount() const noexcept { return static_cast<int32_t>(queueActionNodes_.size()); }
-    int32_t UnRegisterCount() const noexcept { return static_cast<int32_t>(unRegisters_.size()); }
-    int32_t DisableUnRegisterCount() const noexcept { return static_cast<int32_t>(unDisableRegisters_.size()); }
+  // Inspection (tests, debug views).
+  const NodeSet& executeNodeDict() const noexcept { return executeNodeDict_; }
+  int32_t QueuedCount() const noexcept { return static_cast<int32_t>(queueActionNodes_.size()); }
+  int32_t UnRegisterCount() const noexcept { return static_cast<int32_t>(unRegisters_.size()); }
+  int32_t DisableUnRegisterCount() const noexcept {
+    return static_cast<int32_t>(unDisableRegisters_.size());
+  }
 
-protected:
-    void Update() override;
-    void FixedUpdate() override;
-    void LateUpdate() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+ protected:
+  void Update() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
-private:
-    std::vector<ActionNodePtr> actionNodes_;  // done in the current pass
-    std::vector<std::pair<ActionNodePtr, ActionController>> queueActionNodes_;
-    NodeSet executeNodeDict_;
-    FastList<System::Action<>> onFinishEvents_;
-    std::vector<std::shared_ptr<IUnRegister>> unRegisters_;
-    std::vector<std::shared_ptr<IUnRegister>> unDisableRegisters_;
-    std::shared_ptr<EasyEvent<>> onUpdate_;
-    std::shared_ptr<EasyEvent<>> onFixedUpdate_;
-    std::shared_ptr<EasyEvent<>> onLateUpdate_;
+ private:
+  std::vector<ActionNodePtr> actionNodes_;  // done in the current pass
+  std::vector<std::pair<ActionNodePtr, ActionController>> queueActionNodes_;
+  NodeSet executeNodeDict_;
+  FastList<System::Action<>> onFinishEvents_;
+  std::vector<std::shared_ptr<IUnRegister>> unRegisters_;
+  std::vector<std::shared_ptr<IUnRegister>> unDisableRegisters_;
+  std::shared_ptr<EasyEvent<>> onUpdate_;
+  std::shared_ptr<EasyEvent<>> onFixedUpdate_;
+  std::shared_ptr<EasyEvent<>> onLateUpdate_;
 };
 
 }  // namespace TansyFrameWork

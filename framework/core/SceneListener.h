@@ -11,15 +11,15 @@ namespace TansyFrameWork {
 // not kept across loads, so it is destroyed when that scene unloads, which releases the
 // singleton; the next request makes a new listener in the scene then current. Main thread.
 class SceneListener final : public SingletonMono<SceneListener> {
-    SYSTEM_TYPE(SceneListener, "TansyFrameWork.SceneListener")
+  SYSTEM_TYPE(SceneListener, "TansyFrameWork.SceneListener")
 
-public:
-    SceneListener() { IsDonDestroyLoad = false; }
+ public:
+  SceneListener() { IsDonDestroyLoad = false; }
 
-    void Awake() override {
-        IsDonDestroyLoad = false;
-        SingletonMono<SceneListener>::Awake();
-    }
+  void Awake() override {
+    IsDonDestroyLoad = false;
+    SingletonMono<SceneListener>::Awake();
+  }
 };
 
 }  // namespace TansyFrameWork

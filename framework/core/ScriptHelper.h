@@ -9,21 +9,22 @@
 namespace TansyFrameWork {
 
 struct SequencePoint {
-    SequencePoint() = default;
-    SequencePoint(std::string filePath, int32_t startLine) : FilePath(std::move(filePath)), StartLine(startLine) {}
+  SequencePoint() = default;
+  SequencePoint(std::string filePath, int32_t startLine)
+      : FilePath(std::move(filePath)), StartLine(startLine) {}
 
-    std::string FilePath;
-    int32_t StartLine = 0;
+  std::string FilePath;
+  int32_t StartLine = 0;
 };
 
 class ScriptHelper {
-public:
-    ScriptHelper() = delete;
-    static constexpr const char* FileName = "sourceCodeTextPoint.json";
+ public:
+  ScriptHelper() = delete;
+  static constexpr const char* FileName = "sourceCodeTextPoint.json";
 
-    // Loaded once, on first use, through PersistHelper (empty when the file is absent or
-    // unreadable). Main thread.
-    static const std::map<std::string, SequencePoint>& Cache();
+  // Loaded once, on first use, through PersistHelper (empty when the file is absent or
+  // unreadable). Main thread.
+  static const std::map<std::string, SequencePoint>& Cache();
 };
 
 }  // namespace TansyFrameWork

@@ -13,37 +13,37 @@ namespace TansyFrameWork {
 // Instance takes no lock: main thread only.
 template <typename T>
 class ScriptableObjectSingleton : public QuarnEngine::ScriptableObject, public ISingletonKitOf<T> {
-public:
-    static QuarnEngine::Ref<T> Instance() {
-        auto& instance = Slot();
-        if (!instance) {
-            instance = SingletonFectory::CreateScriptableObjectSingleton<T>();
-            if (instance) static_cast<ISingletonKit*>(instance.Get())->OnInit();
-        }
-        return instance;
+ public:
+  static QuarnEngine::Ref<T> Instance() {
+    auto& instance = Slot();
+    if (!instance) {
+      instance = SingletonFectory::CreateScriptableObjectSingleton<T>();
+      if (instance) static_cast<ISingletonKit*>(instance.Get())->OnInit();
     }
+    return instance;
+  }
 
-    // Called when the asset is destroyed (the engine's destruction of a data asset).
-    void OnDestroy() override { Release(); }
-    // The disable hook (the asset is disabled or unloaded).
-    virtual void OnDisable() { Release(); }
-    void OnInit() override {}
+  // Called when the asset is destroyed (the engine's destruction of a data asset).
+  void OnDestroy() override { Release(); }
+  // The disable hook (the asset is disabled or unloaded).
+  virtual void OnDisable() { Release(); }
+  void OnInit() override {}
 
-protected:
-    ScriptableObjectSingleton() {
-        [[maybe_unused]] static const bool described = (SingletonFectory::Describe<T>(), true);
-    }
-    void OnObjectDestroyed() override { OnDestroy(); }
+ protected:
+  ScriptableObjectSingleton() {
+    [[maybe_unused]] static const bool described = (SingletonFectory::Describe<T>(), true);
+  }
+  void OnObjectDestroyed() override { OnDestroy(); }
 
-private:
-    void Release() {
-        Slot().Reset();
-        SingletonFectory::ReleaseInstance<T>();
-    }
-    static QuarnEngine::Ref<T>& Slot() {
-        static QuarnEngine::Ref<T> instance;
-        return instance;
-    }
+ private:
+  void Release() {
+    Slot().Reset();
+    SingletonFectory::ReleaseInstance<T>();
+  }
+  static QuarnEngine::Ref<T>& Slot() {
+    static QuarnEngine::Ref<T> instance;
+    return instance;
+  }
 };
 
 }  // namespace TansyFrameWork

@@ -23,40 +23,40 @@ namespace TansyFrameWork {
 // Overrides of OnDestroy call Singleton<T>::OnDestroy().
 template <typename T>
 class Singleton : public ISingletonKitOf<T> {
-public:
-    static std::shared_ptr<T> Instance() {
-        std::lock_guard<std::recursive_mutex> hold(Lock());
-        auto& instance = Slot();
-        if (!instance) {
-            instance = SingletonFectory::CreateSingleton<T>();
-            if (instance) static_cast<ISingletonKit&>(*instance).OnInit();
-        }
-        return instance;
+ public:
+  static std::shared_ptr<T> Instance() {
+    std::lock_guard<std::recursive_mutex> hold(Lock());
+    auto& instance = Slot();
+    if (!instance) {
+      instance = SingletonFectory::CreateSingleton<T>();
+      if (instance) static_cast<ISingletonKit&>(*instance).OnInit();
     }
-    static std::shared_ptr<T> I() { return Instance(); }
+    return instance;
+  }
+  static std::shared_ptr<T> I() { return Instance(); }
 
-    void OnInit() override {}
-    void OnDestroy() override {
-        {
-            std::lock_guard<std::recursive_mutex> hold(Lock());
-            Slot().reset();
-        }
-        SingletonFectory::ReleaseInstance<T>();
+  void OnInit() override {}
+  void OnDestroy() override {
+    {
+      std::lock_guard<std::recursive_mutex> hold(Lock());
+      Slot().reset();
     }
-    void Dispose() { OnDestroy(); }
+    SingletonFectory::ReleaseInstance<T>();
+  }
+  void Dispose() { OnDestroy(); }
 
-protected:
-    Singleton() = default;
+ protected:
+  Singleton() = default;
 
-private:
-    static std::recursive_mutex& Lock() {
-        static std::recursive_mutex lock;
-        return lock;
-    }
-    static std::shared_ptr<T>& Slot() {
-        static std::shared_ptr<T> instance;
-        return instance;
-    }
+ private:
+  static std::recursive_mutex& Lock() {
+    static std::recursive_mutex lock;
+    return lock;
+  }
+  static std::shared_ptr<T>& Slot() {
+    static std::shared_ptr<T> instance;
+    return instance;
+  }
 };
 
 }  // namespace TansyFrameWork

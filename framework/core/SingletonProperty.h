@@ -20,54 +20,54 @@ namespace TansyFrameWork {
 // entry.
 template <typename T>
 class SingletonProperty {
-public:
-    static constexpr bool IsEngineObject =
-        std::is_base_of_v<QuarnEngine::MonoBehaviour, T> || std::is_base_of_v<QuarnEngine::ScriptableObject, T>;
-    using Holder = std::conditional_t<IsEngineObject, QuarnEngine::Ref<T>, std::shared_ptr<T>>;
+ public:
+  static constexpr bool IsEngineObject = std::is_base_of_v<QuarnEngine::MonoBehaviour, T> ||
+                                         std::is_base_of_v<QuarnEngine::ScriptableObject, T>;
+  using Holder = std::conditional_t<IsEngineObject, QuarnEngine::Ref<T>, std::shared_ptr<T>>;
 
-    SingletonProperty() = delete;
+  SingletonProperty() = delete;
 
-    static Holder Instance() {
-        std::lock_guard<std::recursive_mutex> hold(Lock());
-        Holder& instance = Slot();
-        if (!instance) {
-            if constexpr (std::is_base_of_v<QuarnEngine::MonoBehaviour, T>) {
-                instance = SingletonFectory::CreateMonoSingleton<T>(false);
-            } else if constexpr (std::is_base_of_v<QuarnEngine::ScriptableObject, T>) {
-                instance = SingletonFectory::CreateScriptableObjectSingleton<T>();
-            } else {
-                instance = SingletonFectory::CreateSingleton<T>();
-            }
-            if (auto* kit = dynamic_cast<ISingletonKit*>(RawOf(instance))) kit->OnInit();
-        }
-        return instance;
+  static Holder Instance() {
+    std::lock_guard<std::recursive_mutex> hold(Lock());
+    Holder& instance = Slot();
+    if (!instance) {
+      if constexpr (std::is_base_of_v<QuarnEngine::MonoBehaviour, T>) {
+        instance = SingletonFectory::CreateMonoSingleton<T>(false);
+      } else if constexpr (std::is_base_of_v<QuarnEngine::ScriptableObject, T>) {
+        instance = SingletonFectory::CreateScriptableObjectSingleton<T>();
+      } else {
+        instance = SingletonFectory::CreateSingleton<T>();
+      }
+      if (auto* kit = dynamic_cast<ISingletonKit*>(RawOf(instance))) kit->OnInit();
     }
-    static Holder GetInstance() { return Instance(); }
+    return instance;
+  }
+  static Holder GetInstance() { return Instance(); }
 
-    static void Release() {
-        {
-            std::lock_guard<std::recursive_mutex> hold(Lock());
-            Slot() = Holder();
-        }
-        SingletonFectory::ReleaseInstance<T>();
+  static void Release() {
+    {
+      std::lock_guard<std::recursive_mutex> hold(Lock());
+      Slot() = Holder();
     }
+    SingletonFectory::ReleaseInstance<T>();
+  }
 
-private:
-    static T* RawOf(const Holder& holder) {
-        if constexpr (IsEngineObject) {
-            return holder.Get();
-        } else {
-            return holder.get();
-        }
+ private:
+  static T* RawOf(const Holder& holder) {
+    if constexpr (IsEngineObject) {
+      return holder.Get();
+    } else {
+      return holder.get();
     }
-    static std::recursive_mutex& Lock() {
-        static std::recursive_mutex lock;
-        return lock;
-    }
-    static Holder& Slot() {
-        static Holder instance;
-        return instance;
-    }
+  }
+  static std::recursive_mutex& Lock() {
+    static std::recursive_mutex lock;
+    return lock;
+  }
+  static Holder& Slot() {
+    static Holder instance;
+    return instance;
+  }
 };
 
 }  // namespace TansyFrameWork

@@ -6,8 +6,8 @@
 namespace TansyFrameWork {
 
 void YMonoBehaviour::Awake() {
-    DynamicValue::Inject(*this);
-    onAwake.Invoke(transform());
+  DynamicValue::Inject(*this);
+  onAwake.Invoke(transform());
 }
 
 }  // namespace TansyFrameWork

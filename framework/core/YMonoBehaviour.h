@@ -16,16 +16,20 @@ namespace TansyFrameWork {
 // the step: the exception reaches the engine's log and onAwake is not raised.
 // Derived classes that override Awake call YMonoBehaviour::Awake() first.
 class YMonoBehaviour : public QuarnEngine::MonoBehaviour, public virtual IDynamicMonoBehaviour {
-public:
-    YMonoBehaviour() = default;
+ public:
+  YMonoBehaviour() = default;
 
-    // Listeners are set up by scene and prefab files or by code; raised once at creation.
-    QuarnEngine::QuarnEvent<QuarnEngine::Ref<QuarnEngine::Transform>> onAwake;
+  // Listeners are set up by scene and prefab files or by code; raised once at creation.
+  QuarnEngine::QuarnEvent<QuarnEngine::Ref<QuarnEngine::Transform>> onAwake;
 
-    QuarnEngine::Ref<QuarnEngine::Transform> transform() const override { return MonoBehaviour::transform(); }
-    QuarnEngine::Ref<QuarnEngine::GameObject> gameObject() const override { return MonoBehaviour::gameObject(); }
+  QuarnEngine::Ref<QuarnEngine::Transform> transform() const override {
+    return MonoBehaviour::transform();
+  }
+  QuarnEngine::Ref<QuarnEngine::GameObject> gameObject() const override {
+    return MonoBehaviour::gameObject();
+  }
 
-    void Awake() override;
+  void Awake() override;
 };
 
 }  // namespace TansyFrameWork

@@ -7,19 +7,23 @@
 
 namespace TansyFrameWork {
 
-ActionNodePtr ActionExtension::ToAction(QuarnEngine::Routine enumerator, System::Action<> callBack) {
-    auto end = std::make_shared<bool>(false);
-    auto sequence = Sequence::Get();
-    sequence->CallBack(System::Action<>([enumerator, end] {
-        FrameHub::Start([](QuarnEngine::Routine inner, std::shared_ptr<bool> ended) -> QuarnEngine::Routine {
-            co_yield inner;
-            *ended = true;
+ActionNodePtr ActionExtension::ToAction(QuarnEngine::Routine enumerator,
+                                        System::Action<> callBack) {
+  auto end = std::make_shared<bool>(false);
+  auto sequence = Sequence::Get();
+  sequence->CallBack(System::Action<>([enumerator, end] {
+    FrameHub::Start(
+        [](QuarnEngine::Routine inner, std::shared_ptr<bool> ended) -> QuarnEngine::Routine {
+          co_yield inner;
+          *ended = true;
         }(enumerator, end));
-    }));
-    sequence->ExecuteFrame(System::Func<bool>([end] { return *end; }), std::move(callBack));
-    return sequence;
+  }));
+  sequence->ExecuteFrame(System::Func<bool>([end] { return *end; }), std::move(callBack));
+  return sequence;
 }
 
-YieldTask<> ActionExtension::GetAwaiter(const ActionNodePtr& node) { return YieldTaskExtension::GetAwaiter(node->ToCoroutine()); }
+YieldTask<> ActionExtension::GetAwaiter(const ActionNodePtr& node) {
+  return YieldTaskExtension::GetAwaiter(node->ToCoroutine());
+}
 
 }  // namespace TansyFrameWork

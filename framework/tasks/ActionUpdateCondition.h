@@ -11,33 +11,36 @@
 namespace TansyFrameWork {
 
 class IActionUpdateCondition {
-public:
-    virtual ~IActionUpdateCondition() = default;
-    virtual ActionUpdateNodePtr Action() const = 0;
-    virtual ActionUpdateNodePtr Register(System::Action<float> onEvent) const = 0;
-    virtual std::shared_ptr<IActionUpdateCondition> Where(System::Func<bool> condition) const = 0;
-    virtual std::shared_ptr<IActionUpdateCondition> CallAction(ActionNodePtr node) const = 0;
+ public:
+  virtual ~IActionUpdateCondition() = default;
+  virtual ActionUpdateNodePtr Action() const = 0;
+  virtual ActionUpdateNodePtr Register(System::Action<float> onEvent) const = 0;
+  virtual std::shared_ptr<IActionUpdateCondition> Where(System::Func<bool> condition) const = 0;
+  virtual std::shared_ptr<IActionUpdateCondition> CallAction(ActionNodePtr node) const = 0;
 };
 
 // Every condition is evaluated on every pass; the last one alone decides the pause.
 class ActionUpdateCondition final : public IActionUpdateCondition {
-public:
-    explicit ActionUpdateCondition(ActionUpdateNodePtr action) : action_(std::move(action)) {}
+ public:
+  explicit ActionUpdateCondition(ActionUpdateNodePtr action) : action_(std::move(action)) {}
 
-    ActionUpdateNodePtr Action() const override { return action_; }
-    ActionUpdateNodePtr Register(System::Action<float> onEvent) const override { return action_->Register(std::move(onEvent)); }
-    // Adds a Condition node of the predicate.
-    std::shared_ptr<IActionUpdateCondition> Where(System::Func<bool> condition) const override;
-    // Appends the node to the update node's conditions; a new record over the same node.
-    std::shared_ptr<IActionUpdateCondition> CallAction(ActionNodePtr node) const override;
+  ActionUpdateNodePtr Action() const override { return action_; }
+  ActionUpdateNodePtr Register(System::Action<float> onEvent) const override {
+    return action_->Register(std::move(onEvent));
+  }
+  // Adds a Condition node of the predicate.
+  std::shared_ptr<IActionUpdateCondition> Where(System::Func<bool> condition) const override;
+  // Appends the node to the update node's conditions; a new record over the same node.
+  std::shared_ptr<IActionUpdateCondition> CallAction(ActionNodePtr node) const override;
 
-private:
-    ActionUpdateNodePtr action_;
+ private:
+  ActionUpdateNodePtr action_;
 };
 
 struct BindMonoUpdateExecuteExtension {
-    // The node must be the kit's ActionUpdateNode (else System::InvalidCastException).
-    static std::shared_ptr<IActionUpdateCondition> Where(const ActionUpdateNodePtr& node, System::Func<bool> condition);
+  // The node must be the kit's ActionUpdateNode (else System::InvalidCastException).
+  static std::shared_ptr<IActionUpdateCondition> Where(const ActionUpdateNodePtr& node,
+                                                       System::Func<bool> condition);
 };
 
 }  // namespace TansyFrameWork

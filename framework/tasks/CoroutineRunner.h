@@ -19,26 +19,27 @@ namespace TansyFrameWork {
 // A routine that knows the object it belongs to (what the owner trace names). Coroutine bodies
 // carry no owner; hand-written enumerators may implement this.
 class IRoutineOwner {
-public:
-    virtual ~IRoutineOwner() = default;
-    // The owner's type, or nullptr when the routine has no owner.
-    virtual const System::Type* OwnerType() const = 0;
+ public:
+  virtual ~IRoutineOwner() = default;
+  // The owner's type, or nullptr when the routine has no owner.
+  virtual const System::Type* OwnerType() const = 0;
 };
 
 // The exception a runner completes its task with when the failing stack names owners: a plain
 // System::Exception with the trace as its message and the raised exception as its inner one.
 class CoroutineTraceException : public System::Exception {
-public:
-    CoroutineTraceException(std::string message, std::exception_ptr inner)
-        : System::Exception(std::move(message)), inner_(std::move(inner)) {}
-    const std::exception_ptr& InnerException() const noexcept { return inner_; }
+ public:
+  CoroutineTraceException(std::string message, std::exception_ptr inner)
+      : System::Exception(std::move(message)), inner_(std::move(inner)) {}
+  const std::exception_ptr& InnerException() const noexcept { return inner_; }
 
-private:
-    std::exception_ptr inner_;
+ private:
+  std::exception_ptr inner_;
 };
 
 namespace Detail {
-std::vector<const System::Type*> GenerateObjectTrace(const std::vector<QuarnEngine::Routine>& stack);
+std::vector<const System::Type*> GenerateObjectTrace(
+    const std::vector<QuarnEngine::Routine>& stack);
 std::string GenerateObjectTraceMessage(const std::vector<const System::Type*>& types);
 }  // namespace Detail
 
@@ -54,72 +55,76 @@ std::string GenerateObjectTraceMessage(const std::vector<const System::Type*>& t
 // it) and the task stays pending. Main thread only.
 template <class T>
 class CoroutineRunner {
-public:
-    CoroutineRunner(QuarnEngine::Routine routine, YieldTask<T> awaiter)
-        : _processStack(std::make_shared<std::vector<QuarnEngine::Routine>>()), _awaiter(std::move(awaiter)) {
-        _processStack->push_back(std::move(routine));
-    }
+ public:
+  CoroutineRunner(QuarnEngine::Routine routine, YieldTask<T> awaiter)
+      : _processStack(std::make_shared<std::vector<QuarnEngine::Routine>>()),
+        _awaiter(std::move(awaiter)) {
+    _processStack->push_back(std::move(routine));
+  }
 
-    QuarnEngine::Routine Run() { return Drive(_processStack, _awaiter); }
+  QuarnEngine::Routine Run() { return Drive(_processStack, _awaiter); }
 
-    static std::vector<const System::Type*> GenerateObjectTrace(const std::vector<QuarnEngine::Routine>& stack) {
-        return Detail::GenerateObjectTrace(stack);
-    }
-    static std::string GenerateObjectTraceMessage(const std::vector<const System::Type*>& types) {
-        return Detail::GenerateObjectTraceMessage(types);
-    }
+  static std::vector<const System::Type*> GenerateObjectTrace(
+      const std::vector<QuarnEngine::Routine>& stack) {
+    return Detail::GenerateObjectTrace(stack);
+  }
+  static std::string GenerateObjectTraceMessage(const std::vector<const System::Type*>& types) {
+    return Detail::GenerateObjectTraceMessage(types);
+  }
 
-private:
-    static T Convert(const QuarnEngine::YieldInstruction& value) {
-        if constexpr (std::is_same_v<T, QuarnEngine::YieldInstruction>) {
-            return value;
+ private:
+  static T Convert(const QuarnEngine::YieldInstruction& value) {
+    if constexpr (std::is_same_v<T, QuarnEngine::YieldInstruction>) {
+      return value;
+    } else {
+      const std::any* any = value.Value();
+      if (any == nullptr)
+        throw System::InvalidCastException("the routine's last value is not of the task's type");
+      return std::any_cast<T>(*any);
+    }
+  }
+
+  static QuarnEngine::Routine Drive(std::shared_ptr<std::vector<QuarnEngine::Routine>> stack,
+                                    YieldTask<T> task) {
+    for (;;) {
+      QuarnEngine::Routine top = stack->back();
+      bool more = false;
+      std::exception_ptr raised;
+      try {
+        more = top.MoveNext();
+      } catch (...) {
+        raised = std::current_exception();
+      }
+      if (raised) {
+        auto trace = Detail::GenerateObjectTrace(*stack);
+        if (trace.empty()) {
+          task.Complete(raised, T{});
         } else {
-            const std::any* any = value.Value();
-            if (any == nullptr) throw System::InvalidCastException("the routine's last value is not of the task's type");
-            return std::any_cast<T>(*any);
+          task.Complete(std::make_exception_ptr(CoroutineTraceException(
+                            Detail::GenerateObjectTraceMessage(trace), raised)),
+                        T{});
         }
-    }
-
-    static QuarnEngine::Routine Drive(std::shared_ptr<std::vector<QuarnEngine::Routine>> stack, YieldTask<T> task) {
-        for (;;) {
-            QuarnEngine::Routine top = stack->back();
-            bool more = false;
-            std::exception_ptr raised;
-            try {
-                more = top.MoveNext();
-            } catch (...) {
-                raised = std::current_exception();
-            }
-            if (raised) {
-                auto trace = Detail::GenerateObjectTrace(*stack);
-                if (trace.empty()) {
-                    task.Complete(raised, T{});
-                } else {
-                    task.Complete(std::make_exception_ptr(CoroutineTraceException(
-                                      Detail::GenerateObjectTraceMessage(trace), raised)),
-                                  T{});
-                }
-                co_return;
-            }
-            if (!more) {
-                stack->pop_back();
-                if (stack->empty()) {
-                    task.Complete(nullptr, Convert(top.Current()));
-                    co_return;
-                }
-                continue;
-            }
-            const QuarnEngine::YieldInstruction current = top.Current();
-            if (current.kind() == QuarnEngine::YieldInstruction::Kind::Enumerator) {
-                stack->push_back(QuarnEngine::Routine(current.Enumerator()));
-                continue;
-            }
-            co_yield current;
+        co_return;
+      }
+      if (!more) {
+        stack->pop_back();
+        if (stack->empty()) {
+          task.Complete(nullptr, Convert(top.Current()));
+          co_return;
         }
+        continue;
+      }
+      const QuarnEngine::YieldInstruction current = top.Current();
+      if (current.kind() == QuarnEngine::YieldInstruction::Kind::Enumerator) {
+        stack->push_back(QuarnEngine::Routine(current.Enumerator()));
+        continue;
+      }
+      co_yield current;
     }
+  }
 
-    std::shared_ptr<std::vector<QuarnEngine::Routine>> _processStack;
-    YieldTask<T> _awaiter;
+  std::shared_ptr<std::vector<QuarnEngine::Routine>> _processStack;
+  YieldTask<T> _awaiter;
 };
 
 }  // namespace TansyFrameWork

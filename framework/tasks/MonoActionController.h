@@ -12,16 +12,16 @@ namespace TansyFrameWork {
 
 template <class T>
 class MonoActionController : public IActionNodeController {
-public:
-    MonoActionController() = default;
-    explicit MonoActionController(std::shared_ptr<MonoAction<T>> mono) : mono(std::move(mono)) {}
+ public:
+  MonoActionController() = default;
+  explicit MonoActionController(std::shared_ptr<MonoAction<T>> mono) : mono(std::move(mono)) {}
 
-    // Throws System::InvalidCastException: hooks are not managed as action nodes.
-    ActionNodePtr Action() const override {
-        throw System::InvalidCastException("Mono拓展不由IActionNode管理，请解除对该属性的调用");
-    }
+  // Throws System::InvalidCastException: hooks are not managed as action nodes.
+  ActionNodePtr Action() const override {
+    throw System::InvalidCastException("Mono拓展不由IActionNode管理，请解除对该属性的调用");
+  }
 
-    std::shared_ptr<MonoAction<T>> mono;
+  std::shared_ptr<MonoAction<T>> mono;
 };
 
 }  // namespace TansyFrameWork

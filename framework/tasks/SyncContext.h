@@ -13,13 +13,13 @@ namespace TansyFrameWork {
 // Install on the main thread; the first use of the class does the same). Later Install calls
 // change nothing.
 class SyncContext {
-public:
-    static void Install();
-    static bool IsInstalled();
-    // The captured context (Install first when nothing is captured yet).
-    static System::Threading::SynchronizationContext* QuarnSynchronizationContext();
-    // A small per-process number of the captured thread; -1 before the capture.
-    static int32_t QuarnThreadId();
+ public:
+  static void Install();
+  static bool IsInstalled();
+  // The captured context (Install first when nothing is captured yet).
+  static System::Threading::SynchronizationContext* QuarnSynchronizationContext();
+  // A small per-process number of the captured thread; -1 before the capture.
+  static int32_t QuarnThreadId();
 };
 
 // Runs `action` at once when the calling thread's current context is the captured one (the main

@@ -29,112 +29,123 @@ class IYieldExtension;
 // Its handle is the task's Coroutine(), which the binders stop. No adapter completes its task
 // with an exception: a failure inside the awaited thing belongs to the scheduler's log.
 class YieldTaskExtension {
-public:
-    // The task layer's assertion: throws System::Exception("Assert hit in QuarnAsync package!").
-    static void Assert(const void* notifyCompletion, bool condition);
-    static void RunOnQuarnScheduler(std::function<void()> action);
-    // Through RunOnQuarnScheduler, stores the handle in the task's Coroutine().
-    static void SetRunOnQuarnScheduler(const std::shared_ptr<ICoroutineCompletion>& task, RoutineHandle handle);
+ public:
+  // The task layer's assertion: throws System::Exception("Assert hit in QuarnAsync package!").
+  static void Assert(const void* notifyCompletion, bool condition);
+  static void RunOnQuarnScheduler(std::function<void()> action);
+  // Through RunOnQuarnScheduler, stores the handle in the task's Coroutine().
+  static void SetRunOnQuarnScheduler(const std::shared_ptr<ICoroutineCompletion>& task,
+                                     RoutineHandle handle);
 
-    // The common form: completes with nothing once the routine yielding `instruction` resumes.
-    static YieldTask<> GetAwaiterReturnVoid(QuarnEngine::YieldInstruction instruction);
-    static YieldTask<> GetAwaiter(QuarnEngine::Routine routine);
-    // Completes once the started routine of that handle has ended (or was stopped).
-    static YieldTask<> GetAwaiter(const RoutineHandle& handle);
-    static YieldTask<> GetAwaiter(const QuarnEngine::WaitForSeconds& instruction);
-    static YieldTask<> GetAwaiter(const QuarnEngine::WaitForSecondsRealtime& instruction);
-    static YieldTask<> GetAwaiter(const QuarnEngine::WaitUntil& instruction);
-    static YieldTask<> GetAwaiter(const QuarnEngine::WaitWhile& instruction);
-    static YieldTask<> GetAwaiter(const QuarnEngine::WaitForEndOfFrame& instruction);
-    static YieldTask<> GetAwaiter(const QuarnEngine::WaitForFixedUpdate& instruction);
-    // Completes once the pausable wrapper has stopped running.
-    static YieldTask<> GetAwaiter(const std::shared_ptr<IYieldExtension>& wrapper);
+  // The common form: completes with nothing once the routine yielding `instruction` resumes.
+  static YieldTask<> GetAwaiterReturnVoid(QuarnEngine::YieldInstruction instruction);
+  static YieldTask<> GetAwaiter(QuarnEngine::Routine routine);
+  // Completes once the started routine of that handle has ended (or was stopped).
+  static YieldTask<> GetAwaiter(const RoutineHandle& handle);
+  static YieldTask<> GetAwaiter(const QuarnEngine::WaitForSeconds& instruction);
+  static YieldTask<> GetAwaiter(const QuarnEngine::WaitForSecondsRealtime& instruction);
+  static YieldTask<> GetAwaiter(const QuarnEngine::WaitUntil& instruction);
+  static YieldTask<> GetAwaiter(const QuarnEngine::WaitWhile& instruction);
+  static YieldTask<> GetAwaiter(const QuarnEngine::WaitForEndOfFrame& instruction);
+  static YieldTask<> GetAwaiter(const QuarnEngine::WaitForFixedUpdate& instruction);
+  // Completes once the pausable wrapper has stopped running.
+  static YieldTask<> GetAwaiter(const std::shared_ptr<IYieldExtension>& wrapper);
 
-    // Completes with the operation itself once it is done.
-    template <class Op>
-        requires std::derived_from<Op, QuarnEngine::AsyncOperation>
-    static YieldTask<std::shared_ptr<Op>> GetAwaiter(const std::shared_ptr<Op>& operation) {
-        return GetAwaiterReturnSelf<Op>(operation);
-    }
-    template <class Op>
-        requires std::derived_from<Op, QuarnEngine::AsyncOperation>
-    static YieldTask<std::shared_ptr<Op>> GetAwaiterReturnSelf(const std::shared_ptr<Op>& operation) {
-        return GetAwaiterReturnPayload<std::shared_ptr<Op>>(
-            QuarnEngine::YieldInstruction(std::static_pointer_cast<QuarnEngine::AsyncOperation>(operation)),
-            [operation] { return operation; });
-    }
-    // Completes with the loaded asset of a resource request (read after any wait for the token;
-    // a missing request fails inside the completion routine and its task never completes).
-    static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiter(const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
-        return GetAwaiterReturnByResourcesRequest(request);
-    }
-    static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiterReturnByResourcesRequest(
-        const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
-        return GetAwaiterReturnPayload<QuarnEngine::Ref<QuarnEngine::Object>>(
-            QuarnEngine::YieldInstruction(std::static_pointer_cast<QuarnEngine::AsyncOperation>(request)), [request] {
-                if (!request) throw System::NullReferenceException("the resource request is missing");
-                return request->asset();
-            });
-    }
-
-    // Anything else with isDone() (a web request, a download): the completion routine waits
-    // until isDone() is true, then completes with the object itself. A missing object is
-    // yielded as null (one frame) and completes with nothing.
-    template <class R>
-        requires(!std::derived_from<R, QuarnEngine::AsyncOperation>) && requires(const R& r) {
-            { r.isDone() } -> std::convertible_to<bool>;
-        }
-    static YieldTask<std::shared_ptr<R>> GetAwaiter(const std::shared_ptr<R>& request) {
-        QuarnEngine::YieldInstruction wait = request ? QuarnEngine::YieldInstruction(QuarnEngine::WaitUntil(
-                                                           [request] { return static_cast<bool>(request->isDone()); }))
-                                                     : QuarnEngine::YieldInstruction(nullptr);
-        return GetAwaiterReturnPayload<std::shared_ptr<R>>(std::move(wait), [request] { return request; });
-    }
-
-    // A routine whose last yielded value (a Value kind holding T) is the result: the
-    // nested-routine runner completes the task with it, or with an exception raised at any depth.
-    template <class T>
-    static YieldTask<T> GetAwaiter(QuarnEngine::Routine routine) {
-        YieldTask<T> task;
-        RunOnQuarnScheduler([routine = std::move(routine), task]() mutable {
-            CoroutineRunner<T> runner(std::move(routine), task);
-            task.SetCoroutine(StartOnHub(runner.Run()));
+  // Completes with the operation itself once it is done.
+  template <class Op>
+  requires std::derived_from<Op, QuarnEngine::AsyncOperation>
+  static YieldTask<std::shared_ptr<Op>> GetAwaiter(const std::shared_ptr<Op>& operation) {
+    return GetAwaiterReturnSelf<Op>(operation);
+  }
+  template <class Op>
+  requires std::derived_from<Op, QuarnEngine::AsyncOperation>
+  static YieldTask<std::shared_ptr<Op>> GetAwaiterReturnSelf(const std::shared_ptr<Op>& operation) {
+    return GetAwaiterReturnPayload<std::shared_ptr<Op>>(
+        QuarnEngine::YieldInstruction(
+            std::static_pointer_cast<QuarnEngine::AsyncOperation>(operation)),
+        [operation] { return operation; });
+  }
+  // Completes with the loaded asset of a resource request (read after any wait for the token;
+  // a missing request fails inside the completion routine and its task never completes).
+  static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiter(
+      const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
+    return GetAwaiterReturnByResourcesRequest(request);
+  }
+  static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiterReturnByResourcesRequest(
+      const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
+    return GetAwaiterReturnPayload<QuarnEngine::Ref<QuarnEngine::Object>>(
+        QuarnEngine::YieldInstruction(
+            std::static_pointer_cast<QuarnEngine::AsyncOperation>(request)),
+        [request] {
+          if (!request) throw System::NullReferenceException("the resource request is missing");
+          return request->asset();
         });
-        return task;
-    }
+  }
 
-    // The payload form behind the typed adapters: yields `instruction`, honours the token, then
-    // completes with payload().
-    template <class V>
-    static YieldTask<V> GetAwaiterReturnPayload(QuarnEngine::YieldInstruction instruction, std::function<V()> payload) {
-        YieldTask<V> task;
-        auto completion = task.core();
-        RunOnQuarnScheduler([instruction = std::move(instruction), payload = std::move(payload), completion]() mutable {
-            completion->SetCoroutine(StartOnHub(PayloadRoutine<V>(std::move(instruction), std::move(payload), completion)));
-        });
-        return task;
-    }
+  // Anything else with isDone() (a web request, a download): the completion routine waits
+  // until isDone() is true, then completes with the object itself. A missing object is
+  // yielded as null (one frame) and completes with nothing.
+  template <class R>
+  requires(!std::derived_from<R, QuarnEngine::AsyncOperation>) && requires(const R& r) {
+    { r.isDone() } -> std::convertible_to<bool>;
+  }
+  static YieldTask<std::shared_ptr<R>> GetAwaiter(const std::shared_ptr<R>& request) {
+    QuarnEngine::YieldInstruction wait =
+        request ? QuarnEngine::YieldInstruction(QuarnEngine::WaitUntil(
+                      [request] { return static_cast<bool>(request->isDone()); }))
+                : QuarnEngine::YieldInstruction(nullptr);
+    return GetAwaiterReturnPayload<std::shared_ptr<R>>(std::move(wait),
+                                                       [request] { return request; });
+  }
 
-    // Forget: nothing at all (the thing is neither started, stopped nor observed).
-    template <class T>
-    static void Forget(const YieldTask<T>&) {}
-    static void Forget(const QuarnEngine::Routine&) {}
-    static void Forget(const std::shared_ptr<QuarnEngine::AsyncOperation>&) {}
-    static void Forget(const QuarnEngine::YieldInstruction&) {}
+  // A routine whose last yielded value (a Value kind holding T) is the result: the
+  // nested-routine runner completes the task with it, or with an exception raised at any depth.
+  template <class T>
+  static YieldTask<T> GetAwaiter(QuarnEngine::Routine routine) {
+    YieldTask<T> task;
+    RunOnQuarnScheduler([routine = std::move(routine), task]() mutable {
+      CoroutineRunner<T> runner(std::move(routine), task);
+      task.SetCoroutine(StartOnHub(runner.Run()));
+    });
+    return task;
+  }
 
-    // Starts a routine on the frame hub (MonoHelper); empty when the hub is gone.
-    static RoutineHandle StartOnHub(QuarnEngine::Routine routine);
-    // A routine that ends once the task's token (if any) is Running.
-    static QuarnEngine::Routine WaitForRunningToken(std::shared_ptr<ICoroutineCompletion> task);
+  // The payload form behind the typed adapters: yields `instruction`, honours the token, then
+  // completes with payload().
+  template <class V>
+  static YieldTask<V> GetAwaiterReturnPayload(QuarnEngine::YieldInstruction instruction,
+                                              std::function<V()> payload) {
+    YieldTask<V> task;
+    auto completion = task.core();
+    RunOnQuarnScheduler([instruction = std::move(instruction), payload = std::move(payload),
+                         completion]() mutable {
+      completion->SetCoroutine(
+          StartOnHub(PayloadRoutine<V>(std::move(instruction), std::move(payload), completion)));
+    });
+    return task;
+  }
 
-private:
-    template <class V>
-    static QuarnEngine::Routine PayloadRoutine(QuarnEngine::YieldInstruction instruction, std::function<V()> payload,
-                                               std::shared_ptr<Detail::YieldTaskCore<V>> task) {
-        co_yield instruction;
-        if (task->Token()) co_yield WaitForRunningToken(task);
-        task->Complete(nullptr, payload());
-    }
+  // Forget: nothing at all (the thing is neither started, stopped nor observed).
+  template <class T>
+  static void Forget(const YieldTask<T>&) {}
+  static void Forget(const QuarnEngine::Routine&) {}
+  static void Forget(const std::shared_ptr<QuarnEngine::AsyncOperation>&) {}
+  static void Forget(const QuarnEngine::YieldInstruction&) {}
+
+  // Starts a routine on the frame hub (MonoHelper); empty when the hub is gone.
+  static RoutineHandle StartOnHub(QuarnEngine::Routine routine);
+  // A routine that ends once the task's token (if any) is Running.
+  static QuarnEngine::Routine WaitForRunningToken(std::shared_ptr<ICoroutineCompletion> task);
+
+ private:
+  template <class V>
+  static QuarnEngine::Routine PayloadRoutine(QuarnEngine::YieldInstruction instruction,
+                                             std::function<V()> payload,
+                                             std::shared_ptr<Detail::YieldTaskCore<V>> task) {
+    co_yield instruction;
+    if (task->Token()) co_yield WaitForRunningToken(task);
+    task->Complete(nullptr, payload());
+  }
 };
 
 }  // namespace TansyFrameWork

@@ -43,42 +43,46 @@ namespace Detail {
 // The component's scene object (throws System::NullReferenceException for an empty handle).
 template <ComponentType T>
 Ref<GameObject> ObjectOf(const Ref<T>& core) {
-    return core->gameObject();
+  return core->gameObject();
 }
 }  // namespace Detail
 
 // ============================================================================ visibility
 inline Ref<GameObject> ShowOrHide(const Ref<GameObject>& core, bool active) {
-    core->SetActive(active);
-    return core;
+  core->SetActive(active);
+  return core;
 }
 template <ComponentType T>
 Ref<T> ShowOrHide(const Ref<T>& core, bool active) {
-    Detail::ObjectOf(core)->SetActive(active);
-    return core;
+  Detail::ObjectOf(core)->SetActive(active);
+  return core;
 }
-inline Ref<GameObject> Show(const Ref<GameObject>& core) { return ShowOrHide(core, true); }
-inline Ref<GameObject> Hide(const Ref<GameObject>& core) { return ShowOrHide(core, false); }
+inline Ref<GameObject> Show(const Ref<GameObject>& core) {
+  return ShowOrHide(core, true);
+}
+inline Ref<GameObject> Hide(const Ref<GameObject>& core) {
+  return ShowOrHide(core, false);
+}
 template <ComponentType T>
 Ref<T> Show(const Ref<T>& core) {
-    return ShowOrHide(core, true);
+  return ShowOrHide(core, true);
 }
 template <ComponentType T>
 Ref<T> Hide(const Ref<T>& core) {
-    return ShowOrHide(core, false);
+  return ShowOrHide(core, false);
 }
 // List (and array) forms: each element in index order.
 template <class T>
-    requires ComponentType<T> || std::is_same_v<T, GameObject>
-std::vector<Ref<T>>& Show(std::vector<Ref<T>>& core) {
-    for (size_t i = 0; i < core.size(); ++i) Show(core[i]);
-    return core;
+requires ComponentType<T> || std::is_same_v<T, GameObject> std::vector<Ref<T>>
+&Show(std::vector<Ref<T>>& core) {
+  for (size_t i = 0; i < core.size(); ++i) Show(core[i]);
+  return core;
 }
 template <class T>
-    requires ComponentType<T> || std::is_same_v<T, GameObject>
-std::vector<Ref<T>>& Hide(std::vector<Ref<T>>& core) {
-    for (size_t i = 0; i < core.size(); ++i) Hide(core[i]);
-    return core;
+requires ComponentType<T> || std::is_same_v<T, GameObject> std::vector<Ref<T>>
+&Hide(std::vector<Ref<T>>& core) {
+  for (size_t i = 0; i < core.size(); ++i) Hide(core[i]);
+  return core;
 }
 
 // Direct children only; the child count is read again before every step.
@@ -86,101 +90,114 @@ Ref<GameObject> ChildShow(const Ref<GameObject>& core);
 Ref<GameObject> ChildHide(const Ref<GameObject>& core);
 template <ComponentType T>
 Ref<T> ChildShow(const Ref<T>& core) {
-    ChildShow(Detail::ObjectOf(core));
-    return core;
+  ChildShow(Detail::ObjectOf(core));
+  return core;
 }
 template <ComponentType T>
 Ref<T> ChildHide(const Ref<T>& core) {
-    ChildHide(Detail::ObjectOf(core));
-    return core;
+  ChildHide(Detail::ObjectOf(core));
+  return core;
 }
 
-inline bool Active(const Ref<GameObject>& core) { return core->activeSelf(); }
+inline bool Active(const Ref<GameObject>& core) {
+  return core->activeSelf();
+}
 template <ComponentType T>
 bool Active(const Ref<T>& core) {
-    return Detail::ObjectOf(core)->activeSelf();
+  return Detail::ObjectOf(core)->activeSelf();
 }
-inline bool ActiveInHierarchy(const Ref<GameObject>& core) { return core->activeInHierarchy(); }
+inline bool ActiveInHierarchy(const Ref<GameObject>& core) {
+  return core->activeInHierarchy();
+}
 template <ComponentType T>
 bool ActiveInHierarchy(const Ref<T>& core) {
-    return Detail::ObjectOf(core)->activeInHierarchy();
+  return Detail::ObjectOf(core)->activeInHierarchy();
 }
 
 // ============================================================================ look-up
 // The first object named objName (exact) among core and its descendants, depth first, core
 // first; inactive objects only with includeInactive. Null when none.
-Ref<GameObject> FindObject(const Ref<GameObject>& core, std::string_view objName, bool includeInactive = false);
+Ref<GameObject> FindObject(const Ref<GameObject>& core, std::string_view objName,
+                           bool includeInactive = false);
 
 template <ComponentType T>
 Ref<T> GetOrAddComponent(const Ref<GameObject>& core) {
-    Ref<T> found = core->GetComponent<T>();
-    if (found) return found;
-    return core->AddComponent<T>();
+  Ref<T> found = core->GetComponent<T>();
+  if (found) return found;
+  return core->AddComponent<T>();
 }
 template <ComponentType T, ComponentType C>
 Ref<T> GetOrAddComponent(const Ref<C>& core) {
-    return GetOrAddComponent<T>(Detail::ObjectOf(core));
+  return GetOrAddComponent<T>(Detail::ObjectOf(core));
 }
 
 // The T of the first object named objName (the search stops there: a later object of that
 // name is never considered); added when missing with isAddComponent.
 template <ComponentType T>
-Ref<T> FindRoot(const Ref<GameObject>& core, std::string_view objName, bool isAddComponent, bool includeInactive = false) {
-    Ref<GameObject> found = FindObject(core, objName, includeInactive);
-    if (!found) return Ref<T>();
-    if (isAddComponent) return GetOrAddComponent<T>(found);
-    return found->GetComponent<T>();
+Ref<T> FindRoot(const Ref<GameObject>& core, std::string_view objName, bool isAddComponent,
+                bool includeInactive = false) {
+  Ref<GameObject> found = FindObject(core, objName, includeInactive);
+  if (!found) return Ref<T>();
+  if (isAddComponent) return GetOrAddComponent<T>(found);
+  return found->GetComponent<T>();
 }
 
 template <ComponentType T>
 Ref<T> Find(const Ref<GameObject>& core, std::string_view objName, bool includeInactive = false) {
-    return FindRoot<T>(core, objName, false, includeInactive);
+  return FindRoot<T>(core, objName, false, includeInactive);
 }
 template <ComponentType T, ComponentType C>
 Ref<T> Find(const Ref<C>& core, std::string_view objName, bool includeInactive = false) {
-    return FindRoot<T>(Detail::ObjectOf(core), objName, false, includeInactive);
+  return FindRoot<T>(Detail::ObjectOf(core), objName, false, includeInactive);
 }
 // The transform of the first object named objName, or null.
-Ref<Transform> Find(const Ref<GameObject>& core, std::string_view objName, bool includeInactive = false);
-inline Ref<Transform> Find(const Ref<Component>& core, std::string_view objName, bool includeInactive = false) {
-    return Find(core->gameObject(), objName, includeInactive);
+Ref<Transform> Find(const Ref<GameObject>& core, std::string_view objName,
+                    bool includeInactive = false);
+inline Ref<Transform> Find(const Ref<Component>& core, std::string_view objName,
+                           bool includeInactive = false) {
+  return Find(core->gameObject(), objName, includeInactive);
 }
 
-inline constexpr const char* TransformAddWarning = "Transform is held by default and does not trigger additions";
+inline constexpr const char* TransformAddWarning =
+    "Transform is held by default and does not trigger additions";
 
 template <ComponentType T>
-Ref<T> FindOrAdd(const Ref<GameObject>& core, std::string_view objName, bool includeInactive = false) {
-    if constexpr (std::is_same_v<T, Transform>) QuarnEngine::Debug::LogWarning(TransformAddWarning);
-    return FindRoot<T>(core, objName, true, includeInactive);
+Ref<T> FindOrAdd(const Ref<GameObject>& core, std::string_view objName,
+                 bool includeInactive = false) {
+  if constexpr (std::is_same_v<T, Transform>) QuarnEngine::Debug::LogWarning(TransformAddWarning);
+  return FindRoot<T>(core, objName, true, includeInactive);
 }
 template <ComponentType T, ComponentType C>
 Ref<T> FindOrAdd(const Ref<C>& core, std::string_view objName, bool includeInactive = false) {
-    return FindOrAdd<T>(Detail::ObjectOf(core), objName, includeInactive);
+  return FindOrAdd<T>(Detail::ObjectOf(core), objName, includeInactive);
 }
 
 // Root objects of a loaded scene in the engine's order.
 Ref<GameObject> FindRootGameObject(const QuarnEngine::Scene& scene, std::string_view name);
-std::vector<Ref<GameObject>> FindRootGameObjects(const QuarnEngine::Scene& scene, std::string_view name);
+std::vector<Ref<GameObject>> FindRootGameObjects(const QuarnEngine::Scene& scene,
+                                                 std::string_view name);
 
-// ============================================================================ creation and destruction
+// ============================================================================ creation and
+// destruction
 template <EngineObjectType T>
 Ref<T> Instantiate(const Ref<T>& obj) {
-    return QuarnEngine::Object::Instantiate(obj);
+  return QuarnEngine::Object::Instantiate(obj);
 }
 // Under parent's transform; local placement from the template (or world placement kept with
 // instanitateInWorldSpace).
 template <EngineObjectType T, ComponentType P>
 Ref<T> Instantiate(const Ref<T>& obj, const Ref<P>& parent, bool instanitateInWorldSpace = false) {
-    return QuarnEngine::Object::Instantiate(obj, parent->transform(), instanitateInWorldSpace);
+  return QuarnEngine::Object::Instantiate(obj, parent->transform(), instanitateInWorldSpace);
 }
 template <EngineObjectType T>
-Ref<T> Instantiate(const Ref<T>& obj, const QuarnEngine::Vector3& position, const QuarnEngine::Quaternion& quaternion) {
-    return QuarnEngine::Object::Instantiate(obj, position, quaternion);
+Ref<T> Instantiate(const Ref<T>& obj, const QuarnEngine::Vector3& position,
+                   const QuarnEngine::Quaternion& quaternion) {
+  return QuarnEngine::Object::Instantiate(obj, position, quaternion);
 }
 template <EngineObjectType T>
-Ref<T> Instantiate(const Ref<T>& obj, const QuarnEngine::Vector3& position, const QuarnEngine::Quaternion& quaternion,
-                   const Ref<Transform>& parent) {
-    return QuarnEngine::Object::Instantiate(obj, position, quaternion, parent);
+Ref<T> Instantiate(const Ref<T>& obj, const QuarnEngine::Vector3& position,
+                   const QuarnEngine::Quaternion& quaternion, const Ref<Transform>& parent) {
+  return QuarnEngine::Object::Instantiate(obj, position, quaternion, parent);
 }
 
 // Asks the engine to destroy obj after time seconds; false (never an exception) when the
@@ -188,110 +205,116 @@ Ref<T> Instantiate(const Ref<T>& obj, const QuarnEngine::Vector3& position, cons
 bool DestroyObject(const Ref<QuarnEngine::Object>& obj, float time = 0.0f) noexcept;
 template <EngineObjectType T>
 bool Destroy(const Ref<T>& obj, float time = 0.0f) noexcept {
-    return DestroyObject(Ref<QuarnEngine::Object>(obj), time);
+  return DestroyObject(Ref<QuarnEngine::Object>(obj), time);
 }
-inline bool DestroyGameObject(const Ref<GameObject>& obj) noexcept { return Destroy(obj); }
+inline bool DestroyGameObject(const Ref<GameObject>& obj) noexcept {
+  return Destroy(obj);
+}
 template <ComponentType T>
 bool DestroyGameObject(const Ref<T>& obj) noexcept {
-    try {
-        return Destroy(Detail::ObjectOf(obj));
-    } catch (...) {
-        return false;
-    }
+  try {
+    return Destroy(Detail::ObjectOf(obj));
+  } catch (...) {
+    return false;
+  }
 }
 
 // Destroys every direct child's object (count read once; destruction takes effect at the end
 // of the frame, so the indices stay valid).
 Ref<GameObject> DestroyChildren(const Ref<GameObject>& core);
-Ref<GameObject> DestroyChildrenWithCondition(const Ref<GameObject>& core, const System::Func<bool, Ref<Transform>>& condition);
+Ref<GameObject> DestroyChildrenWithCondition(const Ref<GameObject>& core,
+                                             const System::Func<bool, Ref<Transform>>& condition);
 template <ComponentType T>
 Ref<T> DestroyChildren(const Ref<T>& core) {
-    DestroyChildren(Detail::ObjectOf(core));
-    return core;
+  DestroyChildren(Detail::ObjectOf(core));
+  return core;
 }
 template <ComponentType T>
-Ref<T> DestroyChildrenWithCondition(const Ref<T>& core, const System::Func<bool, Ref<Transform>>& condition) {
-    DestroyChildrenWithCondition(Detail::ObjectOf(core), condition);
-    return core;
+Ref<T> DestroyChildrenWithCondition(const Ref<T>& core,
+                                    const System::Func<bool, Ref<Transform>>& condition) {
+  DestroyChildrenWithCondition(Detail::ObjectOf(core), condition);
+  return core;
 }
 
 // True when the object is missing or destroyed; never throws.
 template <class T>
 bool IsDestroy(const Ref<T>& component) noexcept {
-    try {
-        return !component;
-    } catch (...) {
-        return true;
-    }
+  try {
+    return !component;
+  } catch (...) {
+    return true;
+  }
 }
 
 template <EngineObjectType T>
 Ref<T> DonDestroyOnLoad(const Ref<T>& core) {
-    QuarnEngine::Object::DontDestroyOnLoad(core);
-    return core;
+  QuarnEngine::Object::DontDestroyOnLoad(core);
+  return core;
 }
 
 // Hands the object to the pooled object loader; null (nothing handed over) when it no longer
 // exists.
 Ref<GameObject> UnLoad(const Ref<GameObject>& core);
 Ref<GameObject> UnLoadChildren(const Ref<GameObject>& core);
-Ref<GameObject> UnLoadChildrenWithCondition(const Ref<GameObject>& core, const System::Func<bool, Ref<Transform>>& condition);
+Ref<GameObject> UnLoadChildrenWithCondition(const Ref<GameObject>& core,
+                                            const System::Func<bool, Ref<Transform>>& condition);
 template <ComponentType T>
 Ref<T> UnLoad(const Ref<T>& core) {
-    if (!core) return Ref<T>();
-    UnLoad(Detail::ObjectOf(core));
-    return core;
+  if (!core) return Ref<T>();
+  UnLoad(Detail::ObjectOf(core));
+  return core;
 }
 template <ComponentType T>
 Ref<T> UnLoadChildren(const Ref<T>& core) {
-    UnLoadChildren(Detail::ObjectOf(core));
-    return core;
+  UnLoadChildren(Detail::ObjectOf(core));
+  return core;
 }
 template <ComponentType T>
-Ref<T> UnLoadChildrenWithCondition(const Ref<T>& core, const System::Func<bool, Ref<Transform>>& condition) {
-    UnLoadChildrenWithCondition(Detail::ObjectOf(core), condition);
-    return core;
+Ref<T> UnLoadChildrenWithCondition(const Ref<T>& core,
+                                   const System::Func<bool, Ref<Transform>>& condition) {
+  UnLoadChildrenWithCondition(Detail::ObjectOf(core), condition);
+  return core;
 }
 
 // ============================================================================ properties
 inline Ref<GameObject> Layer(const Ref<GameObject>& core, int layer) {
-    core->SetLayer(layer);
-    return core;
+  core->SetLayer(layer);
+  return core;
 }
 inline Ref<GameObject> Layer(const Ref<GameObject>& core, std::string_view layerName) {
-    return Layer(core, QuarnEngine::LayerMask::NameToLayer(layerName));
+  return Layer(core, QuarnEngine::LayerMask::NameToLayer(layerName));
 }
 template <ComponentType T>
 Ref<T> Layer(const Ref<T>& core, int layer) {
-    Layer(Detail::ObjectOf(core), layer);
-    return core;
+  Layer(Detail::ObjectOf(core), layer);
+  return core;
 }
 template <ComponentType T>
 Ref<T> Layer(const Ref<T>& core, std::string_view layerName) {
-    Layer(Detail::ObjectOf(core), layerName);
-    return core;
+  Layer(Detail::ObjectOf(core), layerName);
+  return core;
 }
 inline Ref<GameObject> Tag(const Ref<GameObject>& core, std::string tag) {
-    core->SetTag(std::move(tag));
-    return core;
+  core->SetTag(std::move(tag));
+  return core;
 }
 template <ComponentType T>
 Ref<T> Tag(const Ref<T>& core, std::string tag) {
-    Detail::ObjectOf(core)->SetTag(std::move(tag));
-    return core;
+  Detail::ObjectOf(core)->SetTag(std::move(tag));
+  return core;
 }
 template <EngineObjectType T>
 Ref<T> SetName(const Ref<T>& core, std::string name) {
-    core->SetName(std::move(name));
-    return core;
+  core->SetName(std::move(name));
+  return core;
 }
 // True when the component's object belongs to no loaded scene (a template never placed).
 bool IsSceneObj(const Ref<QuarnEngine::MonoBehaviour>& mono);
 // Calls coreEvent with core when it is set; returns core.
 template <class T>
 T Core(T core, const System::Action<T>& coreEvent) {
-    if (coreEvent) coreEvent(core);
-    return core;
+  if (coreEvent) coreEvent(core);
+  return core;
 }
 
 }  // namespace TansyFrameWork::GameObjectExtension

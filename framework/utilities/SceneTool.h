@@ -26,53 +26,61 @@ namespace TansyFrameWork {
 // Threads: loads, routines and callbacks on the main thread; only subscribing to and
 // unsubscribing from the two events may happen on any thread.
 class SceneTool {
-public:
-    using ProgressEvent = AtomicHandlerList<System::Action<float>>;
-    using SucceedEvent = AtomicHandlerList<System::Action<>>;
-    using Operation = std::shared_ptr<QuarnEngine::AsyncOperation>;
+ public:
+  using ProgressEvent = AtomicHandlerList<System::Action<float>>;
+  using SucceedEvent = AtomicHandlerList<System::Action<>>;
+  using Operation = std::shared_ptr<QuarnEngine::AsyncOperation>;
 
-    SceneTool() = delete;
+  SceneTool() = delete;
 
-    // Raised with every progress value a progress or held-activation routine reports.
-    static ProgressEvent& LoadingScene();
-    // Raised once by a routine when its load has finished.
-    static SucceedEvent& LoadSceneSucceed();
-    // The bundle scene tool (made at first use with no project name).
-    static ::KilnABManager::KilnABManagerSceneTool& KilnABManager();
+  // Raised with every progress value a progress or held-activation routine reports.
+  static ProgressEvent& LoadingScene();
+  // Raised once by a routine when its load has finished.
+  static SucceedEvent& LoadSceneSucceed();
+  // The bundle scene tool (made at first use with no project name).
+  static ::KilnABManager::KilnABManagerSceneTool& KilnABManager();
 
-    static void LoadScene(std::string_view sceneName, QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
-    static void LoadScene(int sceneIndex, QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
+  static void LoadScene(std::string_view sceneName,
+                        QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
+  static void LoadScene(int sceneIndex,
+                        QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
 
-    // Start the engine's asynchronous load now; a load the engine refuses (unknown scene,
-    // logged by the engine) gives an empty routine.
-    static QuarnEngine::Routine LoadSceneAsync(std::string_view sceneName, System::Action<float> loadingCallBack = {},
-                                               QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
-    static QuarnEngine::Routine LoadSceneAsync(int sceneIndex, System::Action<float> loadingCallBack = {},
-                                               QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
-    // Progress routine over an operation the caller started (null: an empty routine).
-    static QuarnEngine::Routine LoadSceneAsync(Operation asyncOperation, System::Action<float> loadingCallBack = {});
-    // Progress routine over the bundle manager's scene request, reading the request's progress.
-    static QuarnEngine::Routine LoadSceneAsync(std::shared_ptr<::KilnABManager::LoadSceneRequest> asyncOperation,
-                                               System::Action<float> loadingCallBack = {});
+  // Start the engine's asynchronous load now; a load the engine refuses (unknown scene,
+  // logged by the engine) gives an empty routine.
+  static QuarnEngine::Routine LoadSceneAsync(
+      std::string_view sceneName, System::Action<float> loadingCallBack = {},
+      QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
+  static QuarnEngine::Routine LoadSceneAsync(
+      int sceneIndex, System::Action<float> loadingCallBack = {},
+      QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
+  // Progress routine over an operation the caller started (null: an empty routine).
+  static QuarnEngine::Routine LoadSceneAsync(Operation asyncOperation,
+                                             System::Action<float> loadingCallBack = {});
+  // Progress routine over the bundle manager's scene request, reading the request's progress.
+  static QuarnEngine::Routine LoadSceneAsync(
+      std::shared_ptr<::KilnABManager::LoadSceneRequest> asyncOperation,
+      System::Action<float> loadingCallBack = {});
 
-    static QuarnEngine::Routine LoadSceneAsyncWithAllowSceneActive(std::string_view sceneName,
-                                                                   System::Action<Operation> onCompleted = {},
-                                                                   System::Action<float> loadingCallBack = {},
-                                                                   QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
-    static QuarnEngine::Routine LoadSceneAsyncWithAllowSceneActive(int sceneIndex, System::Action<Operation> onCompleted = {},
-                                                                   System::Action<float> loadingCallBack = {},
-                                                                   QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
-    static QuarnEngine::Routine LoadSceneAsyncWithAllowSceneActive(Operation asyncOperation,
-                                                                   System::Action<Operation> onCompleted = {},
-                                                                   System::Action<float> loadingCallBack = {});
+  static QuarnEngine::Routine LoadSceneAsyncWithAllowSceneActive(
+      std::string_view sceneName, System::Action<Operation> onCompleted = {},
+      System::Action<float> loadingCallBack = {},
+      QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
+  static QuarnEngine::Routine LoadSceneAsyncWithAllowSceneActive(
+      int sceneIndex, System::Action<Operation> onCompleted = {},
+      System::Action<float> loadingCallBack = {},
+      QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
+  static QuarnEngine::Routine LoadSceneAsyncWithAllowSceneActive(
+      Operation asyncOperation, System::Action<Operation> onCompleted = {},
+      System::Action<float> loadingCallBack = {});
 
-    // Returns at once. A scene of that name already loaded or loading: onFinish runs inside the
-    // call and nothing is loaded. Otherwise the load starts and its progress routine runs on the
-    // frame hub; onFinish runs when it has ended. An error while it runs (a failing callback)
-    // ends it without onFinish and reaches the engine's log; so does a load the engine refuses.
-    static void LoadSceneAsyncSafe(std::string_view sceneName, System::Action<float> loadingCallBack = {},
-                                   System::Action<> onFinish = {},
-                                   QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
+  // Returns at once. A scene of that name already loaded or loading: onFinish runs inside the
+  // call and nothing is loaded. Otherwise the load starts and its progress routine runs on the
+  // frame hub; onFinish runs when it has ended. An error while it runs (a failing callback)
+  // ends it without onFinish and reaches the engine's log; so does a load the engine refuses.
+  static void LoadSceneAsyncSafe(
+      std::string_view sceneName, System::Action<float> loadingCallBack = {},
+      System::Action<> onFinish = {},
+      QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
 };
 
 }  // namespace TansyFrameWork

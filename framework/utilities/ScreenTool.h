@@ -9,19 +9,19 @@ namespace TansyFrameWork {
 
 // Main thread (engine calls).
 class ScreenTool {
-public:
-    ScreenTool() = delete;
+ public:
+  ScreenTool() = delete;
 
-    // Sent after SetFullScreen and SetResolution.
-    static EasyEvent<>& OnScreenChanged();
-    // Sent after SetvSyncCount.
-    static EasyEvent<>& OnvSyncChanged();
+  // Sent after SetFullScreen and SetResolution.
+  static EasyEvent<>& OnScreenChanged();
+  // Sent after SetvSyncCount.
+  static EasyEvent<>& OnvSyncChanged();
 
-    static void SetFullScreen(bool active);
-    static QuarnEngine::FullScreenMode GetScreenMode();
-    static void SetResolution(int width, int height, bool fullScreen);
-    // Frames per vertical blank.
-    static void SetvSyncCount(int count);
+  static void SetFullScreen(bool active);
+  static QuarnEngine::FullScreenMode GetScreenMode();
+  static void SetResolution(int width, int height, bool fullScreen);
+  // Frames per vertical blank.
+  static void SetvSyncCount(int count);
 };
 
 }  // namespace TansyFrameWork

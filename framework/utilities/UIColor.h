@@ -14,32 +14,32 @@ namespace TansyFrameWork {
 
 // Main thread.
 class UIColor : public YMonoBehaviour {
-    SYSTEM_TYPE(UIColor, "TansyFrameWork.UIColor")
+  SYSTEM_TYPE(UIColor, "TansyFrameWork.UIColor")
 
-public:
-    static constexpr const char* NoGraphicMessage = "使用该组件必须存在于具备派生自Graphic的组件";
+ public:
+  static constexpr const char* NoGraphicMessage = "使用该组件必须存在于具备派生自Graphic的组件";
 
-    // The graphic kept once found; asks the own object again while there is none.
-    QuarnEngine::Ref<QuarnEngine::UI::Graphic> graphic();
+  // The graphic kept once found; asks the own object again while there is none.
+  QuarnEngine::Ref<QuarnEngine::UI::Graphic> graphic();
 
-    // By exact lower-case name ("red", "green", "blue", "white", "black", "cyan", "yellow",
-    // "gray", "grey"; alpha 1); another name changes nothing. Without a graphic throws
-    // System::InvalidOperationException with NoGraphicMessage.
-    void SetGraphicColor(std::string_view color);
-    void Red() { SetGraphicColor("red"); }
-    void Green() { SetGraphicColor("green"); }
-    void Blue() { SetGraphicColor("blue"); }
-    void White() { SetGraphicColor("white"); }
-    void Black() { SetGraphicColor("black"); }
-    void Cyan() { SetGraphicColor("cyan"); }
-    void Yellow() { SetGraphicColor("yellow"); }
-    void Gray() { SetGraphicColor("gray"); }
-    void Grey() { SetGraphicColor("grey"); }
-    // The colour unchanged; without a graphic throws System::NullReferenceException.
-    void Set(const QuarnEngine::Color& color);
+  // By exact lower-case name ("red", "green", "blue", "white", "black", "cyan", "yellow",
+  // "gray", "grey"; alpha 1); another name changes nothing. Without a graphic throws
+  // System::InvalidOperationException with NoGraphicMessage.
+  void SetGraphicColor(std::string_view color);
+  void Red() { SetGraphicColor("red"); }
+  void Green() { SetGraphicColor("green"); }
+  void Blue() { SetGraphicColor("blue"); }
+  void White() { SetGraphicColor("white"); }
+  void Black() { SetGraphicColor("black"); }
+  void Cyan() { SetGraphicColor("cyan"); }
+  void Yellow() { SetGraphicColor("yellow"); }
+  void Gray() { SetGraphicColor("gray"); }
+  void Grey() { SetGraphicColor("grey"); }
+  // The colour unchanged; without a graphic throws System::NullReferenceException.
+  void Set(const QuarnEngine::Color& color);
 
-private:
-    QuarnEngine::Ref<QuarnEngine::UI::Graphic> _graphic;
+ private:
+  QuarnEngine::Ref<QuarnEngine::UI::Graphic> _graphic;
 };
 
 }  // namespace TansyFrameWork

@@ -23,12 +23,14 @@ namespace QuarnEngine {
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kColumns = 12;   // across the course
-constexpr int kRows = 160;     // along it
+constexpr int kColumns = 12;  // across the course
+constexpr int kRows = 160;    // along it
 constexpr float kCell = 1.0f;
 
 // Height of the course: a steady descent along z with gentle waves across it.
-float CourseHeight(float x, float z) { return -0.15f * z + 0.25f * std::sin(0.7f * z) + 0.1f * std::cos(1.3f * x); }
+float CourseHeight(float x, float z) {
+  return -0.15f * z + 0.25f * std::sin(0.7f * z) + 0.1f * std::cos(1.3f * x);
+}
 
 void CourseMesh(std::vector<Vector3>& vertices, std::vector<int32_t>& triangles) {
   for (int r = 0; r <= kRows; ++r) {
@@ -53,7 +55,9 @@ Vector3 BoxPosition(int i) {
   return Vector3(side * (kColumns / 2 + 2.0f + (i % 5)), CourseHeight(0, z), z);
 }
 
-Vector3 BallStart(int i) { return Vector3(-4.0f + i, CourseHeight(-4.0f + i, 1.0f) + 0.6f, 1.0f); }
+Vector3 BallStart(int i) {
+  return Vector3(-4.0f + i, CourseHeight(-4.0f + i, 1.0f) + 0.6f, 1.0f);
+}
 
 // The scene through the engine's components.
 struct EngineCourse {
@@ -90,7 +94,8 @@ struct EngineCourse {
     int rolling = 0;
     for (size_t i = 0; i < balls.size(); ++i) {
       Vector3 p = balls[i]->position();
-      if (p.z > kRows * kCell - 2 || p.y < CourseHeight(p.x, p.z) - 2 || std::fabs(p.x) > kColumns / 2) {
+      if (p.z > kRows * kCell - 2 || p.y < CourseHeight(p.x, p.z) - 2 ||
+          std::fabs(p.x) > kColumns / 2) {
         balls[i]->SetPosition(BallStart(static_cast<int>(i)));
         balls[i]->SetVelocity(Vector3::zero());
       }
@@ -178,9 +183,11 @@ void BM_LibraryStep_9Balls200Boxes(benchmark::State& state) {
     if (++frames % 25 == 0) {
       for (size_t i = 0; i < balls.size(); ++i) {
         btVector3 p = balls[i]->getWorldTransform().getOrigin();
-        if (p.z() > kRows * kCell - 2 || p.y() < CourseHeight(p.x(), p.z()) - 2 || std::fabs(p.x()) > kColumns / 2) {
+        if (p.z() > kRows * kCell - 2 || p.y() < CourseHeight(p.x(), p.z()) - 2 ||
+            std::fabs(p.x()) > kColumns / 2) {
           Vector3 s = BallStart(static_cast<int>(i));
-          balls[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(s.x, s.y, s.z)));
+          balls[i]->setWorldTransform(
+              btTransform(btQuaternion::getIdentity(), btVector3(s.x, s.y, s.z)));
           balls[i]->setLinearVelocity(btVector3(0, 0, 0));
           balls[i]->activate(true);
         }

@@ -14,7 +14,8 @@
 namespace {
 
 std::string BenchFolder(const char* name) {
-  auto folder = std::filesystem::temp_directory_path() / ("quarn-bench-" + std::to_string(::getpid()) + "-" + name);
+  auto folder = std::filesystem::temp_directory_path() /
+                ("quarn-bench-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder.string();
@@ -60,7 +61,8 @@ BENCHMARK(BM_SaveThousandChanges);
 void BM_RewriteWholeFile(benchmark::State& state) {
   std::string folder = BenchFolder("file");
   std::string text;
-  for (int i = 0; i < 1000; ++i) text += "\"key" + std::to_string(i) + "\": \"" + std::string(64, 'v') + "\",\n";
+  for (int i = 0; i < 1000; ++i)
+    text += "\"key" + std::to_string(i) + "\": \"" + std::string(64, 'v') + "\",\n";
   for (auto _ : state) System::IO::File::WriteAllText(folder + "/prefs.json", text);
   std::filesystem::remove_all(folder);
 }

@@ -22,7 +22,8 @@ void BM_TweenFloats(benchmark::State& state) {
   std::vector<float> values(kTweens, 0.0f);
   for (int i = 0; i < kTweens; ++i) {
     float* v = &values[static_cast<size_t>(i)];
-    Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 10.0f, 1.0f + 0.001f * static_cast<float>(i))
+    Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 10.0f,
+               1.0f + 0.001f * static_cast<float>(i))
         .SetLoops(-1, LoopType::Yoyo)
         .SetUpdate(UpdateType::Manual);
   }
@@ -44,7 +45,8 @@ void BM_PlainEasedLerp(benchmark::State& state) {
     double position = 0.0;
   };
   std::vector<Plain> plain(kTweens);
-  for (int i = 0; i < kTweens; ++i) plain[static_cast<size_t>(i)].duration = 1.0f + 0.001f * static_cast<float>(i);
+  for (int i = 0; i < kTweens; ++i)
+    plain[static_cast<size_t>(i)].duration = 1.0f + 0.001f * static_cast<float>(i);
   for (auto _ : state) {
     for (auto& p : plain) {
       p.position += kFrame;
@@ -74,7 +76,9 @@ void BM_TransformTweensAndSequences(benchmark::State& state) {
           .SetLoops(-1, LoopType::Yoyo)
           .SetUpdate(UpdateType::Manual);
     } else {
-      Tweens::Move(t, Vector3(5.0f, 0.0f, 1.0f), 2.0f).SetLoops(-1, LoopType::Yoyo).SetUpdate(UpdateType::Manual);
+      Tweens::Move(t, Vector3(5.0f, 0.0f, 1.0f), 2.0f)
+          .SetLoops(-1, LoopType::Yoyo)
+          .SetUpdate(UpdateType::Manual);
     }
   }
   for (auto _ : state) Tweens::ManualUpdate(kFrame, kFrame);

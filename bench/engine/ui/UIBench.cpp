@@ -132,7 +132,8 @@ void BM_PlainRectContains2000(benchmark::State& state) {
   const float py = 960.0f;
   for (auto _ : state) {
     int hits = 0;
-    for (const Box& b : boxes) hits += (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1) ? 1 : 0;
+    for (const Box& b : boxes)
+      hits += (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1) ? 1 : 0;
     benchmark::DoNotOptimize(hits);
   }
   Widgets(state);

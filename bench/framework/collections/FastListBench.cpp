@@ -11,73 +11,73 @@ namespace {
 constexpr int kItems = 1024;
 
 void BM_FastListAdd(benchmark::State& state) {
-    TansyFrameWork::FastList<int> list;
-    for (auto _ : state) {
-        for (int i = 0; i < kItems; ++i) list.Add(i);
-        benchmark::DoNotOptimize(list.Items().data());
-        list.Clear();
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
+  TansyFrameWork::FastList<int> list;
+  for (auto _ : state) {
+    for (int i = 0; i < kItems; ++i) list.Add(i);
+    benchmark::DoNotOptimize(list.Items().data());
+    list.Clear();
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
 }
 
 void BM_VectorAdd(benchmark::State& state) {
-    std::vector<int> list;
-    for (auto _ : state) {
-        for (int i = 0; i < kItems; ++i) list.push_back(i);
-        benchmark::DoNotOptimize(list.data());
-        list.clear();
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
+  std::vector<int> list;
+  for (auto _ : state) {
+    for (int i = 0; i < kItems; ++i) list.push_back(i);
+    benchmark::DoNotOptimize(list.data());
+    list.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
 }
 
 void BM_FastListRemoveAt(benchmark::State& state) {
-    TansyFrameWork::FastList<int> list;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < kItems; ++i) list.Add(i);
-        state.ResumeTiming();
-        for (int i = kItems; i > 0; --i) list.RemoveAt((i * 7) % i);
-        benchmark::DoNotOptimize(list.Count());
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
+  TansyFrameWork::FastList<int> list;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kItems; ++i) list.Add(i);
+    state.ResumeTiming();
+    for (int i = kItems; i > 0; --i) list.RemoveAt((i * 7) % i);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
 }
 
 void BM_VectorRemoveAt(benchmark::State& state) {
-    std::vector<int> list;
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < kItems; ++i) list.push_back(i);
-        state.ResumeTiming();
-        for (int i = kItems; i > 0; --i) {
-            auto index = static_cast<size_t>((i * 7) % i);
-            list[index] = list.back();
-            list.pop_back();
-        }
-        benchmark::DoNotOptimize(list.size());
+  std::vector<int> list;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < kItems; ++i) list.push_back(i);
+    state.ResumeTiming();
+    for (int i = kItems; i > 0; --i) {
+      auto index = static_cast<size_t>((i * 7) % i);
+      list[index] = list.back();
+      list.pop_back();
     }
-    state.SetItemsProcessed(state.iterations() * kItems);
+    benchmark::DoNotOptimize(list.size());
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
 }
 
 void BM_FastListIterate(benchmark::State& state) {
-    TansyFrameWork::FastList<int> list;
-    for (int i = 0; i < kItems; ++i) list.Add(i);
-    for (auto _ : state) {
-        long long sum = 0;
-        for (int v : list) sum += v;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
+  TansyFrameWork::FastList<int> list;
+  for (int i = 0; i < kItems; ++i) list.Add(i);
+  for (auto _ : state) {
+    long long sum = 0;
+    for (int v : list) sum += v;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
 }
 
 void BM_VectorIterate(benchmark::State& state) {
-    std::vector<int> list;
-    for (int i = 0; i < kItems; ++i) list.push_back(i);
-    for (auto _ : state) {
-        long long sum = 0;
-        for (int v : list) sum += v;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
+  std::vector<int> list;
+  for (int i = 0; i < kItems; ++i) list.push_back(i);
+  for (auto _ : state) {
+    long long sum = 0;
+    for (int v : list) sum += v;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
 }
 
 }  // namespace

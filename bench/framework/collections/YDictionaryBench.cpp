@@ -10,43 +10,43 @@ namespace {
 constexpr int kKeys = 1024;
 
 void BM_YDictionaryInsert(benchmark::State& state) {
-    for (auto _ : state) {
-        TansyFrameWork::YDictionary<int, int> d;
-        for (int i = 0; i < kKeys; ++i) d.Add(i * 7, i);
-        benchmark::DoNotOptimize(d.Count());
-    }
-    state.SetItemsProcessed(state.iterations() * kKeys);
+  for (auto _ : state) {
+    TansyFrameWork::YDictionary<int, int> d;
+    for (int i = 0; i < kKeys; ++i) d.Add(i * 7, i);
+    benchmark::DoNotOptimize(d.Count());
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
 void BM_UnorderedMapInsert(benchmark::State& state) {
-    for (auto _ : state) {
-        std::unordered_map<int, int> d;
-        for (int i = 0; i < kKeys; ++i) d.emplace(i * 7, i);
-        benchmark::DoNotOptimize(d.size());
-    }
-    state.SetItemsProcessed(state.iterations() * kKeys);
+  for (auto _ : state) {
+    std::unordered_map<int, int> d;
+    for (int i = 0; i < kKeys; ++i) d.emplace(i * 7, i);
+    benchmark::DoNotOptimize(d.size());
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
 void BM_YDictionaryLookup(benchmark::State& state) {
-    TansyFrameWork::YDictionary<int, int> d;
-    for (int i = 0; i < kKeys; ++i) d.Add(i * 7, i);
-    for (auto _ : state) {
-        long long sum = 0;
-        for (int i = 0; i < kKeys; ++i) sum += d[i * 7];
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kKeys);
+  TansyFrameWork::YDictionary<int, int> d;
+  for (int i = 0; i < kKeys; ++i) d.Add(i * 7, i);
+  for (auto _ : state) {
+    long long sum = 0;
+    for (int i = 0; i < kKeys; ++i) sum += d[i * 7];
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
 void BM_UnorderedMapLookup(benchmark::State& state) {
-    std::unordered_map<int, int> d;
-    for (int i = 0; i < kKeys; ++i) d.emplace(i * 7, i);
-    for (auto _ : state) {
-        long long sum = 0;
-        for (int i = 0; i < kKeys; ++i) sum += d.at(i * 7);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kKeys);
+  std::unordered_map<int, int> d;
+  for (int i = 0; i < kKeys; ++i) d.emplace(i * 7, i);
+  for (auto _ : state) {
+    long long sum = 0;
+    for (int i = 0; i < kKeys; ++i) sum += d.at(i * 7);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 namespace FrameworkBench {
 
 inline std::atomic<long long>& Allocations() {
-    static std::atomic<long long> count{0};
-    return count;
+  static std::atomic<long long> count{0};
+  return count;
 }
 
 }  // namespace FrameworkBench

@@ -13,57 +13,62 @@
 // The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    FrameworkBench::Allocations().fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
+  FrameworkBench::Allocations().fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
 struct Counter {
-    long long sum = 0;
-    void On(int v) { sum += v; }
+  long long sum = 0;
+  void On(int v) { sum += v; }
 };
 
 void BM_EasyEventSend(benchmark::State& state) {
-    TansyFrameWork::EasyEvent<int> e;
-    std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
-    for (auto& c : counters) e.RegisterEvent({&c, &Counter::On});
-    int value = 1;
-    long long before = FrameworkBench::Allocations().load();
-    for (auto _ : state) {
-        e.SendEvent(value);
-        benchmark::ClobberMemory();
-    }
-    long long allocations = FrameworkBench::Allocations().load() - before;
-    state.counters["allocs_per_send"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+  TansyFrameWork::EasyEvent<int> e;
+  std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
+  for (auto& c : counters) e.RegisterEvent({&c, &Counter::On});
+  int value = 1;
+  long long before = FrameworkBench::Allocations().load();
+  for (auto _ : state) {
+    e.SendEvent(value);
+    benchmark::ClobberMemory();
+  }
+  long long allocations = FrameworkBench::Allocations().load() - before;
+  state.counters["allocs_per_send"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                         static_cast<double>(state.iterations()));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_EasyEventSendLambdas(benchmark::State& state) {
-    TansyFrameWork::EasyEvent<int> e;
-    std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
-    for (auto& c : counters) e.RegisterEvent([&c](int v) { c.On(v); });
-    int value = 1;
-    for (auto _ : state) {
-        e.SendEvent(value);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+  TansyFrameWork::EasyEvent<int> e;
+  std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
+  for (auto& c : counters) e.RegisterEvent([&c](int v) { c.On(v); });
+  int value = 1;
+  for (auto _ : state) {
+    e.SendEvent(value);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_StdFunctionLoop(benchmark::State& state) {
-    std::vector<std::function<void(int)>> handlers;
-    std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
-    for (auto& c : counters) handlers.emplace_back([&c](int v) { c.On(v); });
-    int value = 1;
-    for (auto _ : state) {
-        for (const auto& h : handlers) h(value);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::vector<std::function<void(int)>> handlers;
+  std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
+  for (auto& c : counters) handlers.emplace_back([&c](int v) { c.On(v); });
+  int value = 1;
+  for (auto _ : state) {
+    for (const auto& h : handlers) h(value);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 }  // namespace

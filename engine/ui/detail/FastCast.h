@@ -72,11 +72,13 @@ T* FastCast(From* object) {
   std::ptrdiff_t offset;
   if (!cache->Find(type, offset)) {
     T* cast = dynamic_cast<T*>(object);
-    offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : CastCache::kNone;
+    offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object)
+                  : CastCache::kNone;
     cache->Insert(type, offset);
   }
   if (offset == CastCache::kNone) return nullptr;
-  return reinterpret_cast<T*>(reinterpret_cast<char*>(const_cast<std::remove_const_t<From>*>(object)) + offset);
+  return reinterpret_cast<T*>(
+      reinterpret_cast<char*>(const_cast<std::remove_const_t<From>*>(object)) + offset);
 }
 
 }  // namespace QuarnEngine::UIDetail

@@ -79,6 +79,8 @@ inline std::string EncodeUtf8(const std::vector<char32_t>& cps) {
 }
 
 // Code units of the runtime's strings (UTF-16) a code point takes.
-inline size_t Utf16Units(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
+inline size_t Utf16Units(char32_t cp) {
+  return cp >= 0x10000 ? 2 : 1;
+}
 
 }  // namespace QuarnEngine::UIDetail

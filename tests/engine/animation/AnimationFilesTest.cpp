@@ -27,7 +27,8 @@ class AnimationFilesTest : public Testing::EngineTest {
 };
 
 TEST_F(AnimationFilesTest, ControllersAndClipsLoadAsResources) {
-  Write("Anim/Claim.anim.json", R"({"length": 0.5, "events": [{"time": 0.25, "functionName": "OnCoin"}]})");
+  Write("Anim/Claim.anim.json",
+        R"({"length": 0.5, "events": [{"time": 0.25, "functionName": "OnCoin"}]})");
   Write("Anim/Pig.controller.json", R"({
     "parameters": [{"name": "Claim", "type": "Trigger"}, {"name": "Speed", "type": "Float", "default": 2.5}],
     "layers": [{"name": "Base Layer", "defaultState": "Idle", "states": [
@@ -52,7 +53,8 @@ TEST_F(AnimationFilesTest, ControllersAndClipsLoadAsResources) {
 }
 
 TEST_F(AnimationFilesTest, MalformedControllerIsLoggedAndGivesNull) {
-  Write("Anim/Bad.controller.json", R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "B",
+  Write("Anim/Bad.controller.json",
+        R"({"layers": [{"states": [{"name": "A", "transitions": [{"to": "B",
     "conditions": [{"mode": "Sometimes", "parameter": "x"}]}]}]}]})");
   EXPECT_FALSE(Resources::Load<AnimatorController>("Anim/Bad"));
   EXPECT_TRUE(HasLog(LogType::Error, "unknown condition mode \"Sometimes\""));
@@ -64,7 +66,8 @@ TEST_F(AnimationFilesTest, MalformedControllerIsLoggedAndGivesNull) {
 TEST_F(AnimationFilesTest, PrefabFieldsReachTheComponents) {
   Write("Anim/Spin.anim.json", R"({"length": 2, "loop": true})");
   Write("Anim/Simple.controller.json", R"({"layers": [{"states": [{"name": "Only"}]}]})");
-  Write("Effect/GameWin.prefab.json", R"({"name": "GameWin", "children": [{"name": "Fx", "components": [
+  Write("Effect/GameWin.prefab.json",
+        R"({"name": "GameWin", "children": [{"name": "Fx", "components": [
       {"type": "ParticleSystem", "fields": {"duration": 2, "loop": false, "playOnAwake": false,
         "rateOverTime": 4, "simulationSpeed": 0.5, "bursts": [{"time": 0, "count": 12}]}},
       {"type": "Animator", "fields": {"controller": {"resource": "Anim/Simple"}, "speed": 2}},

@@ -29,8 +29,9 @@ TEST(AnimationCurveTest, WrapModesBeforeAndAfter) {
     float expected;
   };
   const Case cases[] = {
-      {WrapMode::ClampForever, 3.0f, 1.0f}, {WrapMode::Clamp, -1.0f, 0.0f},   {WrapMode::Loop, 3.0f, 0.5f},
-      {WrapMode::Loop, -0.5f, 0.75f},       {WrapMode::PingPong, 3.0f, 0.5f}, {WrapMode::PingPong, 4.5f, 0.25f},
+      {WrapMode::ClampForever, 3.0f, 1.0f}, {WrapMode::Clamp, -1.0f, 0.0f},
+      {WrapMode::Loop, 3.0f, 0.5f},         {WrapMode::Loop, -0.5f, 0.75f},
+      {WrapMode::PingPong, 3.0f, 0.5f},     {WrapMode::PingPong, 4.5f, 0.25f},
       {WrapMode::PingPong, -0.5f, 0.25f},
   };
   for (const auto& k : cases) {

@@ -12,11 +12,11 @@ void from_json(const nlohmann::json& data, GameConfig& config) {
 }
 
 void RegisterAssetTestTypes() {
-  ComponentRegistry::Register<Spinner>("Spinner", Field("speed", &Spinner::speed), Field("count", &Spinner::count),
-                                       Field("label", &Spinner::label), Field("axis", &Spinner::axis),
-                                       Field("tint", &Spinner::tint), Field("mode", &Spinner::mode),
-                                       Field("target", &Spinner::target), Field("partner", &Spinner::partner),
-                                       Field("items", &Spinner::items));
+  ComponentRegistry::Register<Spinner>(
+      "Spinner", Field("speed", &Spinner::speed), Field("count", &Spinner::count),
+      Field("label", &Spinner::label), Field("axis", &Spinner::axis), Field("tint", &Spinner::tint),
+      Field("mode", &Spinner::mode), Field("target", &Spinner::target),
+      Field("partner", &Spinner::partner), Field("items", &Spinner::items));
   RegisterDataAsset<GameConfig>("GameConfig");
 }
 

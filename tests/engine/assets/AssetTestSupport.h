@@ -49,7 +49,9 @@ class Spinner : public MonoBehaviour {
   void Start() override { ++startCalls; }
 
  protected:
-  void RemapReferences(const CloneMap& map) override { ComponentRegistry::RemapReferences(*this, map); }
+  void RemapReferences(const CloneMap& map) override {
+    ComponentRegistry::RemapReferences(*this, map);
+  }
 };
 
 // A data asset with value fields (copied deeply by Instantiate).

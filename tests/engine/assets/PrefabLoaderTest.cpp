@@ -82,7 +82,8 @@ TEST_F(PrefabLoaderTest, InstantiateCopiesTheTreeAndRepointsInnerReferences) {
   Ref<Spinner> main = copy->GetComponent<Spinner>();
   Ref<Spinner> inner = Child(copy, "Visual")->GetComponent<Spinner>();
   EXPECT_EQ(main->awakeCalls, 1);
-  EXPECT_TRUE(main->targetSetAtAwake && main->partnerSetAtAwake) << "references are set before Awake";
+  EXPECT_TRUE(main->targetSetAtAwake && main->partnerSetAtAwake)
+      << "references are set before Awake";
   EXPECT_EQ(main->target, Child(copy, "Visual/Shadow")->transform());
   EXPECT_EQ(main->partner, inner);
   EXPECT_EQ(inner->partner, main);
@@ -130,7 +131,7 @@ TEST_F(PrefabLoaderTest, FaultsAreLoggedAndTheRestIsBuilt) {
   Ref<GameObject> faulty = PrefabLoader::Load("Faulty");
   ASSERT_TRUE(faulty);
   ExpectLog("unknown component type 'NoSuchComponent'");
-  ExpectLog("Faulty:Spinner.speed");          // a text where a number belongs
+  ExpectLog("Faulty:Spinner.speed");  // a text where a number belongs
   ExpectLog("Spinner has no registered field 'colour'");
   ExpectLog("no object at \"Faulty/Missing\"");
   ASSERT_EQ(faulty->GetComponents<Spinner>().size(), 1u);
@@ -160,7 +161,8 @@ TEST_F(PrefabLoaderTest, APrefabNamingItselfDoesNotRecurse) {
   auto& items = loop->GetComponent<Spinner>()->items;
   ASSERT_EQ(items.size(), 2u);
   EXPECT_TRUE(items[0].IsEmpty());
-  EXPECT_EQ(items[1], PrefabLoader::Load("Other")) << "a reference to another prefab is its template";
+  EXPECT_EQ(items[1], PrefabLoader::Load("Other"))
+      << "a reference to another prefab is its template";
 }
 
 }  // namespace

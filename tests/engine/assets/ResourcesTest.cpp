@@ -44,7 +44,8 @@ TEST_F(ResourcesTest, MissingWrongKindAndUnsafePathsGiveNull) {
   ExpectNoErrors();
 
   // Paths that leave the Resources folder are refused even when the file exists.
-  for (const char* path : {"../Scenes/BuildSettings", "/etc/hostname", "Table/../../Scenes/Level1", ""}) {
+  for (const char* path :
+       {"../Scenes/BuildSettings", "/etc/hostname", "Table/../../Scenes/Level1", ""}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(Resources::Load<TextAsset>(path));
   }
@@ -58,7 +59,8 @@ TEST_F(ResourcesTest, DataAssetsReadTheirFieldsThroughTheRegisteredReader) {
   EXPECT_EQ(config->lives, 5);
   EXPECT_EQ(config->title, "Rolling");
   EXPECT_EQ(config->levels, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(RefCast<GameConfig>(Resources::Load("Configs/Game")), config) << "the file's $type makes the kind";
+  EXPECT_EQ(RefCast<GameConfig>(Resources::Load("Configs/Game")), config)
+      << "the file's $type makes the kind";
   EXPECT_EQ(RefCast<ScriptableObject>(Resources::Load<ScriptableObject>("Configs/Game")), config);
 
   // Without "$type" the asked type decides.

@@ -95,7 +95,8 @@ TEST_F(SceneLoaderTest, MissingOrMalformedSceneFilesFailWithALog) {
   SceneManager::LoadScene("Missing");
   StepFrame();
   ExpectLog("Scenes/Missing.scene.json' does not exist");
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene") << "the failed load changed nothing";
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene")
+      << "the failed load changed nothing";
 
   std::string root = UseScratchContent();
   System::IO::Directory::CreateDirectory(root + "/Scenes");
@@ -109,7 +110,8 @@ TEST_F(SceneLoaderTest, MissingOrMalformedSceneFilesFailWithALog) {
 
   System::IO::File::WriteAllText(root + "/Scenes/BuildSettings.json", R"({"scenes": ["Ok", 3]})");
   EXPECT_FALSE(SceneLoader::ReadBuildSettings());
-  EXPECT_EQ(SceneManager::buildScenes(), std::vector<std::string>{"Bad"}) << "a bad list changes nothing";
+  EXPECT_EQ(SceneManager::buildScenes(), std::vector<std::string>{"Bad"})
+      << "a bad list changes nothing";
 }
 
 }  // namespace

@@ -204,7 +204,8 @@ QuarnTask<int> After(int frames, int value) {
 }
 
 TEST_F(QuarnTaskTest, WhenAllAndWhenAny) {
-  QuarnTask<std::vector<int>> all = Async::WhenAll(std::vector<QuarnTask<int>>{After(3, 1), After(1, 2), After(2, 3)});
+  QuarnTask<std::vector<int>> all =
+      Async::WhenAll(std::vector<QuarnTask<int>>{After(3, 1), After(1, 2), After(2, 3)});
   QuarnTask<int> any = Async::WhenAny(After(3, 0), After(1, 0), After(2, 0));
   StepFrame();
   EXPECT_EQ(any.GetResult(), 1);

@@ -68,7 +68,8 @@ TEST_F(AudioClipTest, MalformedFilesGiveNullWithAReason) {
   };
   std::vector<Case> cases;
   cases.push_back({"empty", {}, "unknown sound format"});
-  cases.push_back({"not riff", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "unknown sound format"});
+  cases.push_back(
+      {"not riff", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}, "unknown sound format"});
   {
     auto b = good;
     b.resize(20);  // header cut inside the format chunk
@@ -133,7 +134,8 @@ TEST_F(AudioClipTest, ClipsLoadFromFilesAndThroughResources) {
   fs::create_directories(root / "Resources" / "Audio");
   const auto bytes = MakeWav16(std::vector<int16_t>(4410, 0), 1, 44100);
   std::ofstream(root / "Resources" / "Audio" / "ui_Click.wav", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   Resources::SetContentRoot(root.string());
 
   auto clip = Resources::Load<AudioClip>("Audio/ui_Click");
@@ -166,7 +168,8 @@ TEST_F(AudioClipTest, PrefabFilesSetAudioSourceFields) {
   fs::create_directories(root / "Resources" / "Audio");
   const auto bytes = MakeWav16(std::vector<int16_t>(800, 0), 1, 8000);
   std::ofstream(root / "Resources" / "Audio" / "Trap_Mine_Blast.wav", std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   std::ofstream(root / "Resources" / "Mine.prefab.json") << R"({"name": "Mine", "components": [
       {"type": "AudioSource", "fields": {"clip": {"resource": "Audio/Trap_Mine_Blast"}, "playOnAwake": false,
        "loop": true, "volume": 0.5, "spatialBlend": 1, "rolloffMode": 1, "maxDistance": 40, "priority": 64}},

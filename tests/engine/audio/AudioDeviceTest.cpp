@@ -28,7 +28,8 @@ class AudioDeviceTest : public Testing::EngineTest {
 
 TEST_F(AudioDeviceTest, VoicesFollowTheSource) {
   std::vector<int16_t> samples(22050);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>((i % 50) * 600 - 15000);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>((i % 50) * 600 - 15000);
   auto clip = AudioClip::LoadFromMemory(AudioTests::MakeWav16(samples, 1, 22050), "buzz");
   ASSERT_TRUE(clip);
   auto source = CreateWithComponent<AudioSource>("Speaker");

@@ -20,7 +20,8 @@ inline void PutTag(std::vector<uint8_t>& b, const char* tag) {
 }
 
 // 16-bit PCM WAV of the given interleaved samples.
-inline std::vector<uint8_t> MakeWav16(const std::vector<int16_t>& samples, int channels, int frequency) {
+inline std::vector<uint8_t> MakeWav16(const std::vector<int16_t>& samples, int channels,
+                                      int frequency) {
   std::vector<uint8_t> b;
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   PutTag(b, "RIFF");
@@ -43,7 +44,8 @@ inline std::vector<uint8_t> MakeWav16(const std::vector<int16_t>& samples, int c
 // A minimal Ogg Vorbis stream: the identification page and a last page whose granule position
 // holds the total frame count (enough for the length reader; not decodable audio).
 inline std::vector<uint8_t> MakeOggVorbisInfo(int channels, int frequency, uint64_t frames) {
-  auto page = [](std::vector<uint8_t>& b, uint8_t type, uint64_t granule, const std::vector<uint8_t>& packet) {
+  auto page = [](std::vector<uint8_t>& b, uint8_t type, uint64_t granule,
+                 const std::vector<uint8_t>& packet) {
     PutTag(b, "OggS");
     b.push_back(0);
     b.push_back(type);
@@ -55,7 +57,8 @@ inline std::vector<uint8_t> MakeOggVorbisInfo(int channels, int frequency, uint6
     b.push_back(static_cast<uint8_t>(packet.size()));
     b.insert(b.end(), packet.begin(), packet.end());
   };
-  std::vector<uint8_t> ident = {1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0, 0, static_cast<uint8_t>(channels)};
+  std::vector<uint8_t> ident = {1,   'v', 'o', 'r', 'b', 'i',
+                                's', 0,   0,   0,   0,   static_cast<uint8_t>(channels)};
   Put32(ident, static_cast<uint32_t>(frequency));
   Put32(ident, 0);
   Put32(ident, 128000);

@@ -30,7 +30,10 @@ class Recorder : public MonoBehaviour {
   std::function<void(Recorder&)> onAwake;
   int updates = 0;
 
-  void Awake() override { Note("Awake"); if (onAwake) onAwake(*this); }
+  void Awake() override {
+    Note("Awake");
+    if (onAwake) onAwake(*this);
+  }
   void OnEnable() override { Note("OnEnable"); }
   void Start() override { Note("Start"); }
   void Update() override {

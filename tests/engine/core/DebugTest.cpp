@@ -36,9 +36,10 @@ TEST(DebugTest, EntriesCarryTypeAndText) {
 TEST(DebugTest, HandlersRunOnTheLoggingThread) {
   std::atomic<int> fromWorkers{0};
   const auto mainId = std::this_thread::get_id();
-  const int id = Debug::AddLogHandler([&](const std::string& condition, const std::string&, LogType) {
-    if (condition == "worker" && std::this_thread::get_id() != mainId) ++fromWorkers;
-  });
+  const int id =
+      Debug::AddLogHandler([&](const std::string& condition, const std::string&, LogType) {
+        if (condition == "worker" && std::this_thread::get_id() != mainId) ++fromWorkers;
+      });
   std::vector<std::thread> workers;
   for (int i = 0; i < 4; ++i) {
     workers.emplace_back([] {

@@ -20,9 +20,9 @@ class Holder : public MonoBehaviour {
  public:
   int value = 0;
   std::string text;
-  Ref<Transform> inside;     // points into the copied hierarchy
-  Ref<GameObject> outside;   // points elsewhere
-  Ref<Holder> sibling;       // another component of the copy
+  Ref<Transform> inside;    // points into the copied hierarchy
+  Ref<GameObject> outside;  // points elsewhere
+  Ref<Holder> sibling;      // another component of the copy
   int awakes = 0;
 
   void Awake() override { ++awakes; }
@@ -115,7 +115,8 @@ TEST_F(InstantiateTest, PlacementForms) {
   ExpectNear(at->transform()->position(), Vector3(0, 5, 0));
   ExpectNear(at->transform()->forward(), Vector3(1, 0, 0));
 
-  auto atUnder = Object::Instantiate(prefab, Vector3(0, 5, 0), Quaternion::identity(), parent->transform());
+  auto atUnder =
+      Object::Instantiate(prefab, Vector3(0, 5, 0), Quaternion::identity(), parent->transform());
   EXPECT_EQ(atUnder->transform()->parent(), parent->transform());
   ExpectNear(atUnder->transform()->position(), Vector3(0, 5, 0));
 }

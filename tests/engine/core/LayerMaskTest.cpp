@@ -18,9 +18,9 @@ TEST_F(LayerMaskTest, BuiltInLayersAndLookUps) {
     const char* name;
     int layer;
   };
-  for (const Row& row : {Row{"Default", 0}, Row{"TransparentFX", 1}, Row{"Ignore Raycast", 2},
-                         Row{"Water", 4}, Row{"UI", 5}, Row{"Nope", -1}, Row{"", -1},
-                         Row{"default", -1}}) {
+  for (const Row& row :
+       {Row{"Default", 0}, Row{"TransparentFX", 1}, Row{"Ignore Raycast", 2}, Row{"Water", 4},
+        Row{"UI", 5}, Row{"Nope", -1}, Row{"", -1}, Row{"default", -1}}) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(LayerMask::NameToLayer(row.name), row.layer);
     if (row.layer >= 0) {

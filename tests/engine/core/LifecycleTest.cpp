@@ -36,7 +36,9 @@ TEST_P(LifecycleOrder, FollowsEngineRules) {
   EXPECT_EQ(LifecycleOnly(), GetParam().expected);
 }
 
-void Step(LifecycleTest& t, int n) { static_cast<LifecycleOrder&>(t).StepFrames(n); }
+void Step(LifecycleTest& t, int n) {
+  static_cast<LifecycleOrder&>(t).StepFrames(n);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LifecycleOrder,
@@ -85,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                     r->SetEnabled(false);
                     r->SetEnabled(true);
                   },
-                  {"A.Awake", "A.OnEnable", "A.Start", "A.OnDisable", "A.OnEnable", "A.OnDisable", "A.OnEnable"}},
+                  {"A.Awake", "A.OnEnable", "A.Start", "A.OnDisable", "A.OnEnable", "A.OnDisable",
+                   "A.OnEnable"}},
         OrderCase{"ParentDeactivationReachesChildren",
                   [](LifecycleTest& t) {
                     auto parent = GameObject::Create("P");
@@ -116,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TheJournal().Add("--requested");
                     Step(t, 1);
                   },
-                  {"--requested", "P.OnDisable", "C.OnDisable", "G.OnDisable", "P.OnDestroy", "C.OnDestroy",
-                   "G.OnDestroy"}},
+                  {"--requested", "P.OnDisable", "C.OnDisable", "G.OnDisable", "P.OnDestroy",
+                   "C.OnDestroy", "G.OnDestroy"}},
         OrderCase{"DestroyNeverActivatedObjectCallsNothing",
                   [](LifecycleTest& t) {
                     auto go = GameObject::Create("A");
@@ -198,7 +201,8 @@ TEST_F(LifecycleTest, ComponentDestroyedDuringAnotherUpdateGetsNoFurtherCalls) {
   killer->onUpdate = [victim](Recorder&) { Object::Destroy(victim); };
   TheJournal().Clear();
   StepFrame();
-  EXPECT_EQ(TheJournal().entries, (Lines{"K.Update", "K.LateUpdate", "V.OnDisable", "V.OnDestroy"}));
+  EXPECT_EQ(TheJournal().entries,
+            (Lines{"K.Update", "K.LateUpdate", "V.OnDisable", "V.OnDestroy"}));
   EXPECT_EQ(victim->updates, 1);
 }
 
@@ -212,7 +216,8 @@ TEST_F(LifecycleTest, ObjectDestroyedDuringUpdateStopsItsChildrenToo) {
   killer->onUpdate = [parent](Recorder&) { Object::Destroy(parent); };
   const int before = childRec->updates;
   StepFrame();
-  EXPECT_EQ(childRec->updates, before) << "the child of a destroyed object is not updated that frame";
+  EXPECT_EQ(childRec->updates, before)
+      << "the child of a destroyed object is not updated that frame";
   EXPECT_TRUE(childRec == nullptr);
 }
 
@@ -229,9 +234,10 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrameBeforeItsUpdate) 
   };
   TheJournal().Clear();
   StepFrames(2);
-  EXPECT_EQ(TheJournal().entries, (Lines{"Adder.Update", "A.Awake", "A.OnEnable", "Adder.LateUpdate",  // frame 1 (label set after Awake)
-                                         "New.Start", "Adder.Update", "New.Update", "Adder.LateUpdate",
-                                         "New.LateUpdate"}));
+  EXPECT_EQ(TheJournal().entries, (Lines{"Adder.Update", "A.Awake", "A.OnEnable",
+                                         "Adder.LateUpdate",  // frame 1 (label set after Awake)
+                                         "New.Start", "Adder.Update", "New.Update",
+                                         "Adder.LateUpdate", "New.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, DelayedDestroyWaitsForScaledTime) {
@@ -308,7 +314,8 @@ static_assert(MonoBehaviour::FrameMessagesOf<FixedAndGui>() ==
 TEST_F(LifecycleTest, FrameMessagesReachEveryOverride) {
   auto go = GameObject::Create("A");
   auto added = go->AddComponent<LateOnly>();
-  auto attached = RefCast<LateOnly>(go->AddComponentInstance(std::make_shared<LateOnly>(), nullptr));
+  auto attached =
+      RefCast<LateOnly>(go->AddComponentInstance(std::make_shared<LateOnly>(), nullptr));
   ASSERT_TRUE(attached);
   auto copy = Object::Instantiate(go)->GetComponent<LateOnly>();
   auto quiet = go->AddComponent<NoFrameMessages>();

@@ -40,23 +40,41 @@ TEST_P(SendMessageTable, DispatchesByName) {
   auto go = CreateObject("Bridge");
   auto a = go->AddComponent<AdListener>();
   auto d = go->AddComponent<DerivedListener>();  // inherits the base's messages
-  if (c.argument) go->SendMessage(c.method, std::string(c.argument), c.options);
-  else go->SendMessage(c.method, c.options);
+  if (c.argument)
+    go->SendMessage(c.method, std::string(c.argument), c.options);
+  else
+    go->SendMessage(c.method, c.options);
   std::vector<std::string> all = a->got;
   all.insert(all.end(), d->got.begin(), d->got.end());
   EXPECT_EQ(all, c.received);
-  EXPECT_EQ(HasLog(LogType::Error, std::string("SendMessage ") + c.method + " has no receiver!"), c.logsMissing);
+  EXPECT_EQ(HasLog(LogType::Error, std::string("SendMessage ") + c.method + " has no receiver!"),
+            c.logsMissing);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SendMessageTable,
     ::testing::Values(
-        SendCase{"WithArgument", "OnAdResult", "ok", SendMessageOptions::RequireReceiver, {"ad:ok", "ad:ok"}, false},
-        SendCase{"NoArgument", "Ping", nullptr, SendMessageOptions::RequireReceiver, {"ping", "ping"}, false},
-        SendCase{"ArgumentlessGetsEmptyText", "OnAdResult", nullptr, SendMessageOptions::RequireReceiver,
-                 {"ad:", "ad:"}, false},
+        SendCase{"WithArgument",
+                 "OnAdResult",
+                 "ok",
+                 SendMessageOptions::RequireReceiver,
+                 {"ad:ok", "ad:ok"},
+                 false},
+        SendCase{"NoArgument",
+                 "Ping",
+                 nullptr,
+                 SendMessageOptions::RequireReceiver,
+                 {"ping", "ping"},
+                 false},
+        SendCase{"ArgumentlessGetsEmptyText",
+                 "OnAdResult",
+                 nullptr,
+                 SendMessageOptions::RequireReceiver,
+                 {"ad:", "ad:"},
+                 false},
         SendCase{"MissingRequired", "Nope", nullptr, SendMessageOptions::RequireReceiver, {}, true},
-        SendCase{"MissingOptional", "Nope", "x", SendMessageOptions::DontRequireReceiver, {}, false}),
+        SendCase{
+            "MissingOptional", "Nope", "x", SendMessageOptions::DontRequireReceiver, {}, false}),
     [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MessagesTest, BroadcastReachesActiveDescendants) {
@@ -134,7 +152,8 @@ TEST_F(MessagesTest, FindsByTypeNamePathAndTag) {
   EXPECT_EQ(root->GetComponentInChildren<AdListener>(), la);
   auto visible = root->GetComponentsInChildren<AdListener>();
   EXPECT_EQ(visible, (std::vector<Ref<AdListener>>{la, lb}));
-  EXPECT_EQ(root->GetComponentsInChildren<AdListener>(true), (std::vector<Ref<AdListener>>{la, lb, lh}));
+  EXPECT_EQ(root->GetComponentsInChildren<AdListener>(true),
+            (std::vector<Ref<AdListener>>{la, lb, lh}));
   EXPECT_EQ(lh->GetComponentInParent<Transform>(true), hidden->transform()) << "self first";
   EXPECT_EQ(la->GetComponentsInParent<Transform>().size(), 2u);
   Ref<AdListener> out;

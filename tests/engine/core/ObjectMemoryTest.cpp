@@ -35,7 +35,9 @@ class Linked : public MonoBehaviour {
 
 struct Watch {
   std::weak_ptr<Object> a, b, objectA, objectB;
-  bool AllExpired() const { return a.expired() && b.expired() && objectA.expired() && objectB.expired(); }
+  bool AllExpired() const {
+    return a.expired() && b.expired() && objectA.expired() && objectB.expired();
+  }
 };
 
 // Two objects whose Linked components point at each other and at their own objects; the test
@@ -88,7 +90,8 @@ TEST_F(ObjectMemoryTest, MutuallyReferencingComponentsAreFreedAfterTheFrame) {
     SCOPED_TRACE(c.name);
     auto a = GameObject::Create("A");
     auto b = GameObject::Create("B");
-    if (std::string(c.name) == "a parent taking its child along") b->transform()->SetParent(a->transform());
+    if (std::string(c.name) == "a parent taking its child along")
+      b->transform()->SetParent(a->transform());
     const Watch w = MakePair(std::move(a), std::move(b));
     StepFrame();
     EXPECT_FALSE(w.a.expired()) << "live objects stay";
@@ -146,8 +149,10 @@ TEST_F(ObjectMemoryTest, AnObjectMayDestroyItselfInsideItsOwnUpdate) {
       auto linked = go->AddComponent<Linked>();
       linked->owner = go;
       linked->onUpdate = [whole = c.wholeObject](Linked& self) {
-        if (whole) Object::DestroyImmediate(self.gameObject());
-        else Object::DestroyImmediate(RefOf(&self));
+        if (whole)
+          Object::DestroyImmediate(self.gameObject());
+        else
+          Object::DestroyImmediate(RefOf(&self));
         // The memory stays until the frame ends: the behaviour may still touch itself.
         self.touchedAfterDestroy = self.IsDestroyed();
       };

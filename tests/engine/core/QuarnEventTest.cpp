@@ -77,7 +77,8 @@ TEST(QuarnEventTest, FourArgumentsNullListenersAndCopies) {
   QuarnEvent<int, int, int, int> e;
   e.AddListener(nullptr);
   e.AddPersistentListener(nullptr);  // a data entry with a missing target: skipped
-  e.AddListener(System::Action<int, int, int, int>([&](int a, int b, int c, int d) { sum += a + b + c + d; }));
+  e.AddListener(System::Action<int, int, int, int>(
+      [&](int a, int b, int c, int d) { sum += a + b + c + d; }));
   EXPECT_EQ(e.GetRuntimeListenerCount(), 1u);
   auto copy = e;
   copy.RemoveAllListeners();

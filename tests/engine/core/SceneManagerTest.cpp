@@ -17,7 +17,8 @@ class SceneManagerTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     TheJournal().Clear();
-    SceneManager::SetBuildScenes({"Scenes/Menu.scene.json", "Scenes/Game.scene.json", "Scenes/Hud.scene.json"});
+    SceneManager::SetBuildScenes(
+        {"Scenes/Menu.scene.json", "Scenes/Game.scene.json", "Scenes/Hud.scene.json"});
     // Each scene gets one root object "<Scene>Root" with a Recorder.
     SceneManager::SetSceneBuilder([this](Scene& scene) {
       ++builds;
@@ -34,14 +35,16 @@ TEST_F(SceneManagerTest, SingleLoadReplacesScenesButKeepsDontDestroyOnLoad) {
   Object::DontDestroyOnLoad(kept);
   auto lost = CreateWithComponent<Recorder>("Lost");
   std::vector<std::string> events;
-  SceneManager::sceneUnloaded().Add(System::Action<Scene>([&](Scene s) { events.push_back("unloaded " + s.name()); }));
+  SceneManager::sceneUnloaded().Add(
+      System::Action<Scene>([&](Scene s) { events.push_back("unloaded " + s.name()); }));
   SceneManager::sceneLoaded().Add(System::Action<Scene, LoadSceneMode>(
       [&](Scene s, LoadSceneMode) { events.push_back("loaded " + s.name()); }));
   SceneManager::activeSceneChanged().Add(System::Action<Scene, Scene>(
       [&](Scene a, Scene b) { events.push_back("active " + a.name() + "->" + b.name()); }));
 
   SceneManager::LoadScene("Game");
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene") << "a load takes effect at the next frame";
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene")
+      << "a load takes effect at the next frame";
   TheJournal().Clear();
   StepFrame();
 
@@ -55,9 +58,11 @@ TEST_F(SceneManagerTest, SingleLoadReplacesScenesButKeepsDontDestroyOnLoad) {
   ASSERT_EQ(SceneManager::GetActiveScene().rootCount(), 1);
   EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects()[0]->name(), "GameRoot");
   // The replaced scene is already unloaded when the active scene changes: its handle is invalid.
-  EXPECT_EQ(events, (std::vector<std::string>{"unloaded TestScene", "active ->Game", "loaded Game"}));
-  EXPECT_EQ(LifecycleOnly(), (std::vector<std::string>{"Lost.OnDisable", "Lost.OnDestroy", "GameRoot.Awake",
-                                                       "GameRoot.OnEnable", "Kept.Start", "GameRoot.Start"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"unloaded TestScene", "active ->Game", "loaded Game"}));
+  EXPECT_EQ(LifecycleOnly(),
+            (std::vector<std::string>{"Lost.OnDisable", "Lost.OnDestroy", "GameRoot.Awake",
+                                      "GameRoot.OnEnable", "Kept.Start", "GameRoot.Start"}));
   EXPECT_TRUE(GameObject::Find("Kept")) << "DontDestroyOnLoad objects are found";
 }
 
@@ -74,7 +79,8 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilActivationAllowed) {
   ASSERT_TRUE(op);
   op->SetAllowSceneActivation(false);
   bool completed = false;
-  op->AddCompleted(AsyncOperation::CompletedHandler([&](AsyncOperation& o) { completed = o.isDone(); }));
+  op->AddCompleted(
+      AsyncOperation::CompletedHandler([&](AsyncOperation& o) { completed = o.isDone(); }));
   Scene loading = SceneManager::GetSceneByName("Menu");
   EXPECT_TRUE(loading.IsValid()) << "a loading scene is found by name";
   EXPECT_FALSE(loading.isLoaded());
@@ -97,7 +103,8 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilActivationAllowed) {
   EXPECT_FLOAT_EQ(op->progress(), 1.0f);
   EXPECT_TRUE(loading.isLoaded());
   EXPECT_EQ(SceneManager::sceneCount(), 2);
-  EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene") << "additive keeps the active scene";
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene")
+      << "additive keeps the active scene";
   EXPECT_TRUE(GameObject::Find("MenuRoot"));
 
   // A handler added after completion runs at once.
@@ -127,7 +134,8 @@ TEST_F(SceneManagerTest, HeldLoadBlocksLaterLoadsAndPriorityOrdersQueued) {
 TEST_F(SceneManagerTest, UnknownSceneOrMissingBuilderLogsAndDoesNothing) {
   SceneManager::LoadScene("Nowhere");
   ExpectLog(
-      "Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings or the AssetBundle has "
+      "Scene 'Nowhere' couldn't be loaded because it has not been added to the build settings or "
+      "the AssetBundle has "
       "not been loaded.");
   EXPECT_EQ(SceneManager::LoadSceneAsync("Nowhere"), nullptr);
   SceneManager::LoadScene(7);
@@ -155,7 +163,8 @@ TEST_F(SceneManagerTest, LoadByIndexAndUnload) {
   EXPECT_FALSE(hudRoot);
   EXPECT_FALSE(hud.IsValid());
   EXPECT_EQ(LifecycleOnly(), (std::vector<std::string>{"HudRoot.OnDisable", "HudRoot.OnDestroy"}));
-  EXPECT_EQ(SceneManager::UnloadSceneAsync(SceneManager::GetActiveScene()), nullptr) << "the last scene stays";
+  EXPECT_EQ(SceneManager::UnloadSceneAsync(SceneManager::GetActiveScene()), nullptr)
+      << "the last scene stays";
 }
 
 TEST_F(SceneManagerTest, NewObjectsGoIntoActiveScene) {

@@ -2,8 +2,8 @@
 // time scale 0), frame count, phase order of hooks and callbacks.
 #include <gtest/gtest.h>
 
-#include "CoreTestSupport.h"
 #include <filesystem>
+#include "CoreTestSupport.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
@@ -35,7 +35,8 @@ TEST_F(TimeTest, ClocksAdvanceByTheSteppedDelta) {
   EXPECT_EQ(Time::frameCount(), 30);
   EXPECT_NEAR(Time::time(), 0.5f, 1e-5f);
   EXPECT_NEAR(Time::unscaledTime(), 0.5f, 1e-5f);
-  EXPECT_NEAR(Time::realtimeSinceStartup(), 0.5f, 1e-5f) << "the harness never reads the wall clock";
+  EXPECT_NEAR(Time::realtimeSinceStartup(), 0.5f, 1e-5f)
+      << "the harness never reads the wall clock";
   EXPECT_FLOAT_EQ(Time::deltaTime(), 1.0f / 60.0f);
   EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
   EXPECT_FALSE(Time::inFixedTimeStep());
@@ -78,13 +79,13 @@ TEST_F(TimeTest, MaximumDeltaClampsScaledDelta) {
 TEST_F(TimeTest, FramePhasesRunInEngineOrder) {
   std::vector<std::string> order;
   std::vector<Engine::HookId> ids;
-  for (auto [phase, name] : std::vector<std::pair<FramePhase, const char*>>{
-           {FramePhase::Input, "input"},
-           {FramePhase::FixedStep, "physics"},
-           {FramePhase::AfterFixedStep, "contacts"},
-           {FramePhase::PreLateUpdate, "tweens"},
-           {FramePhase::Render, "render"},
-           {FramePhase::EndOfFrame, "end"}}) {
+  for (auto [phase, name] :
+       std::vector<std::pair<FramePhase, const char*>>{{FramePhase::Input, "input"},
+                                                       {FramePhase::FixedStep, "physics"},
+                                                       {FramePhase::AfterFixedStep, "contacts"},
+                                                       {FramePhase::PreLateUpdate, "tweens"},
+                                                       {FramePhase::Render, "render"},
+                                                       {FramePhase::EndOfFrame, "end"}}) {
     ids.push_back(Engine::AddHook(phase, [&order, name] { order.push_back(name); }));
   }
   struct Probe : MonoBehaviour {
@@ -102,8 +103,9 @@ TEST_F(TimeTest, FramePhasesRunInEngineOrder) {
   probe->order = &order;
   StepFrame(0.02f);
   for (auto id : ids) Engine::RemoveHook(id);
-  EXPECT_EQ(order, (std::vector<std::string>{"input", "Start", "FixedUpdate", "physics", "contacts", "Update",
-                                             "tweens", "LateUpdate", "render", "end", "OnDestroy"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"input", "Start", "FixedUpdate", "physics", "contacts",
+                                             "Update", "tweens", "LateUpdate", "render", "end",
+                                             "OnDestroy"}));
   order.clear();
   StepFrame();
   EXPECT_TRUE(order.empty()) << "removed hooks no longer run";

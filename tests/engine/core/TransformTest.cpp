@@ -62,7 +62,8 @@ TEST_F(TransformTest, SiblingIndexMoves) {
   auto c = CreateObject("c", parent);
   auto names = [&] {
     std::string out;
-    for (int i = 0; i < parent->transform()->childCount(); ++i) out += parent->transform()->GetChild(i)->name();
+    for (int i = 0; i < parent->transform()->childCount(); ++i)
+      out += parent->transform()->GetChild(i)->name();
     return out;
   };
   EXPECT_EQ(names(), "abc");
@@ -212,7 +213,8 @@ TEST_F(TransformTest, RectFollowsAnchorsInParentRect) {
   ExpectNear(corners[0], Vector3(985 - 50, 235 - 20, 0));  // bottom-left
   ExpectNear(corners[2], Vector3(985, 235, 0));            // top-right
   badge->SetPosition(Vector3(0, 0, 0));
-  EXPECT_FLOAT_EQ(badge->anchoredPosition().x, -990.0f) << "a world position written becomes anchoredPosition";
+  EXPECT_FLOAT_EQ(badge->anchoredPosition().x, -990.0f)
+      << "a world position written becomes anchoredPosition";
 
   badge->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 4, 30);
   EXPECT_FLOAT_EQ(badge->anchorMin().x, 0.0f);

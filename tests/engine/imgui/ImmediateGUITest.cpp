@@ -21,7 +21,8 @@ class DebugPanel : public MonoBehaviour {
  public:
   void OnGUI() override {
     if (scale != 1.0f) GUIUtility::ScaleAroundPivot(Vector2(scale, scale), Vector2::zero());
-    windowRect = GUI::Window(0, windowRect, [this](int) { DrawContent(); }, "DEBUGGER");
+    windowRect = GUI::Window(
+        0, windowRect, [this](int) { DrawContent(); }, "DEBUGGER");
     if (leaveOpen) GUILayout::BeginHorizontal();
     lastEvent = Event::current().type();
   }
@@ -54,7 +55,9 @@ class DebugPanel : public MonoBehaviour {
 class ImmediateGUITest : public EngineTest {
  protected:
   // Screen point (origin bottom left) of a GUI point.
-  static Vector2 ToScreen(const Vector2& gui) { return Vector2(gui.x, static_cast<float>(Screen::height()) - gui.y); }
+  static Vector2 ToScreen(const Vector2& gui) {
+    return Vector2(gui.x, static_cast<float>(Screen::height()) - gui.y);
+  }
 };
 
 TEST_F(ImmediateGUITest, WindowWithAButtonBuildsHeadless) {

@@ -98,8 +98,9 @@ TEST_F(InputSystemTest, ButtonActionPhasesAndPolledStates) {
   InputSystem::Release((*kb2)[Key::Space]);
   StepFrame();
   EXPECT_TRUE(jump.WasReleasedThisFrame());
-  EXPECT_EQ(phases, (std::vector<InputActionPhase>{InputActionPhase::Started, InputActionPhase::Performed,
-                                                   InputActionPhase::Canceled}));
+  EXPECT_EQ(phases,
+            (std::vector<InputActionPhase>{InputActionPhase::Started, InputActionPhase::Performed,
+                                           InputActionPhase::Canceled}));
 
   // Disabling an action in progress cancels it; a disabled action reads zero.
   InputSystem::Press((*kb)[Key::Space]);
@@ -187,7 +188,9 @@ TEST_F(InputSystemTest, InteractiveRebindingHonoursExclusionsAndCancel) {
   // Escape cancels and changes nothing.
   fire.Disable();
   auto op2 = fire.PerformInteractiveRebinding(0);
-  op2->WithCancelingThrough("<Keyboard>/escape").OnCancel([&](InputActionRebindingOperation&) { ++canceled; });
+  op2->WithCancelingThrough("<Keyboard>/escape").OnCancel([&](InputActionRebindingOperation&) {
+    ++canceled;
+  });
   op2->Start();
   InputSystem::Press((*kb)[Key::Escape]);
   StepFrame();
@@ -237,7 +240,8 @@ TEST_F(InputSystemTest, BindingOverridesRoundTripThroughJson) {
   EXPECT_EQ(solo.bindings()[0].effectivePath(), "<Gamepad>/buttonSouth");
 
   // Bad text is refused and keeps what was there.
-  for (const char* bad : {"", "not json", "[]", "{\"bindings\":5}", "{\"bindings\":[{\"id\":1}]}"}) {
+  for (const char* bad :
+       {"", "not json", "[]", "{\"bindings\":5}", "{\"bindings\":[{\"id\":1}]}"}) {
     EXPECT_THROW(map.LoadBindingOverridesFromJson(bad), System::ArgumentException) << bad;
   }
   EXPECT_EQ(fire->bindings()[0].effectivePath(), "<Gamepad>/buttonSouth");

@@ -70,8 +70,11 @@ TEST_F(InputTest, KeysAreDownForOneFrameHeldUntilReleasedThenUpForOneFrame) {
   struct Row {
     bool down, held, up;
   };
-  const Row expected[] = {{false, false, false}, {true, true, false}, {false, true, false},
-                          {false, false, true}, {false, false, false}};
+  const Row expected[] = {{false, false, false},
+                          {true, true, false},
+                          {false, true, false},
+                          {false, false, true},
+                          {false, false, false}};
   for (const Row& r : expected) {
     StepFrame();
     EXPECT_EQ(Input::GetKeyDown(KeyCode::Space), r.down) << "frame " << s->frame() - 1;
@@ -86,7 +89,10 @@ TEST_F(InputTest, KeysAreDownForOneFrameHeldUntilReleasedThenUpForOneFrame) {
 TEST_F(InputTest, SeveralFingersAndMultiTouchSwitch) {
   auto s = Script();
   s->SetMouseActsAsTouch(false);
-  s->TouchBegin(0, 3, {10, 10}).TouchBegin(0, 5, {50, 50}).TouchMove(1, 5, {60, 50}).TouchCancel(2, 3);
+  s->TouchBegin(0, 3, {10, 10})
+      .TouchBegin(0, 5, {50, 50})
+      .TouchMove(1, 5, {60, 50})
+      .TouchCancel(2, 3);
   StepFrame();
   ASSERT_EQ(Input::touchCount(), 2);
   EXPECT_EQ(Input::GetTouch(0).fingerId, 3);

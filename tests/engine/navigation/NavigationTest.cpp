@@ -238,8 +238,10 @@ TEST_F(NavigationTest, WalkableGeometryFollowsFacingAndSlope) {
     auto root = CreateObject(c.name);
     if (c.tilt < 0) {
       auto mesh = std::make_shared<Mesh>();
-      mesh->SetVertices({Vector3(-5, 0, -5), Vector3(-5, 0, 5), Vector3(5, 0, 5), Vector3(5, 0, -5)});
-      mesh->SetTriangles(c.upFacingMesh ? std::vector<int32_t>{0, 1, 2, 0, 2, 3} : std::vector<int32_t>{0, 2, 1, 0, 3, 2});
+      mesh->SetVertices(
+          {Vector3(-5, 0, -5), Vector3(-5, 0, 5), Vector3(5, 0, 5), Vector3(5, 0, -5)});
+      mesh->SetTriangles(c.upFacingMesh ? std::vector<int32_t>{0, 1, 2, 0, 2, 3}
+                                        : std::vector<int32_t>{0, 2, 1, 0, 3, 2});
       auto collider = CreateObject("Floor", root)->AddComponent<MeshCollider>();
       collider->SetSharedMesh(Ref<Mesh>(mesh));
     } else {
@@ -250,7 +252,8 @@ TEST_F(NavigationTest, WalkableGeometryFollowsFacingAndSlope) {
     surface->SetCollectObjects(CollectObjects::Children);
     surface->BuildNavMesh();
     NavMeshHit hit;
-    EXPECT_EQ(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 3.0f, NavMesh::AllAreas), c.walkable) << c.name;
+    EXPECT_EQ(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 3.0f, NavMesh::AllAreas), c.walkable)
+        << c.name;
     Object::DestroyImmediate(root);
   }
 }
@@ -267,14 +270,16 @@ TEST_F(NavigationTest, SpheresBlockAndAgentsStayOffTheirOwnColliders) {
   Surface()->BuildNavMesh();
   NavMeshHit hit;
   EXPECT_TRUE(NavMesh::SamplePosition(Vector3(-6, 0, 0), hit, 0.2f, NavMesh::AllAreas));
-  EXPECT_FALSE(NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 0.5f, NavMesh::AllAreas));  // under the rock
+  EXPECT_FALSE(
+      NavMesh::SamplePosition(Vector3(0, 0, 0), hit, 0.5f, NavMesh::AllAreas));  // under the rock
   ASSERT_TRUE(agent->isOnNavMesh());
   agent->SetDestination(Vector3(6, 0, 0));
   StepFrames(2);
   float nearest = 100.0f;
   const NavMeshPath path = agent->path();
   ASSERT_GE(path.corners().size(), 3u);
-  for (const auto& c : path.corners()) nearest = std::min(nearest, Vector3::Distance(c, Vector3::zero()));
+  for (const auto& c : path.corners())
+    nearest = std::min(nearest, Vector3::Distance(c, Vector3::zero()));
   EXPECT_GT(nearest, 2.0f);  // the path bends round the rock
 }
 

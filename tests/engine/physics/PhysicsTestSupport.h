@@ -36,12 +36,24 @@ class Recorder : public MonoBehaviour {
     return nullptr;
   }
 
-  void OnTriggerEnter(const Ref<Collider>& other) override { entries.push_back({"TriggerEnter", other, {}}); }
-  void OnTriggerStay(const Ref<Collider>& other) override { entries.push_back({"TriggerStay", other, {}}); }
-  void OnTriggerExit(const Ref<Collider>& other) override { entries.push_back({"TriggerExit", other, {}}); }
-  void OnCollisionEnter(const Collision& c) override { entries.push_back({"CollisionEnter", c.collider(), c}); }
-  void OnCollisionStay(const Collision& c) override { entries.push_back({"CollisionStay", c.collider(), c}); }
-  void OnCollisionExit(const Collision& c) override { entries.push_back({"CollisionExit", c.collider(), c}); }
+  void OnTriggerEnter(const Ref<Collider>& other) override {
+    entries.push_back({"TriggerEnter", other, {}});
+  }
+  void OnTriggerStay(const Ref<Collider>& other) override {
+    entries.push_back({"TriggerStay", other, {}});
+  }
+  void OnTriggerExit(const Ref<Collider>& other) override {
+    entries.push_back({"TriggerExit", other, {}});
+  }
+  void OnCollisionEnter(const Collision& c) override {
+    entries.push_back({"CollisionEnter", c.collider(), c});
+  }
+  void OnCollisionStay(const Collision& c) override {
+    entries.push_back({"CollisionStay", c.collider(), c});
+  }
+  void OnCollisionExit(const Collision& c) override {
+    entries.push_back({"CollisionExit", c.collider(), c});
+  }
 };
 
 class PhysicsTest : public Testing::EngineTest {

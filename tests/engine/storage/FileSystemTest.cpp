@@ -72,10 +72,17 @@ TEST(SearchPattern, Wildcards) {
     bool matches;
   };
   const Case cases[] = {
-      {"a.log", "*", true},       {"noext", "*.*", true},    {"a.log", "*.log", true},
-      {"a.log.meta", "*.log", false}, {"2026_12_20.log", "????_*.log", true},
-      {"a.LOG", "*.log", false},  {"abc", "a?c", true},      {"ac", "a?c", false},
-      {"aXbXc", "a*b*c", true},   {"aXbX", "a*b*c", false},  {"", "*", true},
+      {"a.log", "*", true},
+      {"noext", "*.*", true},
+      {"a.log", "*.log", true},
+      {"a.log.meta", "*.log", false},
+      {"2026_12_20.log", "????_*.log", true},
+      {"a.LOG", "*.log", false},
+      {"abc", "a?c", true},
+      {"ac", "a?c", false},
+      {"aXbXc", "a*b*c", true},
+      {"aXbX", "a*b*c", false},
+      {"", "*", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesSearchPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
@@ -210,20 +217,23 @@ TEST(Directory, ListingsAreSortedFilteredAndRecursive) {
   Directory::CreateDirectory(root + "/Logs/old/deeper");
   Directory::CreateDirectory(root + "/Logs/b");
   Directory::CreateDirectory(root + "/Logs/b");  // existing folder: fine
-  for (const char* name : {"Logs/2.log", "Logs/1.log", "Logs/x.log.meta", "Logs/b/3.log", "Logs/old/0.log",
-                           "Logs/old/deeper/9.log", "Logs/readme"})
+  for (const char* name : {"Logs/2.log", "Logs/1.log", "Logs/x.log.meta", "Logs/b/3.log",
+                           "Logs/old/0.log", "Logs/old/deeper/9.log", "Logs/readme"})
     File::WriteAllText(root + "/" + name, "x");
   std::filesystem::create_directory_symlink(root + "/Logs", root + "/Logs/old/loop");
 
   const std::string logs = root + "/Logs";
-  EXPECT_EQ(Directory::GetFiles(logs, "*.log"), (std::vector<std::string>{logs + "/1.log", logs + "/2.log"}));
+  EXPECT_EQ(Directory::GetFiles(logs, "*.log"),
+            (std::vector<std::string>{logs + "/1.log", logs + "/2.log"}));
   EXPECT_EQ(Directory::GetFiles(logs).size(), 4u);
   EXPECT_EQ(Directory::GetFiles(logs, "*.log", SearchOption::AllDirectories),
-            (std::vector<std::string>{logs + "/1.log", logs + "/2.log", logs + "/b/3.log", logs + "/old/0.log",
-                                      logs + "/old/deeper/9.log"}));
-  EXPECT_EQ(Directory::GetDirectories(logs), (std::vector<std::string>{logs + "/b", logs + "/old"}));
+            (std::vector<std::string>{logs + "/1.log", logs + "/2.log", logs + "/b/3.log",
+                                      logs + "/old/0.log", logs + "/old/deeper/9.log"}));
+  EXPECT_EQ(Directory::GetDirectories(logs),
+            (std::vector<std::string>{logs + "/b", logs + "/old"}));
   EXPECT_EQ(Directory::GetDirectories(logs, "*", SearchOption::AllDirectories),
-            (std::vector<std::string>{logs + "/b", logs + "/old", logs + "/old/deeper", logs + "/old/loop"}));
+            (std::vector<std::string>{logs + "/b", logs + "/old", logs + "/old/deeper",
+                                      logs + "/old/loop"}));
 
   EXPECT_THROW(Directory::GetFiles(root + "/none"), DirectoryNotFoundException);
   EXPECT_THROW(Directory::CreateDirectory(logs + "/1.log"), IOException);

@@ -155,13 +155,8 @@ TEST(PlayerPrefsStore, DeleteKeyAndDeleteAllAreBufferedLikeWrites) {
 TEST(PlayerPrefsStore, SqlLookingKeysAndValuesAreStoredLiterally) {
   TempFolder dir;
   const std::vector<std::string> texts = {
-      "'; DROP TABLE prefs; --",
-      "a'b\"c",
-      "x' OR '1'='1",
-      "%_*?",
-      "key); DELETE FROM prefs; --",
-      "",
-      "\\' \\\" \n\t",
+      "'; DROP TABLE prefs; --",     "a'b\"c", "x' OR '1'='1",  "%_*?",
+      "key); DELETE FROM prefs; --", "",       "\\' \\\" \n\t",
   };
   {
     PlayerPrefsStore store(dir.path());
@@ -198,7 +193,8 @@ TEST(PlayerPrefsStore, UnreadableFileIsKeptAndSaveFailsUntilItIsFixed) {
   store.SetInt("k", 3);
   EXPECT_EQ(store.GetInt("k"), 3);
   EXPECT_THROW(store.Save(), System::IO::IOException);
-  EXPECT_EQ(ReadFile(dir / "PlayerPrefs.sqlite"), garbage) << "a file we cannot read must not be overwritten";
+  EXPECT_EQ(ReadFile(dir / "PlayerPrefs.sqlite"), garbage)
+      << "a file we cannot read must not be overwritten";
   EXPECT_TRUE(store.HasUnsavedChanges());
 
   // Once the file is moved away, the kept writes reach a new file.
@@ -238,7 +234,9 @@ TEST(PlayerPrefsStore, TwoStoresOnOneFileSeeEachOthersSavesOnReopen) {
 TEST(PlayerPrefsStore, ProcessKilledDuringSaveLeavesOneCompleteGeneration) {
   TempFolder dir;
   constexpr int kKeys = 200;
-  auto textOf = [](int generation) { return std::string(300, static_cast<char>('a' + generation % 26)) + std::to_string(generation); };
+  auto textOf = [](int generation) {
+    return std::string(300, static_cast<char>('a' + generation % 26)) + std::to_string(generation);
+  };
 
   int lastReported = 0;
   for (int round = 0; round < 6; ++round) {

@@ -21,7 +21,8 @@ TEST_F(PlayerPrefsTest, ReadsSeeWritesAndSavedValuesSurviveAReopen) {
   PlayerPrefs::SetFloat("volume", 0.25f);
   PlayerPrefs::SetString("_archive", R"({"level": 3})");
   EXPECT_EQ(PlayerPrefs::GetInt("coins"), 120);
-  EXPECT_EQ(PlayerPrefs::GetFloat("coins", -1.0f), -1.0f) << "an int entry read as float answers the default";
+  EXPECT_EQ(PlayerPrefs::GetFloat("coins", -1.0f), -1.0f)
+      << "an int entry read as float answers the default";
   EXPECT_EQ(PlayerPrefs::GetString("volume", "none"), "none");
   EXPECT_TRUE(PlayerPrefs::HasKey("_archive"));
   EXPECT_EQ(PlayerPrefs::filePath(), Application::persistentDataPath() + "/PlayerPrefs.sqlite");

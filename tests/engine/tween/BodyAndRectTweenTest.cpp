@@ -17,7 +17,9 @@ TEST_F(BodyAndRectTweenTest, KinematicBodyTravelsToTheEndThroughThePhysicsStep) 
   body->SetIsKinematic(true);
   body->SetUseGravity(false);
   Time::SetFixedDeltaTime(0.02f);
-  Tween t = Tweens::RigidbodyMove(body, Vector3(0.0f, 0.0f, 2.0f), 0.2f).SetEase(Ease::Linear).SetUpdate(UpdateType::Fixed);
+  Tween t = Tweens::RigidbodyMove(body, Vector3(0.0f, 0.0f, 2.0f), 0.2f)
+                .SetEase(Ease::Linear)
+                .SetUpdate(UpdateType::Fixed);
   StepFrames(5, 0.02f);
   const float halfway = body->transform()->position().z;
   EXPECT_GT(halfway, 0.4f);

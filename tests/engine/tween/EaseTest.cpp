@@ -24,10 +24,11 @@ TEST(EaseTest, ShapesAtTheMiddle) {
     float expected;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.5f, 0.5f},      {Ease::InQuad, 0.5f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f},  {Ease::OutCubic, 0.5f, 0.875f},
-      {Ease::InOutSine, 0.5f, 0.5f},   {Ease::OutSine, 1.0f / 3.0f, 0.5f}, {Ease::InOutCirc, 0.5f, 0.5f},
-      {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
+      {Ease::Linear, 0.5f, 0.5f},    {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::OutQuad, 0.5f, 0.75f},  {Ease::InOutQuad, 0.25f, 0.125f},
+      {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InOutSine, 0.5f, 0.5f}, {Ease::OutSine, 1.0f / 3.0f, 0.5f},
+      {Ease::InOutCirc, 0.5f, 0.5f}, {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EaseName(c.ease));

@@ -51,9 +51,8 @@ TEST_F(SequenceTest, JoinCallbackAndYoyoReachTheExpectedValuesAtEachFrame) {
     int end;
   };
   const Expect table[] = {
-      {1, 2.5f, 1.25f, 0, 0},  {2, 5.0f, 1.5f, 1, 0},  {3, 7.5f, 1.75f, 1, 0},
-      {4, 10.0f, 2.0f, 1, 1},  {5, 7.5f, 1.75f, 1, 1}, {6, 5.0f, 1.5f, 2, 1},
-      {7, 2.5f, 1.25f, 2, 1},  {8, 0.0f, 1.0f, 2, 1},
+      {1, 2.5f, 1.25f, 0, 0}, {2, 5.0f, 1.5f, 1, 0}, {3, 7.5f, 1.75f, 1, 0}, {4, 10.0f, 2.0f, 1, 1},
+      {5, 7.5f, 1.75f, 1, 1}, {6, 5.0f, 1.5f, 2, 1}, {7, 2.5f, 1.25f, 2, 1}, {8, 0.0f, 1.0f, 2, 1},
   };
   int frame = 0;
   for (const auto& e : table) {
@@ -149,7 +148,9 @@ TEST_F(SequenceTest, RestartLoopsReplayFromTheStartAndRunCallbacksEachLoop) {
 }
 
 TEST_F(SequenceTest, SequenceEaseShapesTheWholeTimeline) {
-  Sequence::Create().Append(Tweens::LocalMoveX(tr, 1.0f, 1.0f).SetEase(Ease::Linear)).SetEase(Ease::InQuad);
+  Sequence::Create()
+      .Append(Tweens::LocalMoveX(tr, 1.0f, 1.0f).SetEase(Ease::Linear))
+      .SetEase(Ease::InQuad);
   StepFrames(2, kStep);
   EXPECT_FLOAT_EQ(tr->localPosition().x, 0.25f);
 }
@@ -182,9 +183,11 @@ TEST_F(SequenceTest, KillingATargetStopsItsNestedTweenButNotTheSequence) {
 }
 
 TEST_F(SequenceTest, NestedLoopedTweenCountsAllItsLoops) {
-  Sequence seq = Sequence::Create()
-                     .Append(Tweens::LocalMoveX(tr, 1.0f, 0.25f).SetEase(Ease::Linear).SetLoops(4, LoopType::Yoyo))
-                     .Join(Tweens::ScaleY(tr, 3.0f, 1.0f).SetEase(Ease::Linear));
+  Sequence seq =
+      Sequence::Create()
+          .Append(
+              Tweens::LocalMoveX(tr, 1.0f, 0.25f).SetEase(Ease::Linear).SetLoops(4, LoopType::Yoyo))
+          .Join(Tweens::ScaleY(tr, 3.0f, 1.0f).SetEase(Ease::Linear));
   EXPECT_FLOAT_EQ(seq.Duration(), 1.0f);
   StepFrame(kStep);
   EXPECT_FLOAT_EQ(tr->localPosition().x, 1.0f);

@@ -103,7 +103,8 @@ TEST_F(TweenerTest, RotationModes) {
 
   // Beyond 360: -3690 degrees turns ten and a quarter times; a quarter in, -922.5 = 157.5.
   auto wheel = CreateObject("Wheel")->transform();
-  Tweens::LocalRotate(wheel, Vector3(0.0f, 0.0f, -3690.0f), 1.0f, RotateMode::FastBeyond360).SetEase(Ease::Linear);
+  Tweens::LocalRotate(wheel, Vector3(0.0f, 0.0f, -3690.0f), 1.0f, RotateMode::FastBeyond360)
+      .SetEase(Ease::Linear);
   StepFrame(kStep);
   EXPECT_NEAR(wheel->localEulerAngles().z, 157.5f, 1e-2f);
   StepFrames(3, kStep);
@@ -119,8 +120,10 @@ TEST_F(TweenerTest, RotationModes) {
 TEST_F(TweenerTest, PunchAndShakeReturnToTheStart) {
   tr->SetLocalScale(Vector3::one());
   tr->SetLocalPosition(Vector3(1.0f, 1.0f, 0.0f));
-  Tween punch = Tweens::PunchScale(tr, Vector3(1.0f, 1.0f, 1.0f), 1.0f, 10, 1.0f).SetEase(Ease::Linear);
-  Tween shake = Tweens::ShakePosition(tr, 1.0f, Vector3(10.0f, 10.0f, 0.0f), 10, 180.0f, false, true);
+  Tween punch =
+      Tweens::PunchScale(tr, Vector3(1.0f, 1.0f, 1.0f), 1.0f, 10, 1.0f).SetEase(Ease::Linear);
+  Tween shake =
+      Tweens::ShakePosition(tr, 1.0f, Vector3(10.0f, 10.0f, 0.0f), 10, 180.0f, false, true);
   bool moved = false;
   for (int i = 0; i < 59; ++i) {
     StepFrame(1.0f / 60.0f);
@@ -145,8 +148,10 @@ TEST_F(TweenerTest, GenericGetterSetterTweensOfSeveralTypes) {
   Vector2 offset(0.0f, 0.0f);
   float last = -1.0f;
   Tweens::To([&] { return counter; }, [&](int v) { counter = v; }, 10, 1.0f).SetEase(Ease::Linear);
-  Tweens::ToAlpha([&] { return color; }, [&](const Color& c) { color = c; }, 0.0f, 1.0f).SetEase(Ease::Linear);
-  Tweens::To([&] { return offset; }, [&](const Vector2& v) { offset = v; }, Vector2(2.0f, -2.0f), 1.0f)
+  Tweens::ToAlpha([&] { return color; }, [&](const Color& c) { color = c; }, 0.0f, 1.0f)
+      .SetEase(Ease::Linear);
+  Tweens::To([&] { return offset; }, [&](const Vector2& v) { offset = v; }, Vector2(2.0f, -2.0f),
+             1.0f)
       .SetEase(Ease::Linear);
   Tweens::Virtual(0.0f, 100.0f, 1.0f, [&](float v) { last = v; }).SetEase(Ease::Linear);
   StepFrame(kStep);
@@ -161,9 +166,11 @@ TEST_F(TweenerTest, GenericGetterSetterTweensOfSeveralTypes) {
 
 TEST_F(TweenerTest, FixedUpdateTweensAdvanceInPhysicsSteps) {
   Time::SetFixedDeltaTime(0.25f);
-  Tween fixed = Tweens::LocalMoveX(tr, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Fixed);
+  Tween fixed =
+      Tweens::LocalMoveX(tr, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Fixed);
   auto other = CreateObject("Manual")->transform();
-  Tween manual = Tweens::LocalMoveX(other, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Manual);
+  Tween manual =
+      Tweens::LocalMoveX(other, 1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Manual);
   StepFrames(2, 0.125f);  // one physics step in two frames
   EXPECT_FLOAT_EQ(tr->localPosition().x, 0.25f);
   EXPECT_FLOAT_EQ(other->localPosition().x, 0.0f);
@@ -174,7 +181,9 @@ TEST_F(TweenerTest, FixedUpdateTweensAdvanceInPhysicsSteps) {
 TEST_F(TweenerTest, DestroyedTargetKillsItsTweenWithoutCompleting) {
   bool completed = false;
   bool killed = false;
-  Tween t = Tweens::LocalMoveX(tr, 1.0f, 1.0f).OnComplete([&] { completed = true; }).OnKill([&] { killed = true; });
+  Tween t = Tweens::LocalMoveX(tr, 1.0f, 1.0f).OnComplete([&] { completed = true; }).OnKill([&] {
+    killed = true;
+  });
   StepFrame(kStep);
   Object::Destroy(go);
   StepFrames(8, kStep);
@@ -206,7 +215,9 @@ TEST_F(TweenerTest, PauseAndPlay) {
 }
 
 TEST_F(TweenerTest, CallbackFailuresAreLoggedAndOtherTweensGoOn) {
-  Tweens::LocalMoveX(tr, 1.0f, 0.25f).OnComplete([] { throw std::runtime_error("boom in complete"); });
+  Tweens::LocalMoveX(tr, 1.0f, 0.25f).OnComplete([] {
+    throw std::runtime_error("boom in complete");
+  });
   auto other = CreateObject("Other")->transform();
   Tween ok = Tweens::LocalMoveX(other, 1.0f, 0.5f).SetEase(Ease::Linear);
   StepFrames(2, kStep);

@@ -36,7 +36,9 @@ void ExpectNear(const Vector4& actual, const Vector4& expected, const std::strin
   EXPECT_NEAR(actual.w, expected.w, 1e-5f) << what;
 }
 
-Vector4 Scalar(float v) { return Vector4(v, 0.0f, 0.0f, 0.0f); }
+Vector4 Scalar(float v) {
+  return Vector4(v, 0.0f, 0.0f, 0.0f);
+}
 
 class UITweenTest : public Testing::EngineTest {
  protected:
@@ -86,32 +88,43 @@ TEST_F(UITweenTest, EachTweenReachesItsEndValueOnTheLastFrameOfItsDuration) {
   };
   const std::vector<Case> cases = {
       {"image colour", [&] { return Tweens::ColorTo(image, Color(1.0f, 0.5f, 0.25f, 0.5f), 1.0f); },
-       [&] { return Vector4(image->color()); }, Vector4(0.25f, 0.5f, 0.75f, 1.0f), Vector4(1.0f, 0.5f, 0.25f, 0.5f)},
+       [&] { return Vector4(image->color()); }, Vector4(0.25f, 0.5f, 0.75f, 1.0f),
+       Vector4(1.0f, 0.5f, 0.25f, 0.5f)},
       {"image alpha keeps r, g, b", [&] { return Tweens::Fade(fadedImage, 0.0f, 1.0f); },
-       [&] { return Vector4(fadedImage->color()); }, Vector4(0.25f, 0.5f, 0.75f, 1.0f), Vector4(0.25f, 0.5f, 0.75f, 0.0f)},
+       [&] { return Vector4(fadedImage->color()); }, Vector4(0.25f, 0.5f, 0.75f, 1.0f),
+       Vector4(0.25f, 0.5f, 0.75f, 0.0f)},
       {"image fill amount", [&] { return Tweens::FillAmount(fillImage, 0.0f, 1.0f); },
        [&] { return Scalar(fillImage->fillAmount()); }, Scalar(1.0f), Scalar(0.0f)},
-      {"plain text alpha", [&] { return Tweens::Fade(text, 1.0f, 1.0f); }, [&] { return Vector4(text->color()); },
-       Vector4(0.5f, 0.5f, 0.5f, 0.0f), Vector4(0.5f, 0.5f, 0.5f, 1.0f)},
+      {"plain text alpha", [&] { return Tweens::Fade(text, 1.0f, 1.0f); },
+       [&] { return Vector4(text->color()); }, Vector4(0.5f, 0.5f, 0.5f, 0.0f),
+       Vector4(0.5f, 0.5f, 0.5f, 1.0f)},
       {"styled text colour", [&] { return Tweens::ColorTo(widget, Color::black(), 1.0f); },
-       [&] { return Vector4(widget->color()); }, Vector4(1.0f, 1.0f, 1.0f, 1.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f)},
+       [&] { return Vector4(widget->color()); }, Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+       Vector4(0.0f, 0.0f, 0.0f, 1.0f)},
       {"any graphic's colour", [&] { return Tweens::ColorTo(raw, Color::clear(), 1.0f); },
-       [&] { return Vector4(raw->color()); }, Vector4(1.0f, 1.0f, 1.0f, 1.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f)},
-      {"canvas group alpha", [&] { return Tweens::Fade(group, 0.0f, 1.0f); }, [&] { return Scalar(group->alpha()); },
-       Scalar(1.0f), Scalar(0.0f)},
-      {"sprite colour", [&] { return Tweens::ColorTo(sprite, Color(0.0f, 1.0f, 0.0f, 0.0f), 1.0f); },
-       [&] { return Vector4(sprite->color()); }, Vector4(1.0f, 1.0f, 1.0f, 1.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f)},
+       [&] { return Vector4(raw->color()); }, Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+       Vector4(0.0f, 0.0f, 0.0f, 0.0f)},
+      {"canvas group alpha", [&] { return Tweens::Fade(group, 0.0f, 1.0f); },
+       [&] { return Scalar(group->alpha()); }, Scalar(1.0f), Scalar(0.0f)},
+      {"sprite colour",
+       [&] { return Tweens::ColorTo(sprite, Color(0.0f, 1.0f, 0.0f, 0.0f), 1.0f); },
+       [&] { return Vector4(sprite->color()); }, Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+       Vector4(0.0f, 1.0f, 0.0f, 0.0f)},
       {"sprite alpha", [&] { return Tweens::Fade(fadedSprite, 1.0f, 1.0f); },
-       [&] { return Vector4(fadedSprite->color()); }, Vector4(1.0f, 0.0f, 0.0f, 0.5f), Vector4(1.0f, 0.0f, 0.0f, 1.0f)},
+       [&] { return Vector4(fadedSprite->color()); }, Vector4(1.0f, 0.0f, 0.0f, 0.5f),
+       Vector4(1.0f, 0.0f, 0.0f, 1.0f)},
       {"material float", [&] { return Tweens::Float(ring, "_FillAmount", 0.0f, 1.0f); },
        [&] { return Scalar(ring->GetFloat("_FillAmount")); }, Scalar(1.0f), Scalar(0.0f)},
-      {"missing material float starts at 0", [&] { return Tweens::Float(dissolve, "_DissolveAmount", 1.0f, 1.0f); },
+      {"missing material float starts at 0",
+       [&] { return Tweens::Float(dissolve, "_DissolveAmount", 1.0f, 1.0f); },
        [&] { return Scalar(dissolve->GetFloat("_DissolveAmount")); }, Scalar(0.0f), Scalar(1.0f)},
-      {"material named colour", [&] { return Tweens::ColorTo(tinted, "_RimColor", Color::red(), 1.0f); },
+      {"material named colour",
+       [&] { return Tweens::ColorTo(tinted, "_RimColor", Color::red(), 1.0f); },
        [&] { return Vector4(tinted->GetColor("_RimColor")); }, Vector4(0.0f, 0.0f, 0.0f, 0.0f),
        Vector4(1.0f, 0.0f, 0.0f, 1.0f)},
       {"material main colour", [&] { return Tweens::ColorTo(tinted, Color::blue(), 1.0f); },
-       [&] { return Vector4(tinted->color()); }, Vector4(1.0f, 1.0f, 1.0f, 1.0f), Vector4(0.0f, 0.0f, 1.0f, 1.0f)},
+       [&] { return Vector4(tinted->color()); }, Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+       Vector4(0.0f, 0.0f, 1.0f, 1.0f)},
   };
 
   for (const auto& c : cases) {
@@ -122,7 +135,8 @@ TEST_F(UITweenTest, EachTweenReachesItsEndValueOnTheLastFrameOfItsDuration) {
     for (int frame = 1; frame <= 4; ++frame) {
       StepFrame(kStep);
       const float f = static_cast<float>(frame) / 4.0f;
-      ExpectNear(c.read(), c.start + (c.end - c.start) * f, c.name + ", frame " + std::to_string(frame));
+      ExpectNear(c.read(), c.start + (c.end - c.start) * f,
+                 c.name + ", frame " + std::to_string(frame));
       EXPECT_EQ(t.IsActive(), frame < 4) << c.name << ", frame " << frame;
     }
     EXPECT_EQ(completed, 1) << c.name;
@@ -190,29 +204,38 @@ TEST_F(UITweenTest, ADestroyedTargetKillsItsTweenWithoutACrash) {
     std::function<std::pair<Tween, Ref<Object>>()> make;
   };
   const std::vector<Case> cases = {
-      {"image", [&] {
+      {"image",
+       [&] {
          auto image = MakeWidget<Image>("Image");
          return std::make_pair(Tweens::Fade(image, 0.0f, 1.0f), Ref<Object>(image));
        }},
-      {"image's game object", [&] {
+      {"image's game object",
+       [&] {
          auto image = MakeWidget<Image>("Image");
-         return std::make_pair(Tweens::FillAmount(image, 0.0f, 1.0f), Ref<Object>(image->gameObject()));
+         return std::make_pair(Tweens::FillAmount(image, 0.0f, 1.0f),
+                               Ref<Object>(image->gameObject()));
        }},
-      {"text", [&] {
+      {"text",
+       [&] {
          auto text = MakeWidget<TextWidget>("Text");
          return std::make_pair(Tweens::ColorTo(text, Color::red(), 1.0f), Ref<Object>(text));
        }},
-      {"canvas group", [&] {
+      {"canvas group",
+       [&] {
          auto group = MakeWidget<CanvasGroup>("Group");
          return std::make_pair(Tweens::Fade(group, 0.0f, 1.0f), Ref<Object>(group));
        }},
-      {"sprite renderer", [&] {
+      {"sprite renderer",
+       [&] {
          auto sprite = CreateWithComponent<SpriteRenderer>("Sprite");
-         return std::make_pair(Tweens::ColorTo(sprite, Color::red(), 1.0f), Ref<Object>(sprite->gameObject()));
+         return std::make_pair(Tweens::ColorTo(sprite, Color::red(), 1.0f),
+                               Ref<Object>(sprite->gameObject()));
        }},
-      {"material", [&] {
+      {"material",
+       [&] {
          auto material = Material::Create("Dissolve");
-         return std::make_pair(Tweens::Float(material, "_DissolveAmount", 1.0f, 1.0f), Ref<Object>(material));
+         return std::make_pair(Tweens::Float(material, "_DissolveAmount", 1.0f, 1.0f),
+                               Ref<Object>(material));
        }},
   };
   // How the tween learns of the destruction: the next frame, a completion asked for by hand, or
@@ -286,7 +309,7 @@ TEST_F(UITweenSequenceTest, MoveJoinedWithAFadeThenAnotherFade) {
     float groupAlpha;
   };
   const Expect table[] = {
-      {1, 25.0f, 0.25f, 1.0f}, {2, 50.0f, 0.5f, 1.0f}, {3, 75.0f, 0.75f, 1.0f},
+      {1, 25.0f, 0.25f, 1.0f}, {2, 50.0f, 0.5f, 1.0f},  {3, 75.0f, 0.75f, 1.0f},
       {4, 100.0f, 1.0f, 1.0f}, {5, 100.0f, 1.0f, 0.5f}, {6, 100.0f, 1.0f, 0.0f},
   };
   for (const auto& e : table) {

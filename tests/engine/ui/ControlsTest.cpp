@@ -42,7 +42,8 @@ TEST_F(ControlsTest, SliderClampsNotifiesAndFollowsThePointer) {
   slider->SetMinValue(10.0f);
   slider->SetMaxValue(20.0f);
   std::vector<float> values;
-  slider->onValueChanged().AddListener(System::Action<float>([&](float v) { values.push_back(v); }));
+  slider->onValueChanged().AddListener(
+      System::Action<float>([&](float v) { values.push_back(v); }));
   slider->SetValue(15.0f);
   slider->SetValue(99.0f);
   slider->SetValueWithoutNotify(12.0f);
@@ -108,7 +109,8 @@ TEST_F(ScrollViewTest, NormalizedPositionMapsTheContentEnds) {
   view->SetVerticalNormalizedPosition(0.5f);
   EXPECT_NEAR(content->anchoredPosition().y, 400.0f, 1e-3f);
   std::vector<Vector2> reported;
-  view->onValueChanged().AddListener(System::Action<Vector2>([&](Vector2 v) { reported.push_back(v); }));
+  view->onValueChanged().AddListener(
+      System::Action<Vector2>([&](Vector2 v) { reported.push_back(v); }));
   StepFrame();
   ASSERT_FALSE(reported.empty());
   EXPECT_NEAR(reported.back().y, 0.5f, 1e-4f);
@@ -146,7 +148,9 @@ TEST_F(ScrollViewTest, ClampedContentStaysInsideAndScrollWheelMovesIt) {
   view->SetScrollSensitivity(50.0f);
   auto input = ScriptInput();
   input->SetMouseActsAsTouch(false);
-  input->MoveTo(0, Vector2(kCenterX, kCenterY)).Scroll(1, Vector2(0.0f, -2.0f)).Scroll(2, Vector2(0.0f, 100.0f));
+  input->MoveTo(0, Vector2(kCenterX, kCenterY))
+      .Scroll(1, Vector2(0.0f, -2.0f))
+      .Scroll(2, Vector2(0.0f, 100.0f));
   StepFrames(1);
   StepFrame();
   EXPECT_NEAR(content->anchoredPosition().y, 100.0f, 1e-3f);
@@ -157,16 +161,22 @@ TEST_F(ScrollViewTest, ClampedContentStaysInsideAndScrollWheelMovesIt) {
 TEST_F(ControlsTest, InputFieldLimitsValidatesAndEndsEditing) {
   auto rt = MakeRect("Name", canvas->gameObject(), Vector2(400.0f, 60.0f));
   rt->gameObject()->AddComponent<Image>();
-  auto label = MakeRect("Text", rt->gameObject(), Vector2(380.0f, 50.0f))->gameObject()->AddComponent<TextWidget>();
-  auto hint = MakeRect("Placeholder", rt->gameObject(), Vector2(380.0f, 50.0f))->gameObject()->AddComponent<Text>();
+  auto label = MakeRect("Text", rt->gameObject(), Vector2(380.0f, 50.0f))
+                   ->gameObject()
+                   ->AddComponent<TextWidget>();
+  auto hint = MakeRect("Placeholder", rt->gameObject(), Vector2(380.0f, 50.0f))
+                  ->gameObject()
+                  ->AddComponent<Text>();
   auto field = rt->gameObject()->AddComponent<InputField>();
   field->SetTextComponent(label);
   field->SetPlaceholder(hint);
   field->SetCharacterLimit(5);
   std::vector<std::string> changes;
   std::vector<std::string> ends;
-  field->onValueChanged().AddListener(System::Action<std::string>([&](std::string s) { changes.push_back(s); }));
-  field->onEndEdit().AddListener(System::Action<std::string>([&](std::string s) { ends.push_back(s); }));
+  field->onValueChanged().AddListener(
+      System::Action<std::string>([&](std::string s) { changes.push_back(s); }));
+  field->onEndEdit().AddListener(
+      System::Action<std::string>([&](std::string s) { ends.push_back(s); }));
   EXPECT_TRUE(hint->enabled());
 
   field->SetText("Player One");
@@ -181,13 +191,20 @@ TEST_F(ControlsTest, InputFieldLimitsValidatesAndEndsEditing) {
   input->Press(1, Vector2(kCenterX, kCenterY)).Release(2).Tap(5, KeyCode::Return);
   StepFrames(3);
   EXPECT_TRUE(field->isFocused());
-  EXPECT_EQ(field->AppendText("Ab\xE4\xB8\xAD" "cdef"), 5);
-  EXPECT_EQ(field->text(), "Ab\xE4\xB8\xAD" "cd");
+  EXPECT_EQ(field->AppendText("Ab\xE4\xB8\xAD"
+                              "cdef"),
+            5);
+  EXPECT_EQ(field->text(),
+            "Ab\xE4\xB8\xAD"
+            "cd");
   field->DeleteBackward();
-  EXPECT_EQ(field->text(), "Ab\xE4\xB8\xAD" "c");
+  EXPECT_EQ(field->text(),
+            "Ab\xE4\xB8\xAD"
+            "c");
   StepFrames(4);
   EXPECT_FALSE(field->isFocused());
-  EXPECT_EQ(ends, (std::vector<std::string>{"Ab\xE4\xB8\xAD" "c"}));
+  EXPECT_EQ(ends, (std::vector<std::string>{"Ab\xE4\xB8\xAD"
+                                            "c"}));
 
   field->SetContentType(InputField::ContentType::IntegerNumber);
   EXPECT_EQ(field->text(), "");
@@ -215,14 +232,19 @@ TEST_F(ControlsTest, EscapeRestoresTheTextTheEditStartedWith) {
 TEST_F(ControlsTest, DropdownValueOptionsAndItsList) {
   auto rt = MakeRect("Dropdown", canvas->gameObject(), Vector2(300.0f, 60.0f));
   rt->gameObject()->AddComponent<Image>();
-  auto caption = MakeRect("Label", rt->gameObject(), Vector2(280.0f, 50.0f))->gameObject()->AddComponent<Text>();
+  auto caption = MakeRect("Label", rt->gameObject(), Vector2(280.0f, 50.0f))
+                     ->gameObject()
+                     ->AddComponent<Text>();
   // Template: an inactive list below the dropdown with one toggle item and its label.
-  auto templ = MakeRect("Template", rt->gameObject(), Vector2(300.0f, 300.0f), Vector2(0.0f, -200.0f));
+  auto templ =
+      MakeRect("Template", rt->gameObject(), Vector2(300.0f, 300.0f), Vector2(0.0f, -200.0f));
   templ->gameObject()->AddComponent<Image>();
   auto item = MakeRect("Item", templ->gameObject(), Vector2(300.0f, 60.0f));
   item->gameObject()->AddComponent<Image>();
   item->gameObject()->AddComponent<Toggle>();
-  auto itemLabel = MakeRect("Item Label", item->gameObject(), Vector2(280.0f, 50.0f))->gameObject()->AddComponent<Text>();
+  auto itemLabel = MakeRect("Item Label", item->gameObject(), Vector2(280.0f, 50.0f))
+                       ->gameObject()
+                       ->AddComponent<Text>();
   templ->gameObject()->SetActive(false);
 
   auto dropdown = rt->gameObject()->AddComponent<Dropdown>();

@@ -37,7 +37,8 @@ TEST_F(ConversionTest, CameraScreenAndWorldPointsRoundTrip) {
   for (bool ortho : {false, true}) {
     auto cam = MakeCamera(Vector3(1.0f, 2.0f, -10.0f), ortho);
     cam->transform()->SetRotation(Quaternion::Euler(10.0f, 20.0f, 0.0f));
-    for (const Vector3& world : {Vector3(0.0f, 0.0f, 0.0f), Vector3(3.0f, -1.0f, 5.0f), Vector3(-2.0f, 4.0f, 1.0f)}) {
+    for (const Vector3& world :
+         {Vector3(0.0f, 0.0f, 0.0f), Vector3(3.0f, -1.0f, 5.0f), Vector3(-2.0f, 4.0f, 1.0f)}) {
       const Vector3 screen = cam->WorldToScreenPoint(world);
       ExpectNear(cam->ScreenToWorldPoint(screen), world);
       // The ray through the screen point passes the world point.
@@ -89,11 +90,14 @@ TEST_F(ConversionTest, ScreenLocalScreenRoundTripsForOverlayAndCameraCanvases) {
   camCanvas->SetWorldCamera(cam);
   camCanvas->SetPlaneDistance(5.0f);
   for (const Ref<Canvas>& canvas : {overlay, camCanvas}) {
-    auto panel = MakeRect("Panel", canvas->gameObject(), Vector2(400.0f, 300.0f), Vector2(-100.0f, 250.0f));
+    auto panel =
+        MakeRect("Panel", canvas->gameObject(), Vector2(400.0f, 300.0f), Vector2(-100.0f, 250.0f));
     Camera* eventCam = canvas->eventCameraPtr();
-    for (const Vector2& sp : {Vector2(540.0f, 960.0f), Vector2(100.0f, 1700.0f), Vector2(1000.0f, 30.0f)}) {
+    for (const Vector2& sp :
+         {Vector2(540.0f, 960.0f), Vector2(100.0f, 1700.0f), Vector2(1000.0f, 30.0f)}) {
       Vector2 local;
-      ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel.Get(), sp, eventCam, local));
+      ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel.Get(), sp,
+                                                                           eventCam, local));
       const Vector3 world = panel->TransformPoint(Vector3(local.x, local.y, 0.0f));
       const Vector2 back = RectTransformUtility::WorldToScreenPoint(eventCam, world);
       EXPECT_NEAR(back.x, sp.x, 0.01f);
@@ -101,11 +105,14 @@ TEST_F(ConversionTest, ScreenLocalScreenRoundTripsForOverlayAndCameraCanvases) {
     }
     // The panel's centre shows 100 left and 250 up of the screen centre (canvas units are pixels).
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel.Get(), Vector2(440.0f, 1210.0f), eventCam, local));
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        panel.Get(), Vector2(440.0f, 1210.0f), eventCam, local));
     EXPECT_NEAR(local.x, 0.0f, 0.01f);
     EXPECT_NEAR(local.y, 0.0f, 0.01f);
-    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(panel.Get(), Vector2(440.0f + 199.0f, 1210.0f), eventCam));
-    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(panel.Get(), Vector2(440.0f + 201.0f, 1210.0f), eventCam));
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(
+        panel.Get(), Vector2(440.0f + 199.0f, 1210.0f), eventCam));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(
+        panel.Get(), Vector2(440.0f + 201.0f, 1210.0f), eventCam));
   }
   // The camera canvas lies on the plane 5 units in front of the camera.
   EXPECT_NEAR(camCanvas->transform()->position().z, -5.0f, 1e-4f);
@@ -118,7 +125,8 @@ TEST_F(ConversionTest, RectangleBehindTheCameraDoesNotConvert) {
   auto rt = canvas->rectTransformPtr();
   rt->SetPosition(Vector3(0.0f, 0.0f, -20.0f));
   Vector2 local(7.0f, 7.0f);
-  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, Vector2(540.0f, 960.0f), cam.Get(), local));
+  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, Vector2(540.0f, 960.0f),
+                                                                        cam.Get(), local));
   EXPECT_EQ(local, Vector2::zero());
 }
 

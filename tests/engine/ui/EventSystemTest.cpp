@@ -51,7 +51,9 @@ TEST_F(ButtonClickTest, PressAndReleaseOverTheButtonClicksOnce) {
 
 TEST_F(ButtonClickTest, ReleaseOutsideTheButtonDoesNotClick) {
   auto input = ScriptInput();
-  input->Press(1, Vector2(kCenterX, kCenterY)).MoveTo(2, Vector2(kCenterX + 400.0f, kCenterY)).Release(3);
+  input->Press(1, Vector2(kCenterX, kCenterY))
+      .MoveTo(2, Vector2(kCenterX + 400.0f, kCenterY))
+      .Release(3);
   StepFrames(5);
   EXPECT_EQ(clicks, 0);
 }
@@ -205,7 +207,9 @@ class Recorder : public MonoBehaviour,
   void OnPointerDown(PointerEventData& e) override { log.push_back({"down", e.position()}); }
   void OnPointerUp(PointerEventData& e) override { log.push_back({"up", e.position()}); }
   void OnPointerClick(PointerEventData& e) override { log.push_back({"click", e.position()}); }
-  void OnInitializePotentialDrag(PointerEventData& e) override { log.push_back({"potential", e.position()}); }
+  void OnInitializePotentialDrag(PointerEventData& e) override {
+    log.push_back({"potential", e.position()});
+  }
   void OnBeginDrag(PointerEventData& e) override { log.push_back({"begin", e.position()}); }
   void OnDrag(PointerEventData& e) override { log.push_back({"drag", e.position()}); }
   void OnEndDrag(PointerEventData& e) override { log.push_back({"end", e.position()}); }
@@ -227,8 +231,9 @@ TEST_F(UITest, DragEventsArriveInOrderWithPositions) {
   // Four 25 px steps: the first passes the 10 px threshold, so the drag begins in that frame.
   // Press and drag belong to the same object, so the click stays eligible. The lifted finger
   // exits; the emulated mouse, still over the surface, enters afterwards.
-  const std::vector<std::string> expected = {"enter", "down", "potential", "begin", "drag", "drag", "drag",
-                                             "drag",  "up",   "click",     "drop",  "end",  "exit"};
+  const std::vector<std::string> expected = {"enter", "down", "potential", "begin", "drag",
+                                             "drag",  "drag", "drag",      "up",    "click",
+                                             "drop",  "end",  "exit"};
   std::vector<std::string> names = recorder->Names();
   ASSERT_GE(names.size(), expected.size()) << ::testing::PrintToString(names);
   names.resize(expected.size());
@@ -294,9 +299,12 @@ TEST_F(UITest, EventTriggerRunsEntriesOfTheKindInOrder) {
     EventTrigger::Entry entry;
     entry.eventID = id;
     const std::string text = label;
-    entry.callback.AddListener(EventTrigger::TriggerEvent::Listener([&calls, text](BaseEventData& data) {
-      calls.push_back(text + "@" + std::to_string(static_cast<int>(static_cast<PointerEventData&>(data).position().x)));
-    }));
+    entry.callback.AddListener(
+        EventTrigger::TriggerEvent::Listener([&calls, text](BaseEventData& data) {
+          calls.push_back(
+              text + "@" +
+              std::to_string(static_cast<int>(static_cast<PointerEventData&>(data).position().x)));
+        }));
     trigger->triggers.push_back(std::move(entry));
   }
   auto input = ScriptInput();
@@ -317,9 +325,10 @@ TEST_F(UITest, EnterAndExitFollowTheMouseAcrossNestedObjects) {
 
   auto input = ScriptInput();
   input->SetMouseActsAsTouch(false);
-  input->MoveTo(1, Vector2(kCenterX + 200.0f, kCenterY))  // outer only
-      .MoveTo(2, Vector2(kCenterX, kCenterY))              // into inner: outer stays entered
-      .MoveTo(3, Vector2(10.0f, 10.0f));                   // out of both
+  input
+      ->MoveTo(1, Vector2(kCenterX + 200.0f, kCenterY))  // outer only
+      .MoveTo(2, Vector2(kCenterX, kCenterY))            // into inner: outer stays entered
+      .MoveTo(3, Vector2(10.0f, 10.0f));                 // out of both
   StepFrames(5);
   EXPECT_EQ(outerLog->Names(), (std::vector<std::string>{"enter", "exit"}));
   EXPECT_EQ(innerLog->Names(), (std::vector<std::string>{"enter", "exit"}));

@@ -62,10 +62,14 @@ TEST_F(GraphicsTest, FilledImageCoversItsFillAmount) {
     float area;
   };
   const Case cases[] = {
-      {Image::FillMethod::Horizontal, 0, 0.5f, 10000.0f},  {Image::FillMethod::Horizontal, 1, 0.25f, 5000.0f},
-      {Image::FillMethod::Vertical, 0, 0.3f, 6000.0f},     {Image::FillMethod::Radial360, 0, 0.25f, 5000.0f},
-      {Image::FillMethod::Radial360, 2, 0.5f, 10000.0f},   {Image::FillMethod::Radial360, 1, 1.0f, 20000.0f},
-      {Image::FillMethod::Radial180, 0, 0.5f, 10000.0f},   {Image::FillMethod::Radial90, 0, 1.0f, 20000.0f},
+      {Image::FillMethod::Horizontal, 0, 0.5f, 10000.0f},
+      {Image::FillMethod::Horizontal, 1, 0.25f, 5000.0f},
+      {Image::FillMethod::Vertical, 0, 0.3f, 6000.0f},
+      {Image::FillMethod::Radial360, 0, 0.25f, 5000.0f},
+      {Image::FillMethod::Radial360, 2, 0.5f, 10000.0f},
+      {Image::FillMethod::Radial360, 1, 1.0f, 20000.0f},
+      {Image::FillMethod::Radial180, 0, 0.5f, 10000.0f},
+      {Image::FillMethod::Radial90, 0, 1.0f, 20000.0f},
       {Image::FillMethod::Radial360, 0, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
@@ -73,7 +77,8 @@ TEST_F(GraphicsTest, FilledImageCoversItsFillAmount) {
     img->SetFillOrigin(c.origin);
     img->SetFillAmount(c.amount);
     EXPECT_NEAR(MeshArea(img->GetMesh()), c.area, 1.0f)
-        << "method " << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount;
+        << "method " << static_cast<int>(c.method) << " origin " << c.origin << " amount "
+        << c.amount;
   }
   img->SetFillAmount(1.7f);
   EXPECT_FLOAT_EQ(img->fillAmount(), 1.0f);
@@ -213,7 +218,8 @@ TEST_F(GraphicsTest, AutoSizeFitsTheRectangle) {
   float widest = 0.0f;
   for (const auto& line : text->BreakLines(0.0f, size)) widest = std::max(widest, line.width);
   EXPECT_LE(widest, 200.0f);
-  for (const auto& line : text->BreakLines(0.0f, size + 1.0f)) widest = std::max(widest, line.width);
+  for (const auto& line : text->BreakLines(0.0f, size + 1.0f))
+    widest = std::max(widest, line.width);
   EXPECT_GT(widest, 200.0f);
 }
 
@@ -248,10 +254,11 @@ TEST_F(GraphicsTest, MaterialFloatsAreSharedUntilCopied) {
 TEST_F(GraphicsTest, TextureDecodesImagesAndSpritesCheckTheirRect) {
   // A 2 x 1 PNG: red then blue.
   static const uint8_t kPng[] = {
-      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-      0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7B, 0x40, 0xE8, 0xDD, 0x00, 0x00, 0x00,
-      0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0x00, 0x04, 0xFF, 0x01, 0x07, 0x00, 0x01, 0xFF,
-      0xE2, 0x23, 0x9E, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+      0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+      0x00, 0x7B, 0x40, 0xE8, 0xDD, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+      0x9C, 0x63, 0xF8, 0xCF, 0x00, 0x04, 0xFF, 0x01, 0x07, 0x00, 0x01, 0xFF, 0xE2, 0x23,
+      0x9E, 0x59, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
   auto tex = Texture2D::Create(1, 1);
   ASSERT_TRUE(tex->LoadImage(kPng));
   EXPECT_EQ(tex->width(), 2);

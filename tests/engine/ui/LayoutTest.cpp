@@ -21,8 +21,8 @@ class LayoutTest : public UITest {
     UITest::SetUp();
     canvas = MakeCanvas();
   }
-  Ref<RectTransform> Child(const Ref<RectTransform>& parent, const std::string& name, float preferredW,
-                           float preferredH) {
+  Ref<RectTransform> Child(const Ref<RectTransform>& parent, const std::string& name,
+                           float preferredW, float preferredH) {
     auto rt = MakeRect(name, parent->gameObject(), Vector2(10.0f, 10.0f));
     auto e = rt->gameObject()->AddComponent<LayoutElement>();
     e->SetPreferredWidth(preferredW);
@@ -116,7 +116,8 @@ TEST_F(LayoutTest, GridFillsRowsFromTheStartCorner) {
   group->SetCellSize(Vector2(100.0f, 50.0f));
   group->SetSpacing(Vector2(10.0f, 5.0f));
   std::vector<Ref<RectTransform>> cells;
-  for (int i = 0; i < 5; ++i) cells.push_back(MakeRect("Cell" + std::to_string(i), grid->gameObject(), Vector2(1.0f, 1.0f)));
+  for (int i = 0; i < 5; ++i)
+    cells.push_back(MakeRect("Cell" + std::to_string(i), grid->gameObject(), Vector2(1.0f, 1.0f)));
   StepFrame();
   // Two columns fit in 250: (0,0) (110,0) / (0,55) (110,55) / (0,110).
   EXPECT_EQ(TopLeftInParent(cells[0]), Vector2(0.0f, 0.0f));

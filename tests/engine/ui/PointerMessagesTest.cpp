@@ -28,7 +28,9 @@ class MouseLog : public MonoBehaviour, public IPointerClickHandler {
   void OnMouseExit() override { log.push_back("exit"); }
   void OnMouseOver() override { ++overs; }
   void OnMouseDrag() override { ++drags; }
-  void OnPointerClick(PointerEventData& e) override { log.push_back("click@" + std::to_string(static_cast<int>(e.position().x))); }
+  void OnPointerClick(PointerEventData& e) override {
+    log.push_back("click@" + std::to_string(static_cast<int>(e.position().x)));
+  }
   void OnCanvasGroupChanged() override { ++groupChanges; }
   int overs = 0;
   int drags = 0;
@@ -110,7 +112,9 @@ TEST_F(PointerMessagesTest, TwoDimensionalCollidersGetMessagesAndPointerEvents) 
   const std::vector<std::string>& log2d = discLog->log;
   EXPECT_NE(std::find(log2d.begin(), log2d.end(), "down"), log2d.end());
   EXPECT_NE(std::find(log2d.begin(), log2d.end(), "button"), log2d.end());
-  EXPECT_NE(std::find(log2d.begin(), log2d.end(), "click@" + std::to_string(static_cast<int>(screen.x))), log2d.end());
+  EXPECT_NE(
+      std::find(log2d.begin(), log2d.end(), "click@" + std::to_string(static_cast<int>(screen.x))),
+      log2d.end());
 }
 
 TEST_F(PointerMessagesTest, CanvasGroupChangesReachTheBehavioursOfItsSubtree) {

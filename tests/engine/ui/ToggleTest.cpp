@@ -15,7 +15,8 @@ using namespace QuarnEngine::UI;
 
 class ToggleTest : public UITest {
  protected:
-  Ref<Toggle> MakeToggle(const std::string& name, const Ref<ToggleGroup>& group = nullptr, bool on = false) {
+  Ref<Toggle> MakeToggle(const std::string& name, const Ref<ToggleGroup>& group = nullptr,
+                         bool on = false) {
     auto rt = MakeRect(name, canvas->gameObject(), Vector2(100.0f, 100.0f));
     rt->gameObject()->AddComponent<Image>();
     auto check = MakeRect(name + "Check", rt->gameObject(), Vector2(50.0f, 50.0f));
@@ -24,7 +25,8 @@ class ToggleTest : public UITest {
     toggle->SetGraphic(checkImage);
     toggle->SetIsOnWithoutNotify(on);
     if (group) toggle->SetGroup(group);
-    toggle->onValueChanged().AddListener(System::Action<bool>([this, name](bool v) { changes.push_back(name + (v ? "+" : "-")); }));
+    toggle->onValueChanged().AddListener(
+        System::Action<bool>([this, name](bool v) { changes.push_back(name + (v ? "+" : "-")); }));
     return toggle;
   }
 
@@ -71,7 +73,10 @@ TEST_F(ToggleTest, TapFlipsTheToggleAndNotifies) {
   MakeEventSystem();
   auto t = MakeToggle("A");
   auto input = ScriptInput();
-  input->Press(1, Vector2(kCenterX, kCenterY)).Release(2).Press(4, Vector2(kCenterX, kCenterY)).Release(5);
+  input->Press(1, Vector2(kCenterX, kCenterY))
+      .Release(2)
+      .Press(4, Vector2(kCenterX, kCenterY))
+      .Release(5);
   StepFrames(7);
   EXPECT_EQ(changes, (std::vector<std::string>{"A+", "A-"}));
 }

@@ -39,8 +39,8 @@ class UITest : public EngineTest {
   }
 
   // A child RectTransform of `size` centred on its parent's centre plus `offset`.
-  Ref<RectTransform> MakeRect(const std::string& name, const Ref<GameObject>& parent, const Vector2& size,
-                              const Vector2& offset = Vector2::zero()) {
+  Ref<RectTransform> MakeRect(const std::string& name, const Ref<GameObject>& parent,
+                              const Vector2& size, const Vector2& offset = Vector2::zero()) {
     auto go = CreateObject(name);
     auto rt = go->AddComponent<RectTransform>();
     if (parent) rt->SetParent(parent->transform(), false);

@@ -21,9 +21,9 @@ using namespace TansyFrameWork;
 namespace PersistTestTypes {
 
 struct Profile {
-    std::string name = "default";
-    int level = 1;
-    std::vector<int> scores;
+  std::string name = "default";
+  int level = 1;
+  std::vector<int> scores;
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Profile, name, level, scores)
 
@@ -32,86 +32,95 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Profile, name, level, scores)
 using PersistTestTypes::Profile;
 
 class PersistHelperTest : public QuarnEngine::Testing::EngineTest {
-protected:
-    void WriteRaw(const std::string& name, const std::string& text) {
-        System::IO::Directory::CreateDirectory(PersistHelper::BasePath() + PersistHelper::Folder);
-        System::IO::File::WriteAllText(PersistHelper::GetFilePath(name), text);
-    }
+ protected:
+  void WriteRaw(const std::string& name, const std::string& text) {
+    System::IO::Directory::CreateDirectory(PersistHelper::BasePath() + PersistHelper::Folder);
+    System::IO::File::WriteAllText(PersistHelper::GetFilePath(name), text);
+  }
 };
 
 TEST_F(PersistHelperTest, PathsLiveUnderThePersistentFolder) {
-    EXPECT_EQ(PersistHelper::GetFilePath("a.json"), PersistHelper::BasePath() + "/ProjectSettings/tansyframework/a.json");
-    EXPECT_FALSE(PersistHelper::Exists("a.json"));
+  EXPECT_EQ(PersistHelper::GetFilePath("a.json"),
+            PersistHelper::BasePath() + "/ProjectSettings/tansyframework/a.json");
+  EXPECT_FALSE(PersistHelper::Exists("a.json"));
 }
 
 TEST_F(PersistHelperTest, RoundTripReplacesTheFile) {
-    Profile saved;
-    saved.name = "ball";
-    saved.level = 7;
-    saved.scores = {3, 1};
-    PersistHelper::Serialize(saved, "profile.json");
-    EXPECT_TRUE(PersistHelper::Exists("profile.json"));
-    Profile loaded = PersistHelper::Deserialize<Profile>("profile.json");
-    EXPECT_EQ(loaded.name, "ball");
-    EXPECT_EQ(loaded.level, 7);
-    EXPECT_EQ(loaded.scores, (std::vector<int>{3, 1}));
+  Profile saved;
+  saved.name = "ball";
+  saved.level = 7;
+  saved.scores = {3, 1};
+  PersistHelper::Serialize(saved, "profile.json");
+  EXPECT_TRUE(PersistHelper::Exists("profile.json"));
+  Profile loaded = PersistHelper::Deserialize<Profile>("profile.json");
+  EXPECT_EQ(loaded.name, "ball");
+  EXPECT_EQ(loaded.level, 7);
+  EXPECT_EQ(loaded.scores, (std::vector<int>{3, 1}));
 
-    saved.scores = {9};
-    PersistHelper::Serialize(saved, "profile.json");
-    EXPECT_EQ(PersistHelper::Deserialize<Profile>("profile.json").scores, std::vector<int>{9});
-    // No temporary file is left beside it.
-    EXPECT_EQ(System::IO::Directory::GetFiles(PersistHelper::BasePath() + PersistHelper::Folder).size(), 1u);
+  saved.scores = {9};
+  PersistHelper::Serialize(saved, "profile.json");
+  EXPECT_EQ(PersistHelper::Deserialize<Profile>("profile.json").scores, std::vector<int>{9});
+  // No temporary file is left beside it.
+  EXPECT_EQ(
+      System::IO::Directory::GetFiles(PersistHelper::BasePath() + PersistHelper::Folder).size(),
+      1u);
 }
 
 TEST_F(PersistHelperTest, DefaultsForAbsentNullEmptyAndCorruptFiles) {
-    Profile fallback;
-    fallback.name = "fallback";
-    struct Case {
-        const char* file;
-        const char* text;  // null: no file
-        bool warns;
-    };
-    const Case cases[] = {
-        {"absent.json", nullptr, false},
-        {"null.json", "null", false},
-        {"empty.json", "", false},
-        {"corrupt.json", "{\"name\": \"half", true},
-        {"wrong-shape.json", "[1, 2, 3]", true},
-    };
-    for (const auto& c : cases) {
-        ClearLogs();
-        if (c.text != nullptr) WriteRaw(c.file, c.text);
-        EXPECT_EQ(PersistHelper::Deserialize<Profile>(c.file, fallback).name, "fallback") << c.file;
-        EXPECT_EQ(HasLog(QuarnEngine::LogType::Warning, std::string("File:") + PersistHelper::GetFilePath(c.file)), c.warns)
-            << c.file;
-        if (c.text != nullptr) {
-            EXPECT_EQ(System::IO::File::ReadAllText(PersistHelper::GetFilePath(c.file)), c.text) << "reading rewrote " << c.file;
-        }
+  Profile fallback;
+  fallback.name = "fallback";
+  struct Case {
+    const char* file;
+    const char* text;  // null: no file
+    bool warns;
+  };
+  const Case cases[] = {
+      {"absent.json", nullptr, false},
+      {"null.json", "null", false},
+      {"empty.json", "", false},
+      {"corrupt.json", "{\"name\": \"half", true},
+      {"wrong-shape.json", "[1, 2, 3]", true},
+  };
+  for (const auto& c : cases) {
+    ClearLogs();
+    if (c.text != nullptr) WriteRaw(c.file, c.text);
+    EXPECT_EQ(PersistHelper::Deserialize<Profile>(c.file, fallback).name, "fallback") << c.file;
+    EXPECT_EQ(HasLog(QuarnEngine::LogType::Warning,
+                     std::string("File:") + PersistHelper::GetFilePath(c.file)),
+              c.warns)
+        << c.file;
+    if (c.text != nullptr) {
+      EXPECT_EQ(System::IO::File::ReadAllText(PersistHelper::GetFilePath(c.file)), c.text)
+          << "reading rewrote " << c.file;
     }
+  }
 }
 
-TEST_F(PersistHelperTest, ScriptHelperCacheIsEmptyWithoutItsFile) { EXPECT_TRUE(ScriptHelper::Cache().empty()); }
+TEST_F(PersistHelperTest, ScriptHelperCacheIsEmptyWithoutItsFile) {
+  EXPECT_TRUE(ScriptHelper::Cache().empty());
+}
 
 TEST(SerializationToolTest, WritesAndReadsJson) {
-    Profile profile;
-    profile.scores = {1, 2};
-    const std::string indented = SerializationTool::SerializedObject(profile);
-    EXPECT_NE(indented.find('\n'), std::string::npos);
-    const std::string compact = SerializationTool::SerializedObject(profile, Formatting::None);
-    EXPECT_EQ(compact, R"({"level":1,"name":"default","scores":[1,2]})");
+  Profile profile;
+  profile.scores = {1, 2};
+  const std::string indented = SerializationTool::SerializedObject(profile);
+  EXPECT_NE(indented.find('\n'), std::string::npos);
+  const std::string compact = SerializationTool::SerializedObject(profile, Formatting::None);
+  EXPECT_EQ(compact, R"({"level":1,"name":"default","scores":[1,2]})");
 
-    EXPECT_EQ(SerializationTool::DeserializedObject<Profile>(compact).scores, (std::vector<int>{1, 2}));
-    EXPECT_EQ(SerializationTool::DeserializedObject<Profile>("").name, "default");
-    EXPECT_EQ(SerializationTool::DeserializedObject<Profile>("null").name, "default");
-    using Map = std::map<std::string, int>;
-    EXPECT_EQ(SerializationTool::DeserializedObject<Map>(R"({"a":1})").at("a"), 1);
-    EXPECT_THROW(SerializationTool::DeserializedObject<Profile>("{oops"), JsonReaderException);
-    EXPECT_THROW(SerializationTool::DeserializedObject<Profile>("[1]"), JsonReaderException);
+  EXPECT_EQ(SerializationTool::DeserializedObject<Profile>(compact).scores,
+            (std::vector<int>{1, 2}));
+  EXPECT_EQ(SerializationTool::DeserializedObject<Profile>("").name, "default");
+  EXPECT_EQ(SerializationTool::DeserializedObject<Profile>("null").name, "default");
+  using Map = std::map<std::string, int>;
+  EXPECT_EQ(SerializationTool::DeserializedObject<Map>(R"({"a":1})").at("a"), 1);
+  EXPECT_THROW(SerializationTool::DeserializedObject<Profile>("{oops"), JsonReaderException);
+  EXPECT_THROW(SerializationTool::DeserializedObject<Profile>("[1]"), JsonReaderException);
 }
 
 TEST(ApplicationHelperTest, ToContentsKeepsTheOrder) {
-    const auto contents = ApplicationHelper::ToContents({"a", "b"});
-    ASSERT_EQ(contents.size(), 2u);
-    EXPECT_EQ(contents[0].text, "a");
-    EXPECT_EQ(contents[1].text, "b");
+  const auto contents = ApplicationHelper::ToContents({"a", "b"});
+  ASSERT_EQ(contents.size(), 2u);
+  EXPECT_EQ(contents[0].text, "a");
+  EXPECT_EQ(contents[1].text, "b");
 }

@@ -11,24 +11,25 @@
 namespace TansyFrameWork::Testing {
 
 struct WaitProbe {
-    int startFrame = -1;
-    int resumedFrame = -1;
-    bool resumed() const { return resumedFrame >= 0; }
-    // Frames between the start and the resumption.
-    int frames() const { return resumedFrame - startFrame; }
+  int startFrame = -1;
+  int resumedFrame = -1;
+  bool resumed() const { return resumedFrame >= 0; }
+  // Frames between the start and the resumption.
+  int frames() const { return resumedFrame - startFrame; }
 };
 
-inline QuarnEngine::Routine ProbeRoutine(QuarnEngine::Routine wait, std::shared_ptr<WaitProbe> probe) {
-    probe->startFrame = QuarnEngine::Time::frameCount();
-    co_yield wait;
-    probe->resumedFrame = QuarnEngine::Time::frameCount();
+inline QuarnEngine::Routine ProbeRoutine(QuarnEngine::Routine wait,
+                                         std::shared_ptr<WaitProbe> probe) {
+  probe->startFrame = QuarnEngine::Time::frameCount();
+  co_yield wait;
+  probe->resumedFrame = QuarnEngine::Time::frameCount();
 }
 
 // Starts the probe on the hub (its first step runs at once).
 inline std::shared_ptr<WaitProbe> StartProbe(QuarnEngine::Routine wait) {
-    auto probe = std::make_shared<WaitProbe>();
-    MonoHelper::Start(ProbeRoutine(std::move(wait), probe));
-    return probe;
+  auto probe = std::make_shared<WaitProbe>();
+  MonoHelper::Start(ProbeRoutine(std::move(wait), probe));
+  return probe;
 }
 
 }  // namespace TansyFrameWork::Testing

@@ -30,18 +30,19 @@ class PhysicsQueryTest : public PhysicsTest {
 
 TEST_F(PhysicsQueryTest, RaycastReturnsTheClosestHitWithItsDetails) {
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3(0, 0, 2), hit, Mathf::Infinity, Physics::DefaultRaycastLayers,
-                               QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3(0, 0, 2), hit, Mathf::Infinity,
+                               Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider(), near);
   EXPECT_NEAR(hit.distance(), 4.5f, 1e-3f);
   EXPECT_NEAR(hit.point().z, 4.5f, 1e-3f);
   EXPECT_NEAR(hit.normal().z, -1.0f, 1e-4f);
   EXPECT_EQ(hit.transform(), near->transform());
   EXPECT_TRUE(hit.rigidbody() == nullptr);
-  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 4.4f, Physics::DefaultRaycastLayers,
-                                QueryTriggerInteraction::Ignore));
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 4.4f,
+                                Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
   EXPECT_TRUE(hit.collider() == nullptr);
-  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::zero(), hit)) << "a zero direction hits nothing";
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::zero(), hit))
+      << "a zero direction hits nothing";
   EXPECT_TRUE(Physics::Raycast(Ray(Vector3::zero(), Vector3::forward()), 100.0f));
 }
 
@@ -54,14 +55,17 @@ TEST_F(PhysicsQueryTest, LayerMasksAndTriggerInteractionFilterHits) {
     const char* expected;  // name of the closest hit, "" for none
   };
   const Case cases[] = {
-      {"global default reports triggers", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, true,
-       "Trigger"},
-      {"ignore skips the trigger", Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, true, "Near"},
-      {"global switch off", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, false, "Near"},
-      {"collide overrides the switch", Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide, false,
-       "Trigger"},
+      {"global default reports triggers", Physics::DefaultRaycastLayers,
+       QueryTriggerInteraction::UseGlobal, true, "Trigger"},
+      {"ignore skips the trigger", Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore,
+       true, "Near"},
+      {"global switch off", Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal,
+       false, "Near"},
+      {"collide overrides the switch", Physics::DefaultRaycastLayers,
+       QueryTriggerInteraction::Collide, false, "Trigger"},
       {"mask of layer 9 only", 1 << 9, QueryTriggerInteraction::UseGlobal, true, "Far"},
-      {"mask of layers 8 and 9", (1 << 8) | (1 << 9), QueryTriggerInteraction::UseGlobal, true, "Near"},
+      {"mask of layers 8 and 9", (1 << 8) | (1 << 9), QueryTriggerInteraction::UseGlobal, true,
+       "Near"},
       {"empty mask", 0, QueryTriggerInteraction::Collide, true, ""},
   };
   for (const auto& c : cases) {
@@ -76,8 +80,8 @@ TEST_F(PhysicsQueryTest, LayerMasksAndTriggerInteractionFilterHits) {
   // The "Ignore Raycast" layer is outside the default mask.
   near->gameObject()->SetLayer(2);
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, Physics::DefaultRaycastLayers,
-                               QueryTriggerInteraction::Ignore));
+  ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f,
+                               Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider(), far);
 }
 
@@ -128,13 +132,17 @@ TEST_F(PhysicsQueryTest, SphereCastReportsTheFirstColliderTouched) {
 TEST_F(PhysicsQueryTest, OverlapsFindTouchingCollidersIntoTheCallersBuffer) {
   auto found = Physics::OverlapSphere(Vector3(0, 0, 4), 1.6f);
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_TRUE((found[0] == trigger && found[1] == near) || (found[0] == near && found[1] == trigger));
-  EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 4), 1.6f, Physics::AllLayers, QueryTriggerInteraction::Ignore).size(),
+  EXPECT_TRUE((found[0] == trigger && found[1] == near) ||
+              (found[0] == near && found[1] == trigger));
+  EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 4), 1.6f, Physics::AllLayers,
+                                   QueryTriggerInteraction::Ignore)
+                .size(),
             1u);
   EXPECT_EQ(Physics::OverlapSphere(Vector3(0, 0, 4), 1.6f, 1 << 9).size(), 0u);
 
   // Many colliders, a buffer of ten: ten are written and counted.
-  for (int i = 0; i < 15; ++i) Box("Crowd" + std::to_string(i), Vector3(20 + i * 0.1f, 0, 0), Vector3(0.5f, 0.5f, 0.5f));
+  for (int i = 0; i < 15; ++i)
+    Box("Crowd" + std::to_string(i), Vector3(20 + i * 0.1f, 0, 0), Vector3(0.5f, 0.5f, 0.5f));
   std::array<Ref<Collider>, 10> targets;
   EXPECT_EQ(Physics::OverlapSphereNonAlloc(Vector3(20.7f, 0, 0), 10.0f, targets), 10);
   for (const auto& t : targets) EXPECT_TRUE(t != nullptr);
@@ -147,7 +155,8 @@ TEST_F(PhysicsQueryTest, OverlapsFindTouchingCollidersIntoTheCallersBuffer) {
                                     QueryTriggerInteraction::Ignore));
 
   // A box turned 45° about y reaches further along x than its half size.
-  auto boxHits = Physics::OverlapBox(Vector3(1.1f, 0, 5), Vector3(0.5f, 0.5f, 0.5f), Quaternion::Euler(0, 45, 0));
+  auto boxHits = Physics::OverlapBox(Vector3(1.1f, 0, 5), Vector3(0.5f, 0.5f, 0.5f),
+                                     Quaternion::Euler(0, 45, 0));
   ASSERT_EQ(boxHits.size(), 1u);
   EXPECT_EQ(boxHits[0], near);
   EXPECT_TRUE(Physics::OverlapBox(Vector3(1.3f, 0, 5), Vector3(0.5f, 0.5f, 0.5f)).empty());
@@ -162,8 +171,8 @@ TEST_F(PhysicsQueryTest, QueriesSkipDisabledAndInactiveColliders) {
                                QueryTriggerInteraction::Ignore));
   EXPECT_EQ(hit.collider(), far);
   far->gameObject()->SetActive(false);
-  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, Physics::AllLayers,
-                                QueryTriggerInteraction::Ignore));
+  EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f,
+                                Physics::AllLayers, QueryTriggerInteraction::Ignore));
   near->SetEnabled(true);
   EXPECT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 100.0f, Physics::AllLayers,
                                QueryTriggerInteraction::Ignore));
@@ -187,7 +196,9 @@ TEST_F(ColliderGeometryTest, BoundsFollowShapeScaleAndRotation) {
   const struct {
     int direction;
     Vector3 extents;
-  } capsules[] = {{0, Vector3(1.5f, 0.5f, 0.5f)}, {1, Vector3(0.5f, 1.5f, 0.5f)}, {2, Vector3(0.5f, 0.5f, 1.5f)},
+  } capsules[] = {{0, Vector3(1.5f, 0.5f, 0.5f)},
+                  {1, Vector3(0.5f, 1.5f, 0.5f)},
+                  {2, Vector3(0.5f, 0.5f, 1.5f)},
                   {7, Vector3(0.5f, 1.5f, 0.5f)}};
   for (const auto& c : capsules) {
     auto go = CreateObject("Capsule");
@@ -211,13 +222,15 @@ TEST_F(ColliderGeometryTest, BoundsFollowShapeScaleAndRotation) {
   EXPECT_TRUE(meshCollider->bounds().max() == Vector3(12, 4, 0));
 
   sphere->SetEnabled(false);
-  EXPECT_TRUE(sphere->bounds().extents() == Vector3::zero()) << "a disabled collider has empty bounds";
+  EXPECT_TRUE(sphere->bounds().extents() == Vector3::zero())
+      << "a disabled collider has empty bounds";
 }
 
 TEST_F(ColliderGeometryTest, ClosestPointOnEachShape) {
   auto sphere = CreateObject("Sphere")->AddComponent<SphereCollider>();
   EXPECT_TRUE(sphere->ClosestPoint(Vector3(3, 0, 0)) == Vector3(0.5f, 0, 0));
-  EXPECT_TRUE(sphere->ClosestPoint(Vector3(0.1f, 0.1f, 0)) == Vector3(0.1f, 0.1f, 0)) << "inside: itself";
+  EXPECT_TRUE(sphere->ClosestPoint(Vector3(0.1f, 0.1f, 0)) == Vector3(0.1f, 0.1f, 0))
+      << "inside: itself";
 
   auto box = Box("Box", Vector3(10, 0, 0), Vector3(2, 2, 2), Quaternion::Euler(0, 0, 45));
   Vector3 onBox = box->ClosestPoint(Vector3(10, 5, 0));
@@ -232,7 +245,8 @@ TEST_F(ColliderGeometryTest, ClosestPointOnEachShape) {
   EXPECT_TRUE(capsule->ClosestPoint(Vector3(23, 0, 1)) == Vector3(20.5f, 0, 1));
 
   auto mesh = std::make_shared<Mesh>();
-  mesh->SetVertices({Vector3(-1, 0, -1), Vector3(-1, 0, 1), Vector3(1, 0, 1), Vector3(1, 0, -1), Vector3(0, 1, 0)});
+  mesh->SetVertices({Vector3(-1, 0, -1), Vector3(-1, 0, 1), Vector3(1, 0, 1), Vector3(1, 0, -1),
+                     Vector3(0, 1, 0)});
   mesh->SetTriangles({0, 1, 2, 0, 2, 3});
   auto ground = CreateObject("Ground");
   ground->transform()->SetPosition(Vector3(30, 0, 0));

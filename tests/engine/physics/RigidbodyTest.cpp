@@ -45,13 +45,11 @@ struct ForceCase {
 
 TEST_F(RigidbodyTest, ForceModesGiveTextbookVelocityChanges) {
   const ForceCase cases[] = {
-      {ForceMode::Force, 1.0f, 0.2f},          // F·dt/m
-      {ForceMode::Acceleration, 1.0f, 0.2f},   // a·dt
-      {ForceMode::Impulse, 1.0f, 10.0f},       // J/m
-      {ForceMode::VelocityChange, 1.0f, 10.0f},
-      {ForceMode::Force, 2.0f, 0.1f},
-      {ForceMode::Acceleration, 2.0f, 0.2f},
-      {ForceMode::Impulse, 2.0f, 5.0f},
+      {ForceMode::Force, 1.0f, 0.2f},         // F·dt/m
+      {ForceMode::Acceleration, 1.0f, 0.2f},  // a·dt
+      {ForceMode::Impulse, 1.0f, 10.0f},      // J/m
+      {ForceMode::VelocityChange, 1.0f, 10.0f}, {ForceMode::Force, 2.0f, 0.1f},
+      {ForceMode::Acceleration, 2.0f, 0.2f},    {ForceMode::Impulse, 2.0f, 5.0f},
       {ForceMode::VelocityChange, 2.0f, 10.0f},
   };
   for (const auto& c : cases) {
@@ -76,7 +74,9 @@ TEST_F(RigidbodyTest, TorqueModesUseTheInertiaOfTheBall) {
   const struct {
     ForceMode mode;
     float expected;  // Δω for a torque of 1 about y over one 0.02 s step
-  } cases[] = {{ForceMode::Force, 0.2f}, {ForceMode::Acceleration, 0.02f}, {ForceMode::Impulse, 10.0f},
+  } cases[] = {{ForceMode::Force, 0.2f},
+               {ForceMode::Acceleration, 0.02f},
+               {ForceMode::Impulse, 10.0f},
                {ForceMode::VelocityChange, 1.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -115,7 +115,8 @@ TEST_F(RigidbodyTest, GravityAndDragFollowTheEngineFormulas) {
   Steps(50);  // one second
   EXPECT_NEAR(falling->velocity().y, -9.81f, 1e-3f);
   // Semi-implicit integration: y drops by g·dt²·n(n+1)/2.
-  EXPECT_NEAR(falling->transform()->position().y, 100.0f - 9.81f * 0.02f * 0.02f * 50 * 51 / 2, 1e-3f);
+  EXPECT_NEAR(falling->transform()->position().y, 100.0f - 9.81f * 0.02f * 0.02f * 50 * 51 / 2,
+              1e-3f);
   EXPECT_NEAR(damped->velocity().x, std::pow(1.0f / (1.0f + 0.02f * 5.0f), 50.0f), 1e-4f);
 
   Physics::SetGravity(Vector3(0, 0, 0));
@@ -142,7 +143,8 @@ TEST_F(RigidbodyTest, BallRollsDownASlopeAndComesToRestOnTheFloor) {
   EXPECT_LT(ball->velocity().magnitude(), 0.05f);
   bool touchedFloor = false;
   for (const auto& e : recorder->entries)
-    touchedFloor = touchedFloor || (e.kind == "CollisionEnter" && e.collision.gameObject()->name() == "Floor");
+    touchedFloor =
+        touchedFloor || (e.kind == "CollisionEnter" && e.collision.gameObject()->name() == "Floor");
   EXPECT_TRUE(touchedFloor);
 }
 
@@ -183,8 +185,10 @@ TEST_F(RigidbodyTest, KinematicBodyMovedWithMovePositionPushesADynamicOne) {
     pusherBody->MovePosition(pusherBody->position() + Vector3(2.0f * kStep, 0, 0));
     Steps(1);
   }
-  EXPECT_NEAR(pusher->transform()->position().x, 2.0f, 1e-3f) << "the kinematic body follows its moves";
-  EXPECT_NEAR(pusher->transform()->position().y, 0.6f, 1e-4f) << "neither gravity nor contacts move it";
+  EXPECT_NEAR(pusher->transform()->position().x, 2.0f, 1e-3f)
+      << "the kinematic body follows its moves";
+  EXPECT_NEAR(pusher->transform()->position().y, 0.6f, 1e-4f)
+      << "neither gravity nor contacts move it";
   EXPECT_GT(crate->transform()->position().x, 2.5f) << "the crate was pushed ahead";
   const Recorder::Entry* hit = nullptr;
   for (const auto& e : crateRecorder->entries)
@@ -192,7 +196,8 @@ TEST_F(RigidbodyTest, KinematicBodyMovedWithMovePositionPushesADynamicOne) {
   ASSERT_NE(hit, nullptr) << "the crate is told about the kinematic pusher";
   EXPECT_EQ(hit->collision.rigidbody(), pusherBody);
   // Kinematic against the static floor raises nothing.
-  for (const auto& e : pusherRecorder->entries) EXPECT_NE(e.other->gameObject()->name(), "Floor") << e.kind;
+  for (const auto& e : pusherRecorder->entries)
+    EXPECT_NE(e.other->gameObject()->name(), "Floor") << e.kind;
 }
 
 TEST_F(RigidbodyTest, KinematicSwitchAtRunTime) {
@@ -212,7 +217,8 @@ TEST_F(RigidbodyTest, KinematicSwitchAtRunTime) {
 
 TEST_F(RigidbodyTest, ConstraintsFreezeAxes) {
   auto ball = Ball("Ball", Vector3(0, 10, 0));
-  ball->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
+  ball->SetConstraints(RigidbodyConstraints::FreezePositionY |
+                       RigidbodyConstraints::FreezeRotation);
   ball->AddForce(Vector3(1, 5, 0), ForceMode::VelocityChange);
   ball->AddTorque(Vector3(3, 3, 3), ForceMode::VelocityChange);
   Steps(10);

@@ -34,12 +34,24 @@ class Recorder2D : public MonoBehaviour {
     for (const auto& e : entries) n += e.kind == kind;
     return n;
   }
-  void OnTriggerEnter2D(const Ref<Collider2D>& o) override { entries.push_back({"TriggerEnter", o, {}}); }
-  void OnTriggerStay2D(const Ref<Collider2D>& o) override { entries.push_back({"TriggerStay", o, {}}); }
-  void OnTriggerExit2D(const Ref<Collider2D>& o) override { entries.push_back({"TriggerExit", o, {}}); }
-  void OnCollisionEnter2D(const Collision2D& c) override { entries.push_back({"CollisionEnter", c.collider(), c}); }
-  void OnCollisionStay2D(const Collision2D& c) override { entries.push_back({"CollisionStay", c.collider(), c}); }
-  void OnCollisionExit2D(const Collision2D& c) override { entries.push_back({"CollisionExit", c.collider(), c}); }
+  void OnTriggerEnter2D(const Ref<Collider2D>& o) override {
+    entries.push_back({"TriggerEnter", o, {}});
+  }
+  void OnTriggerStay2D(const Ref<Collider2D>& o) override {
+    entries.push_back({"TriggerStay", o, {}});
+  }
+  void OnTriggerExit2D(const Ref<Collider2D>& o) override {
+    entries.push_back({"TriggerExit", o, {}});
+  }
+  void OnCollisionEnter2D(const Collision2D& c) override {
+    entries.push_back({"CollisionEnter", c.collider(), c});
+  }
+  void OnCollisionStay2D(const Collision2D& c) override {
+    entries.push_back({"CollisionStay", c.collider(), c});
+  }
+  void OnCollisionExit2D(const Collision2D& c) override {
+    entries.push_back({"CollisionExit", c.collider(), c});
+  }
 };
 
 class Physics2DTest : public Testing::EngineTest {
@@ -48,9 +60,11 @@ class Physics2DTest : public Testing::EngineTest {
   void Steps(int n) {
     for (int i = 0; i < n; ++i) StepFrame(kStep);
   }
-  Ref<BoxCollider2D> Box(const std::string& name, const Vector2& position, const Vector2& size, float angle = 0) {
+  Ref<BoxCollider2D> Box(const std::string& name, const Vector2& position, const Vector2& size,
+                         float angle = 0) {
     auto go = CreateObject(name);
-    go->transform()->SetPositionAndRotation(Vector3(position.x, position.y, 0), Quaternion::Euler(0, 0, angle));
+    go->transform()->SetPositionAndRotation(Vector3(position.x, position.y, 0),
+                                            Quaternion::Euler(0, 0, angle));
     auto box = go->AddComponent<BoxCollider2D>();
     box->SetSize(size);
     return box;
@@ -108,12 +122,16 @@ TEST_F(Physics2DTest, BallBouncesOffPegsAndRaisesItsContactCallbacks) {
   ASSERT_NE(firstPegHit, nullptr);
   EXPECT_TRUE(bouncedUp) << "the bouncy peg sends the ball back up";
   EXPECT_GE(log->Count("CollisionExit"), 1);
-  EXPECT_EQ(pegLog->Count("CollisionEnter"), log->Count("CollisionEnter") - [&] {
-    int others = 0;
-    for (const auto& e : log->entries)
-      if (e.kind == "CollisionEnter" && e.collision.gameObject() != pegs[2]) ++others;
-    return others;
-  }()) << "the peg hears about every hit too";
+  EXPECT_EQ(
+      pegLog->Count("CollisionEnter"),
+      log->Count("CollisionEnter") -
+          [&] {
+            int others = 0;
+            for (const auto& e : log->entries)
+              if (e.kind == "CollisionEnter" && e.collision.gameObject() != pegs[2]) ++others;
+            return others;
+          }())
+      << "the peg hears about every hit too";
   EXPECT_GT(ball->transform()->position().x, 0.1f) << "deflected to the right";
   EXPECT_NEAR(ball->transform()->position().y, 0.2f, 0.05f) << "ends on the ground";
 }
@@ -123,7 +141,9 @@ TEST_F(Physics2DTest, ForceModesAndGravityScale) {
     ForceMode2D mode;
     float mass;
     float expected;  // Δv along x for a force of 10 over one 0.02 s step
-  } rows[] = {{ForceMode2D::Force, 1, 0.2f}, {ForceMode2D::Impulse, 1, 10.0f}, {ForceMode2D::Force, 4, 0.05f},
+  } rows[] = {{ForceMode2D::Force, 1, 0.2f},
+              {ForceMode2D::Impulse, 1, 10.0f},
+              {ForceMode2D::Force, 4, 0.05f},
               {ForceMode2D::Impulse, 4, 2.5f}};
   for (const auto& r : rows) {
     auto ball = Ball("Ball", Vector2(0, 10));
@@ -259,7 +279,8 @@ TEST_F(Physics2DTest, TriggerMessagesComeFirstAndAFlippedTriggerExitsThenEnters)
     }
   }
   Steps(60);
-  EXPECT_LT(balls[0]->transform()->position().y, -1.0f) << "a trigger ball falls through its ground";
+  EXPECT_LT(balls[0]->transform()->position().y, -1.0f)
+      << "a trigger ball falls through its ground";
 }
 
 TEST_F(Physics2DTest, LayerMatrixStopsAPair) {
@@ -309,7 +330,8 @@ TEST_F(Physics2DTest, ColliderKindsBoundsAndShapes) {
   polyGo->transform()->SetPosition(Vector3(10, 0, 0));
   auto poly = polyGo->AddComponent<PolygonCollider2D>();
   // An L shape (concave), clockwise.
-  poly->SetPoints({Vector2(0, 0), Vector2(0, 2), Vector2(1, 2), Vector2(1, 1), Vector2(2, 1), Vector2(2, 0)});
+  poly->SetPoints(
+      {Vector2(0, 0), Vector2(0, 2), Vector2(1, 2), Vector2(1, 1), Vector2(2, 1), Vector2(2, 0)});
   EXPECT_TRUE(poly->bounds().max() == Vector3(12, 2, 0));
   EXPECT_TRUE(poly->OverlapPoint(Vector2(10.5f, 1.5f)));
   EXPECT_FALSE(poly->OverlapPoint(Vector2(11.5f, 1.5f))) << "the notch of the L is outside";
@@ -361,7 +383,8 @@ TEST_F(Physics2DTest, ContactsAttachedCollidersAndClosestPoint) {
   for (int i = 0; i < n; ++i) {
     EXPECT_NEAR(contacts[i].normal().y, 1.0f, 1e-3f);
     EXPECT_GT(contacts[i].normalImpulse(), 0.0f) << "resting weight";
-    EXPECT_EQ(contacts[i].collider()->gameObject()->name(), "Ground") << "collider(): the other one";
+    EXPECT_EQ(contacts[i].collider()->gameObject()->name(), "Ground")
+        << "collider(): the other one";
     EXPECT_EQ(contacts[i].otherCollider(), feet);
   }
   EXPECT_EQ(head->GetContacts(contacts), 0);
@@ -371,7 +394,8 @@ TEST_F(Physics2DTest, ContactsAttachedCollidersAndClosestPoint) {
   EXPECT_NEAR(closest.y, 1.5f + 0.5f, 0.02f) << "top of the box";
   EXPECT_TRUE(feet->ClosestPoint(Vector2(0, 0.5f)) == Vector2(0, 0.5f)) << "inside";
   // Freezing x keeps the body in place against a push.
-  body->SetConstraints(RigidbodyConstraints2D::FreezePositionX | RigidbodyConstraints2D::FreezeRotation);
+  body->SetConstraints(RigidbodyConstraints2D::FreezePositionX |
+                       RigidbodyConstraints2D::FreezeRotation);
   body->AddForce(Vector2(100, 0), ForceMode2D::Impulse);
   Steps(10);
   EXPECT_NEAR(go->transform()->position().x, 0.0f, 1e-5f);
@@ -401,7 +425,8 @@ TEST_F(Query2DTest, RaycastWithMasksTriggersDepthAndStartInside) {
   EXPECT_TRUE(hit.normal() == Vector2(-1, 0));
   EXPECT_EQ(hit.transform(), trigger->transform());
   EXPECT_EQ(Physics2D::Raycast(Vector2::zero(), Vector2::right(), 100, 1 << 9).collider(), far);
-  EXPECT_EQ(Physics2D::Raycast(Vector2::zero(), Vector2::right(), 100, -1, 0.5f, 2.0f).collider(), near)
+  EXPECT_EQ(Physics2D::Raycast(Vector2::zero(), Vector2::right(), 100, -1, 0.5f, 2.0f).collider(),
+            near)
       << "depth window around z = 1";
   Physics2D::SetQueriesHitTriggers(false);
   EXPECT_EQ(Physics2D::Raycast(Vector2::zero(), Vector2::right()).collider(), near);
@@ -431,7 +456,9 @@ TEST_F(Query2DTest, RaycastWithMasksTriggersDepthAndStartInside) {
   ContactFilter2D filter;
   EXPECT_EQ(Physics2D::Raycast(Vector2::zero(), Vector2::right(), filter, buffer), 2);
   EXPECT_EQ(buffer[0].collider(), near);
-  EXPECT_EQ(Physics2D::Raycast(Vector2::zero(), Vector2::right(), ContactFilter2D::NoFilter(), buffer), 2);
+  EXPECT_EQ(
+      Physics2D::Raycast(Vector2::zero(), Vector2::right(), ContactFilter2D::NoFilter(), buffer),
+      2);
   EXPECT_EQ(buffer[0].collider(), trigger);
   filter.SetLayerMask(1 << 9);
   EXPECT_EQ(Physics2D::Raycast(Vector2::zero(), Vector2::right(), filter, buffer), 1);
@@ -460,14 +487,17 @@ TEST_F(Query2DTest, ShapeCastsReportTheFirstContactFacingTheCaster) {
   hit = Physics2D::BoxCast(Vector2::zero(), Vector2(1, 1), 45, Vector2::right(), 100, 1 << 8);
   EXPECT_NEAR(hit.distance(), 4.5f - std::sqrt(0.5f), 0.03f);
 
-  hit = Physics2D::CapsuleCast(Vector2(5, 3), Vector2(0.5f, 2), CapsuleDirection2D::Vertical, 0, Vector2::down(), 10,
-                               1 << 8);
+  hit = Physics2D::CapsuleCast(Vector2(5, 3), Vector2(0.5f, 2), CapsuleDirection2D::Vertical, 0,
+                               Vector2::down(), 10, 1 << 8);
   ASSERT_TRUE(hit);
-  EXPECT_NEAR(hit.distance(), 1.5f, 0.03f) << "the capsule's bottom (1 below its centre) meets y = 0.5";
+  EXPECT_NEAR(hit.distance(), 1.5f, 0.03f)
+      << "the capsule's bottom (1 below its centre) meets y = 0.5";
   EXPECT_NEAR(hit.normal().y, 1.0f, 1e-3f);
   std::array<RaycastHit2D, 10> hits;
   EXPECT_EQ(Physics2D::CircleCastNonAlloc(Vector2::zero(), 0.2f, Vector2::right(), hits), 3);
-  EXPECT_EQ(Physics2D::CircleCast(Vector2::zero(), 0.2f, Vector2::right(), ContactFilter2D(), hits, 6.0f), 1);
+  EXPECT_EQ(
+      Physics2D::CircleCast(Vector2::zero(), 0.2f, Vector2::right(), ContactFilter2D(), hits, 6.0f),
+      1);
   // Overlapping at the start: distance 0.
   hit = Physics2D::CircleCast(Vector2(5, 0), 0.1f, Vector2::right(), 10, 1 << 8);
   EXPECT_EQ(hit.collider(), near);
@@ -482,13 +512,17 @@ TEST_F(Query2DTest, OverlapsOfEveryShape) {
   EXPECT_EQ(Physics2D::OverlapCircleNonAlloc(Vector2(4, 0), 1.2f, one), 1);
   EXPECT_EQ(Physics2D::OverlapCircle(Vector2(4, 0), 1.2f, ContactFilter2D(), one), 1);
   EXPECT_EQ(one[0], near) << "the default filter skips the trigger";
-  EXPECT_EQ(Physics2D::OverlapBox(Vector2(6.2f, 0), Vector2(1, 1), 45), near) << "the turned box reaches back";
+  EXPECT_EQ(Physics2D::OverlapBox(Vector2(6.2f, 0), Vector2(1, 1), 45), near)
+      << "the turned box reaches back";
   EXPECT_TRUE(Physics2D::OverlapBox(Vector2(6.2f, 0), Vector2(1, 1), 0) == nullptr);
   EXPECT_EQ(Physics2D::OverlapAreaAll(Vector2(2, -1), Vector2(11, 1)).size(), 3u);
-  EXPECT_EQ(Physics2D::OverlapAreaAll(Vector2(11, 1), Vector2(2, -1), 1 << 9).size(), 1u) << "corners in any order";
-  EXPECT_EQ(Physics2D::OverlapCapsule(Vector2(5, 1.6f), Vector2(0.5f, 2.5f), CapsuleDirection2D::Vertical, 0), near);
-  EXPECT_TRUE(Physics2D::OverlapCapsule(Vector2(5, 1.6f), Vector2(0.5f, 2.5f), CapsuleDirection2D::Horizontal, 0) ==
-              nullptr);
+  EXPECT_EQ(Physics2D::OverlapAreaAll(Vector2(11, 1), Vector2(2, -1), 1 << 9).size(), 1u)
+      << "corners in any order";
+  EXPECT_EQ(Physics2D::OverlapCapsule(Vector2(5, 1.6f), Vector2(0.5f, 2.5f),
+                                      CapsuleDirection2D::Vertical, 0),
+            near);
+  EXPECT_TRUE(Physics2D::OverlapCapsule(Vector2(5, 1.6f), Vector2(0.5f, 2.5f),
+                                        CapsuleDirection2D::Horizontal, 0) == nullptr);
   // Disabled and inactive colliders are not found.
   near->SetEnabled(false);
   EXPECT_TRUE(Physics2D::OverlapPoint(Vector2(5, 0)) == nullptr);

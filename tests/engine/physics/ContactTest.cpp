@@ -61,7 +61,8 @@ TEST_F(PhysicsContactTest, DisablingATriggerRaisesExitOnBothSides) {
   s.trigger->SetEnabled(false);
   Steps(3);
   EXPECT_EQ(s.ballLog->Count("TriggerExit"), 1);
-  EXPECT_EQ(s.triggerLog->Count("TriggerExit"), 1) << "the disabled trigger's own object is told too";
+  EXPECT_EQ(s.triggerLog->Count("TriggerExit"), 1)
+      << "the disabled trigger's own object is told too";
   int stays = s.ballLog->Count("TriggerStay");
   Steps(3);
   EXPECT_EQ(s.ballLog->Count("TriggerStay"), stays);
@@ -77,7 +78,8 @@ TEST_F(PhysicsContactTest, DestroyingATriggerOrDeactivatingTheBallRaisesExit) {
   Object::Destroy(s.trigger);
   Steps(2);
   ASSERT_EQ(s.ballLog->Count("TriggerExit"), 1);
-  EXPECT_TRUE(s.ballLog->First("TriggerExit")->other == nullptr) << "the destroyed collider reads as null";
+  EXPECT_TRUE(s.ballLog->First("TriggerExit")->other == nullptr)
+      << "the destroyed collider reads as null";
 
   auto second = Box("Second", Vector3::zero(), Vector3(2, 2, 2));
   second->SetIsTrigger(true);
@@ -111,7 +113,8 @@ TEST_F(PhysicsContactTest, TriggerOnAMovingBodyFollowsItAndSensesStaticColliders
   sensor->SetIsTrigger(true);
   auto sensorLog = sensorGo->AddComponent<Recorder>();
   auto ballLog = ball->gameObject()->AddComponent<Recorder>();
-  auto post = Box("Post", Vector3(0, 2.2f, 0), Vector3::one());  // bottom at 1.7: within the sensor only
+  auto post =
+      Box("Post", Vector3(0, 2.2f, 0), Vector3::one());  // bottom at 1.7: within the sensor only
   ball->SetVelocity(Vector3(5, 0, 0));
   Steps(100);
   EXPECT_EQ(sensorLog->Count("TriggerEnter"), 1) << "the sensor passed under the post";
@@ -154,7 +157,8 @@ TEST_F(PhysicsContactTest, CollisionRecordCarriesTheOtherObjectAndContactNormal)
   EXPECT_GT(ballLog->Count("CollisionStay"), 10) << "resting contact stays";
   const auto& resting = ballLog->entries.back().collision;
   ASSERT_GE(resting.contactCount(), 1);
-  EXPECT_NEAR(resting.GetContact(0).point().y, 0.0f, 0.02f) << "the point lies where the surfaces meet";
+  EXPECT_NEAR(resting.GetContact(0).point().y, 0.0f, 0.02f)
+      << "the point lies where the surfaces meet";
   EXPECT_NEAR(resting.GetContact(0).point().x, 0.0f, 0.02f);
 
   ball->AddForce(Vector3(0, 8, 0), ForceMode::VelocityChange);
@@ -176,9 +180,11 @@ TEST_F(PhysicsContactTest, MessagesReachDisabledBehavioursAndTheBodyObject) {
   auto partLog = child->AddComponent<Recorder>();
   partLog->SetEnabled(false);
   Steps(60);
-  EXPECT_EQ(bodyLog->Count("CollisionEnter"), 1) << "the body's object hears about its child collider";
+  EXPECT_EQ(bodyLog->Count("CollisionEnter"), 1)
+      << "the body's object hears about its child collider";
   EXPECT_EQ(partLog->Count("CollisionEnter"), 1) << "disabled behaviours receive contacts";
-  EXPECT_NEAR(child->transform()->position().y, 0.5f, 0.02f) << "the child collider rests on the floor";
+  EXPECT_NEAR(child->transform()->position().y, 0.5f, 0.02f)
+      << "the child collider rests on the floor";
   EXPECT_NEAR(body->transform()->position().y, 1.5f, 0.02f);
 }
 
@@ -205,7 +211,8 @@ TEST_F(PhysicsContactTest, LayerMatrixStopsAPairFromTouching) {
   rest->gameObject()->SetLayer(8);
   Physics::IgnoreLayerCollision(8, 9, true);
   Steps(30);
-  EXPECT_LT(rest->transform()->position().y, 0.0f) << "the resting pair is dropped when the matrix changes";
+  EXPECT_LT(rest->transform()->position().y, 0.0f)
+      << "the resting pair is dropped when the matrix changes";
 }
 
 TEST_F(PhysicsContactTest, BouncinessCombinesByTheDominantMode) {
@@ -262,7 +269,8 @@ TEST_F(PhysicsContactTest, BouncinessCombinesByTheDominantMode) {
 TEST_F(PhysicsContactTest, MeshCollidersConcaveForGroundConvexForBodies) {
   // A 20 × 20 floor of two triangles facing up.
   auto mesh = std::make_shared<Mesh>("Ground");
-  mesh->SetVertices({Vector3(-10, 0, -10), Vector3(-10, 0, 10), Vector3(10, 0, 10), Vector3(10, 0, -10)});
+  mesh->SetVertices(
+      {Vector3(-10, 0, -10), Vector3(-10, 0, 10), Vector3(10, 0, 10), Vector3(10, 0, -10)});
   mesh->SetTriangles({0, 1, 2, 0, 2, 3});
   auto ground = CreateObject("Ground");
   auto groundCollider = ground->AddComponent<MeshCollider>();
@@ -280,7 +288,8 @@ TEST_F(PhysicsContactTest, MeshCollidersConcaveForGroundConvexForBodies) {
 
   // A tetrahedron-like convex body made from a mesh.
   auto rockMesh = std::make_shared<Mesh>("Rock");
-  rockMesh->SetVertices({Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 0, -0.5f), Vector3(0, 0, 0.5f), Vector3(0, 1, 0)});
+  rockMesh->SetVertices(
+      {Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 0, -0.5f), Vector3(0, 0, 0.5f), Vector3(0, 1, 0)});
   rockMesh->SetTriangles({0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0});
   auto rock = CreateObject("Rock");
   rock->transform()->SetPosition(Vector3(-4, 3, 0));
@@ -297,7 +306,8 @@ TEST_F(PhysicsContactTest, MeshCollidersConcaveForGroundConvexForBodies) {
   EXPECT_LT(rock->transform()->position().y, 0.6f);
 
   // Editing the mesh rebuilds the ground: lowered by 2, the ball falls to it.
-  mesh->SetVertices({Vector3(-10, -2, -10), Vector3(-10, -2, 10), Vector3(10, -2, 10), Vector3(10, -2, -10)});
+  mesh->SetVertices(
+      {Vector3(-10, -2, -10), Vector3(-10, -2, 10), Vector3(10, -2, 10), Vector3(10, -2, -10)});
   ball->WakeUp();
   Steps(100);
   EXPECT_NEAR(ball->transform()->position().y, -1.5f, 0.03f);
@@ -306,7 +316,8 @@ TEST_F(PhysicsContactTest, MeshCollidersConcaveForGroundConvexForBodies) {
 TEST_F(PhysicsContactTest, ConcaveMeshOnADynamicBodyFallsBackToItsHull) {
   Floor();
   auto mesh = std::make_shared<Mesh>();
-  mesh->SetVertices({Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 0, -0.5f), Vector3(0, 0, 0.5f), Vector3(0, 1, 0)});
+  mesh->SetVertices(
+      {Vector3(-0.5f, 0, -0.5f), Vector3(0.5f, 0, -0.5f), Vector3(0, 0, 0.5f), Vector3(0, 1, 0)});
   mesh->SetTriangles({0, 1, 2, 0, 3, 1, 1, 3, 2, 2, 3, 0});
   auto go = CreateObject("Body");
   go->transform()->SetPosition(Vector3(0, 2, 0));
