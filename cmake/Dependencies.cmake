@@ -35,3 +35,26 @@ add_library(deps_recast INTERFACE)
 target_include_directories(deps_recast INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(deps_recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
 add_library(deps::recast ALIAS deps_recast)
+
+# Web requests, the loopback test server, zip archives, digests and ciphers.
+find_package(CURL REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(libzip CONFIG REQUIRED)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+add_library(deps::curl ALIAS CURL::libcurl)
+add_library(deps::httplib ALIAS PkgConfig::HTTPLIB)
+add_library(deps::zip ALIAS libzip::zip)
+add_library(deps::nettle ALIAS PkgConfig::NETTLE)
+
+# Rendering: OpenGL 3.3 core through SDL2 (Mesa needs no loader).
+find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+add_library(deps_opengl INTERFACE)
+target_link_libraries(deps_opengl INTERFACE OpenGL::GL OpenGL::EGL)
+target_compile_definitions(deps_opengl INTERFACE GL_GLEXT_PROTOTYPES=1)
+add_library(deps::opengl ALIAS deps_opengl)
+
+# OBJ meshes, and the programs' command lines.
+find_package(tinyobjloader CONFIG REQUIRED)
+find_package(CLI11 REQUIRED)
+add_library(deps::tinyobj ALIAS tinyobjloader::tinyobjloader)
+add_library(deps::cli11 ALIAS CLI11::CLI11)
