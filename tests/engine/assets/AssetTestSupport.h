@@ -16,9 +16,18 @@
 
 namespace QuarnEngine::Testing {
 
-// tests/engine/assets/data: Resources, Prefabs and Scenes used by these tests.
+// tests/engine/assets/data: Resources, Prefabs and Scenes used by these tests. A compiler cache
+// with a base folder makes __FILE__ relative to the build folder, so a relative path is looked
+// up from the working folder and its parents.
 inline std::string AssetDataFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / "data").string();
+  namespace fs = std::filesystem;
+  const fs::path data = fs::path(__FILE__).parent_path() / "data";
+  if (data.is_absolute()) return data.string();
+  for (fs::path dir = fs::current_path();; dir = dir.parent_path()) {
+    if (fs::exists(dir / data)) return (dir / data).lexically_normal().string();
+    if (dir == dir.parent_path()) break;
+  }
+  return data.string();
 }
 
 enum class SpinMode { Idle = 0, Slow = 1, Fast = 2 };
