@@ -1,5 +1,5 @@
 // Camera: projection, viewport and point conversions; the overlay stack; the camera list.
-#include "engine/ui/Camera.h"
+#include "engine/graphics/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/GraphicsModule.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/system/Exceptions.h"
-#include "engine/ui/UIModule.h"
 
 namespace QuarnEngine {
 
@@ -82,17 +82,17 @@ Camera::Camera(const Camera& other) : Behaviour(other) {
 }
 
 Camera::~Camera() {
-  if (registered_) UIInternal::Cameras().Remove(this);
+  if (registered_) GraphicsInternal::Cameras().Remove(this);
 }
 
 void Camera::OnComponentEnable() {
-  UIInternal::EnsureInstalled();
-  UIInternal::Cameras().Add(this);
+  GraphicsInternal::NotifyCameraEnabled();
+  GraphicsInternal::Cameras().Add(this);
   registered_ = true;
 }
 
 void Camera::OnComponentDisable() {
-  UIInternal::Cameras().Remove(this);
+  GraphicsInternal::Cameras().Remove(this);
   registered_ = false;
 }
 
@@ -101,7 +101,7 @@ void Camera::OnComponentDestroy() {
 }
 
 Ref<Camera> Camera::main() {
-  for (Camera* c : UIInternal::Cameras().items()) {
+  for (Camera* c : GraphicsInternal::Cameras().items()) {
     if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
     if (c->CompareTag("MainCamera")) return RefOf(c);
   }
@@ -110,7 +110,7 @@ Ref<Camera> Camera::main() {
 
 std::vector<Ref<Camera>> Camera::allCameras() {
   std::vector<Ref<Camera>> out;
-  for (Camera* c : UIInternal::Cameras().items()) {
+  for (Camera* c : GraphicsInternal::Cameras().items()) {
     if (!c->IsDestroyed() && c->isActiveAndEnabled()) out.push_back(RefOf(c));
   }
   return out;

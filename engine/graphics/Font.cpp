@@ -1,5 +1,5 @@
 // Font: TrueType metrics through stb_truetype, with fallback metrics when no font file exists.
-#include "engine/ui/Font.h"
+#include "engine/graphics/Font.h"
 
 #include <stb_truetype.h>
 
@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "engine/core/Debug.h"
-#include "engine/ui/detail/Utf8.h"
+#include "engine/graphics/detail/Utf8.h"
 
 namespace QuarnEngine {
 
@@ -143,7 +143,7 @@ float Font::MeasureWidth(std::string_view utf8, float fontSize, FontStyle style)
   char32_t previous = 0;
   const bool bold = style == FontStyle::Bold || style == FontStyle::BoldAndItalic;
   for (size_t i = 0; i < utf8.size();) {
-    const char32_t cp = UIDetail::NextCodePoint(utf8, i);
+    const char32_t cp = TextDetail::NextCodePoint(utf8, i);
     if (previous) width += GetKerning(previous, cp, fontSize);
     width += GetAdvance(cp, fontSize);
     if (bold) width += fontSize * 0.05f;

@@ -1,5 +1,5 @@
 // Material: property storage by name.
-#include "engine/ui/Material.h"
+#include "engine/graphics/Material.h"
 
 #include <memory>
 

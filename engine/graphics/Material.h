@@ -8,9 +8,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/graphics/Texture.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector4.h"
-#include "engine/ui/Texture.h"
 
 namespace QuarnEngine {
 

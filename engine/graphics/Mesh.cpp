@@ -1,5 +1,5 @@
 // Mesh: vertex and triangle storage with bounds.
-#include "engine/physics/Mesh.h"
+#include "engine/graphics/Mesh.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // Renderer: materials (shared and own copies) and enabled state.
-#include "engine/ui/Renderer.h"
+#include "engine/graphics/Renderer.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

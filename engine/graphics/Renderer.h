@@ -7,8 +7,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/graphics/Material.h"
 #include "engine/math/Bounds.h"
-#include "engine/ui/Material.h"
 
 namespace QuarnEngine {
 

@@ -1,5 +1,5 @@
 // Sprite: creation checks, bounds and texture coordinates.
-#include "engine/ui/Sprite.h"
+#include "engine/graphics/Sprite.h"
 
 #include <memory>
 

@@ -6,11 +6,11 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/graphics/Texture.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector4.h"
-#include "engine/ui/Texture.h"
 
 namespace QuarnEngine {
 

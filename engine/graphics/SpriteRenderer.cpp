@@ -1,5 +1,5 @@
 // SpriteRenderer: sprite size and world bounds.
-#include "engine/ui/SpriteRenderer.h"
+#include "engine/graphics/SpriteRenderer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // flips and a draw mode.
 #pragma once
 
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
-#include "engine/ui/Renderer.h"
-#include "engine/ui/Sprite.h"
 
 namespace QuarnEngine {
 

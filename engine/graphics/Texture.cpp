@@ -1,5 +1,5 @@
 // Texture2D: pixel storage, wrap-mode reads, bilinear sampling and image decoding (stb_image).
-#include "engine/ui/Texture.h"
+#include "engine/graphics/Texture.h"
 
 #include <stb_image.h>
 

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/imgui/GUIContent.h"
+#include "engine/graphics/GUIContent.h"
+#include "engine/imgui/GUILayoutOption.h"
 #include "engine/imgui/GUIStyle.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"

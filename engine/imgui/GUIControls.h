@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "engine/imgui/GUIContent.h"
+#include "engine/graphics/GUIContent.h"
+#include "engine/imgui/GUILayoutOption.h"
 #include "engine/imgui/GUIStyle.h"
 #include "engine/math/Rect.h"
 

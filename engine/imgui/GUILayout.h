@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include "engine/graphics/GUIContent.h"
 #include "engine/imgui/GUI.h"
-#include "engine/imgui/GUIContent.h"
+#include "engine/imgui/GUILayoutOption.h"
 #include "engine/imgui/GUIStyle.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/graphics/Texture.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/TextAnchor.h"
-#include "engine/ui/Texture.h"
 
 namespace QuarnEngine {
 

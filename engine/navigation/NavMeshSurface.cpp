@@ -6,11 +6,11 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavInternal.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Mesh.h"
 
 namespace QuarnEngine {
 

@@ -1,8 +1,8 @@
 // MeshCollider: a collider shaped by a Mesh, either as its convex hull or as its triangles.
 #pragma once
 
+#include "engine/graphics/Mesh.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Mesh.h"
 
 namespace QuarnEngine {
 

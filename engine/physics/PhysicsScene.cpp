@@ -27,9 +27,9 @@
 #include "engine/core/SteppedModuleScene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Mesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/Mesh.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace QuarnEngine::PhysicsInternal {

@@ -2,13 +2,13 @@
 // colour and alpha, and material properties by name.
 #include <string>
 
+#include "engine/graphics/Material.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/tween/TargetTween.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Material.h"
-#include "engine/ui/SpriteRenderer.h"
 
 namespace QuarnEngine {
 

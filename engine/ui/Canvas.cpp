@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
 #include "engine/math/Mathf.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/UIModule.h"
 
 namespace QuarnEngine {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/ui/ICanvasRaycastFilter.h"
+#include "engine/ui/raycast/ICanvasRaycastFilter.h"
 
 namespace QuarnEngine {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/raycast/GraphicRaycaster.h"
 
 namespace QuarnEngine::UI {
 

@@ -7,9 +7,9 @@
 #include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/ICanvasRaycastFilter.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/raycast/ICanvasRaycastFilter.h"
 
 namespace QuarnEngine::UI {
 

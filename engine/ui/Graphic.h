@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "engine/core/Ref.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Texture.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
-#include "engine/ui/Material.h"
-#include "engine/ui/Texture.h"
 #include "engine/ui/UIBehaviour.h"
 #include "engine/ui/VertexHelper.h"
 

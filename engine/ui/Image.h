@@ -2,9 +2,9 @@
 // vertical, radial) by a fill amount, with aspect keeping and native size.
 #pragma once
 
+#include "engine/graphics/Sprite.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
-#include "engine/ui/Sprite.h"
 
 namespace QuarnEngine::UI {
 

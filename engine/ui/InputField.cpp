@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/graphics/detail/Utf8.h"
 #include "engine/input/Input.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/detail/Utf8.h"
+#include "engine/ui/events/EventSystem.h"
 
 namespace QuarnEngine::UI {
 
@@ -36,7 +36,7 @@ bool IsDigit(char32_t c) {
 }
 size_t Utf16Length(const std::string& s) {
   size_t n = 0;
-  for (size_t i = 0; i < s.size();) n += UIDetail::Utf16Units(UIDetail::NextCodePoint(s, i));
+  for (size_t i = 0; i < s.size();) n += TextDetail::Utf16Units(TextDetail::NextCodePoint(s, i));
   return n;
 }
 }  // namespace
@@ -79,15 +79,15 @@ char32_t InputField::Validate(const std::string& current, char32_t c) const {
 void InputField::SetTextInternal(const std::string& value, bool sendCallback) {
   std::string next;
   for (size_t i = 0; i < value.size();) {
-    char32_t c = UIDetail::NextCodePoint(value, i);
+    char32_t c = TextDetail::NextCodePoint(value, i);
     if (c == 0) continue;
     if (lineType_ == LineType::SingleLine && (c == U'\n' || c == U'\t' || c == U'\r')) continue;
     c = Validate(next, c);
     if (c == 0) continue;
     if (characterLimit_ > 0 &&
-        Utf16Length(next) + UIDetail::Utf16Units(c) > static_cast<size_t>(characterLimit_))
+        Utf16Length(next) + TextDetail::Utf16Units(c) > static_cast<size_t>(characterLimit_))
       break;
-    UIDetail::AppendUtf8(next, c);
+    TextDetail::AppendUtf8(next, c);
   }
   if (next == text_) {
     UpdateLabel();
@@ -140,8 +140,8 @@ void InputField::UpdateLabel() {
   if (contentType_ == ContentType::Password || contentType_ == ContentType::Pin) {
     std::string masked;
     for (size_t i = 0; i < text_.size();) {
-      UIDetail::NextCodePoint(text_, i);
-      UIDetail::AppendUtf8(masked, asteriskChar_);
+      TextDetail::NextCodePoint(text_, i);
+      TextDetail::AppendUtf8(masked, asteriskChar_);
     }
     textComponent_->SetText(masked);
   } else {
@@ -154,15 +154,15 @@ int InputField::AppendText(const std::string& utf8) {
   int added = 0;
   std::string next = text_;
   for (size_t i = 0; i < utf8.size();) {
-    char32_t c = UIDetail::NextCodePoint(utf8, i);
+    char32_t c = TextDetail::NextCodePoint(utf8, i);
     if (c == U'\r') continue;
     if (c == U'\n' && lineType_ != LineType::MultiLineNewline) continue;
     c = Validate(next, c);
     if (c == 0) continue;
     if (characterLimit_ > 0 &&
-        Utf16Length(next) + UIDetail::Utf16Units(c) > static_cast<size_t>(characterLimit_))
+        Utf16Length(next) + TextDetail::Utf16Units(c) > static_cast<size_t>(characterLimit_))
       break;
-    UIDetail::AppendUtf8(next, c);
+    TextDetail::AppendUtf8(next, c);
     ++added;
   }
   if (added > 0) SetTextInternal(next, true);
@@ -171,9 +171,9 @@ int InputField::AppendText(const std::string& utf8) {
 
 void InputField::DeleteBackward() {
   if (readOnly_ || text_.empty()) return;
-  std::vector<char32_t> cps = UIDetail::DecodeUtf8(text_);
+  std::vector<char32_t> cps = TextDetail::DecodeUtf8(text_);
   cps.pop_back();
-  SetTextInternal(UIDetail::EncodeUtf8(cps), true);
+  SetTextInternal(TextDetail::EncodeUtf8(cps), true);
 }
 
 void InputField::ActivateInputField() {

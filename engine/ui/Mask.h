@@ -4,8 +4,8 @@
 
 #include "engine/math/Rect.h"
 #include "engine/math/Vector4.h"
-#include "engine/ui/ICanvasRaycastFilter.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/raycast/ICanvasRaycastFilter.h"
 
 namespace QuarnEngine::UI {
 

@@ -4,13 +4,13 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Physics2DQuery.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/raycast/Physics2DQuery.h"
 
 namespace QuarnEngine::UIInternal {
 namespace {

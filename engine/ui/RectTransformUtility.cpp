@@ -1,8 +1,8 @@
 // RectTransformUtility: screen rays against rectangle planes.
 #include "engine/ui/RectTransformUtility.h"
 
+#include "engine/graphics/Camera.h"
 #include "engine/math/Plane.h"
-#include "engine/ui/Camera.h"
 
 namespace QuarnEngine {
 

@@ -6,9 +6,9 @@
 #include "engine/core/RectTransform.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Vector2.h"
-#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/events/EventInterfaces.h"
 
 namespace QuarnEngine::UI {
 

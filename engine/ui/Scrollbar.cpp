@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "engine/graphics/Camera.h"
 #include "engine/math/Mathf.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/RectTransformUtility.h"
 
 namespace QuarnEngine::UI {

@@ -7,9 +7,9 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/events/EventSystem.h"
 
 namespace QuarnEngine::UI {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Sprite.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
-#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Sprite.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/events/EventInterfaces.h"
 
 namespace QuarnEngine::UI {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/graphics/detail/Utf8.h"
 #include "engine/math/ColorUtility.h"
-#include "engine/ui/detail/Utf8.h"
 
 namespace QuarnEngine::UI {
 
@@ -188,7 +188,7 @@ std::vector<TextRun> TextGraphic::ParseRuns(float size) const {
     }
     // A plain character (also an unknown or unclosed tag's '<').
     size_t next = i;
-    UIDetail::NextCodePoint(text, next);
+    TextDetail::NextCodePoint(text, next);
     current.text.append(text.substr(i, next - i));
     i = next;
   }
@@ -223,7 +223,7 @@ std::vector<TextRun> GroupRuns(const std::vector<StyledChar>& chars,
       out.push_back(std::move(r));
       currentRun = c.run;
     }
-    UIDetail::AppendUtf8(out.back().text, c.cp);
+    TextDetail::AppendUtf8(out.back().text, c.cp);
   }
   return out;
 }
@@ -263,7 +263,7 @@ std::vector<TextLine> TextGraphic::BreakLines(float maxWidth, float size) const 
     const TextRun& run = runs[r];
     const std::string_view t = run.text;
     for (size_t i = 0; i < t.size();) {
-      const char32_t cp = UIDetail::NextCodePoint(t, i);
+      const char32_t cp = TextDetail::NextCodePoint(t, i);
       if (cp == U'\n') {
         emit(line);
         line.clear();
@@ -367,7 +367,7 @@ std::vector<GlyphPlacement> TextGraphic::GenerateGlyphs() const {
     for (const auto& run : line.runs) {
       const std::string_view t = run.text;
       for (size_t i = 0; i < t.size();) {
-        const char32_t cp = UIDetail::NextCodePoint(t, i);
+        const char32_t cp = TextDetail::NextCodePoint(t, i);
         GlyphPlacement g;
         g.codePoint = cp;
         g.position = Vector2(x, line.baselineStart.y);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/graphics/Font.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/TextAnchor.h"

@@ -8,9 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
 #include "engine/input/InputModule.h"
 #include "engine/math/Mathf.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
@@ -26,7 +26,6 @@ namespace QuarnEngine::UIInternal {
     static auto* list = new PtrList<Type>; \
     return *list;                          \
   }
-QUARN_UI_LIST(Cameras, Camera)
 QUARN_UI_LIST(Canvases, Canvas)
 QUARN_UI_LIST(CanvasScalers, UI::CanvasScaler)
 QUARN_UI_LIST(Graphics, UI::Graphic)
@@ -173,7 +172,6 @@ void AddResetCallback(std::function<void()> callback) {
 }
 
 void ResetAll() {
-  Cameras().Clear();
   Canvases().Clear();
   CanvasScalers().Clear();
   Graphics().Clear();
@@ -200,5 +198,14 @@ void EnsureInstalled() {
   }();
   (void)installed;
 }
+
+namespace {
+// An enabled camera installs the UI's hooks too, so pointer messages over colliders work in a
+// scene without any UI object.
+const bool kInstalledWithCameras = [] {
+  GraphicsInternal::AddCameraEnabledCallback([] { EnsureInstalled(); });
+  return true;
+}();
+}  // namespace
 
 }  // namespace QuarnEngine::UIInternal

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/graphics/GraphicsModule.h"
 #include "engine/math/Color.h"
 
 namespace QuarnEngine {
@@ -30,37 +31,9 @@ class EventSystem;
 
 namespace QuarnEngine::UIInternal {
 
-// An ordered list of live objects that register themselves while enabled and leave in their
-// OnDisable / destructor. Engine::Reset clears every list (objects are dropped then without
-// callbacks). Main thread only; never destroyed, so destructors that run at exit are safe.
-template <class T>
-class PtrList {
- public:
-  void Add(T* item) {
-    if (!Contains(item)) items_.push_back(item);
-  }
-  void Remove(T* item) {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    if (it != items_.end()) items_.erase(it);
-  }
-  void MoveToFront(T* item) {
-    Remove(item);
-    items_.insert(items_.begin(), item);
-  }
-  bool Contains(const T* item) const {
-    return std::find(items_.begin(), items_.end(), item) != items_.end();
-  }
-  const std::vector<T*>& items() const noexcept { return items_; }
-  // A copy for walks during which items may leave.
-  std::vector<T*> snapshot() const { return items_; }
-  bool empty() const noexcept { return items_.empty(); }
-  void Clear() { items_.clear(); }
+using GraphicsInternal::Cameras;
+using GraphicsInternal::PtrList;
 
- private:
-  std::vector<T*> items_;
-};
-
-PtrList<Camera>& Cameras();
 PtrList<Canvas>& Canvases();
 PtrList<UI::CanvasScaler>& CanvasScalers();
 PtrList<UI::Graphic>& Graphics();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/imgui/GUIContent.h"
+#include "engine/graphics/GUIContent.h"
 
 namespace TansyFrameWork {
 

@@ -6,16 +6,16 @@
 #include <type_traits>
 
 #include "engine/animation/Animator.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/system/Delegate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
-#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/events/EventTrigger.h"
 #include "framework/utilities/GameObjectExtension.h"
 
 // Main thread.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace QuarnEngine::UIDetail {
+namespace QuarnEngine::TextDetail {
 
 // Decodes the code point starting at `i` and advances `i` past it; a malformed byte decodes to
 // itself (one byte), so every input makes progress.
@@ -83,4 +83,4 @@ inline size_t Utf16Units(char32_t cp) {
   return cp >= 0x10000 ? 2 : 1;
 }
 
-}  // namespace QuarnEngine::UIDetail
+}  // namespace QuarnEngine::TextDetail

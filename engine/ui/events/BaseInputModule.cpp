@@ -1,5 +1,5 @@
 // BaseInputModule: enter/exit along the hierarchy, first hit, move direction, common root.
-#include "engine/ui/BaseInputModule.h"
+#include "engine/ui/events/BaseInputModule.h"
 #include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/events/ExecuteEvents.h"
 
 namespace QuarnEngine::EventSystems {
 

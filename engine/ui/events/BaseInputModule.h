@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/ui/EventData.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/events/EventData.h"
 
 namespace QuarnEngine::EventSystems {
 

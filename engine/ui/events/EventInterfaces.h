@@ -2,7 +2,7 @@
 // event when the event system sends it to its object.
 #pragma once
 
-#include "engine/ui/EventData.h"
+#include "engine/ui/events/EventData.h"
 
 namespace QuarnEngine::EventSystems {
 

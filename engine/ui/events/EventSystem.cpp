@@ -1,16 +1,16 @@
 // EventSystem: the current system, selection, ray cast sorting and module processing.
-#include "engine/ui/EventSystem.h"
+#include "engine/ui/events/EventSystem.h"
 #include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
 
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/BaseInputModule.h"
-#include "engine/ui/BaseRaycaster.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/events/BaseInputModule.h"
+#include "engine/ui/events/ExecuteEvents.h"
+#include "engine/ui/raycast/BaseRaycaster.h"
 
 namespace QuarnEngine::EventSystems {
 

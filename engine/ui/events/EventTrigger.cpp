@@ -1,5 +1,5 @@
 // EventTrigger: entries invoked by event kind.
-#include "engine/ui/EventTrigger.h"
+#include "engine/ui/events/EventTrigger.h"
 
 namespace QuarnEngine::EventSystems {
 

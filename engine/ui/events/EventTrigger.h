@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/QuarnEvent.h"
-#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/events/EventInterfaces.h"
 
 namespace QuarnEngine::EventSystems {
 

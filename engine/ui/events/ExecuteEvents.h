@@ -11,8 +11,8 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/EventInterfaces.h"
 #include "engine/ui/detail/FastCast.h"
+#include "engine/ui/events/EventInterfaces.h"
 
 namespace QuarnEngine::EventSystems {
 

@@ -1,14 +1,14 @@
 // StandaloneInputModule: touch and mouse pointers, presses, clicks, drags, scrolling and
 // keyboard navigation of the selected object.
-#include "engine/ui/StandaloneInputModule.h"
+#include "engine/ui/events/StandaloneInputModule.h"
 
 #include <cmath>
 
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/events/ExecuteEvents.h"
 
 namespace QuarnEngine::EventSystems {
 

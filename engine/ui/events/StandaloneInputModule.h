@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "engine/ui/BaseInputModule.h"
+#include "engine/ui/events/BaseInputModule.h"
 
 namespace QuarnEngine::EventSystems {
 

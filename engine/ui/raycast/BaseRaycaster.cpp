@@ -1,5 +1,5 @@
 // BaseRaycaster: registration with the event system's caster list.
-#include "engine/ui/BaseRaycaster.h"
+#include "engine/ui/raycast/BaseRaycaster.h"
 #include "engine/ui/detail/FastCast.h"
 
 #include "engine/core/Transform.h"

@@ -1,5 +1,5 @@
 // GraphicRaycaster: rectangle hits of a canvas's graphics, filters, order and blocking.
-#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/raycast/GraphicRaycaster.h"
 #include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
@@ -8,14 +8,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Physics2DQuery.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/raycast/Physics2DQuery.h"
 
 namespace QuarnEngine::UI {
 namespace {

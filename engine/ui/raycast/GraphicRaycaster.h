@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/ui/BaseRaycaster.h"
+#include "engine/ui/raycast/BaseRaycaster.h"
 
 namespace QuarnEngine {
 class Canvas;

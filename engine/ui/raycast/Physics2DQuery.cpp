@@ -1,5 +1,5 @@
 // Physics2DQuery: ray intersections with 2D colliders through the 2D physics module.
-#include "engine/ui/Physics2DQuery.h"
+#include "engine/ui/raycast/Physics2DQuery.h"
 
 #include <cmath>
 

@@ -1,18 +1,18 @@
 // PhysicsRaycaster and Physics2DRaycaster: collider hits along the pointer's camera ray.
-#include "engine/ui/PhysicsRaycaster.h"
+#include "engine/ui/raycast/PhysicsRaycaster.h"
 #include "engine/ui/detail/FastCast.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
-#include "engine/ui/Camera.h"
-#include "engine/ui/Physics2DQuery.h"
-#include "engine/ui/SpriteRenderer.h"
+#include "engine/ui/raycast/Physics2DQuery.h"
 
 namespace QuarnEngine::EventSystems {
 

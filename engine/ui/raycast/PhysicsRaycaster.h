@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/math/Ray.h"
-#include "engine/ui/BaseRaycaster.h"
+#include "engine/ui/raycast/BaseRaycaster.h"
 
 namespace QuarnEngine::EventSystems {
 

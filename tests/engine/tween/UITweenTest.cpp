@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "engine/core/RectTransform.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/SpriteRenderer.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Material.h"
 #include "engine/ui/RawImage.h"
-#include "engine/ui/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextWidget.h"
 

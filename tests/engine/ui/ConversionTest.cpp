@@ -1,12 +1,12 @@
-// Screen, world and local points: cameras, root canvas placement in each render mode, canvas
-// scaling and RectTransformUtility round trips.
+// Screen, world and local points: root canvas placement in each render mode, canvas scaling
+// and RectTransformUtility round trips.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "UITestSupport.h"
 #include "engine/core/Screen.h"
-#include "engine/ui/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransformUtility.h"
 
@@ -32,37 +32,6 @@ class ConversionTest : public UITest {
     return cam;
   }
 };
-
-TEST_F(ConversionTest, CameraScreenAndWorldPointsRoundTrip) {
-  for (bool ortho : {false, true}) {
-    auto cam = MakeCamera(Vector3(1.0f, 2.0f, -10.0f), ortho);
-    cam->transform()->SetRotation(Quaternion::Euler(10.0f, 20.0f, 0.0f));
-    for (const Vector3& world :
-         {Vector3(0.0f, 0.0f, 0.0f), Vector3(3.0f, -1.0f, 5.0f), Vector3(-2.0f, 4.0f, 1.0f)}) {
-      const Vector3 screen = cam->WorldToScreenPoint(world);
-      ExpectNear(cam->ScreenToWorldPoint(screen), world);
-      // The ray through the screen point passes the world point.
-      const Ray ray = cam->ScreenPointToRay(screen);
-      const Vector3 toPoint = world - ray.origin();
-      EXPECT_NEAR(Vector3::Cross(ray.direction(), toPoint).magnitude(), 0.0f, 1e-3f);
-    }
-    EXPECT_EQ(Camera::main(), cam);
-    Object::DestroyImmediate(cam->gameObject());
-  }
-  EXPECT_FALSE(Camera::main());
-}
-
-TEST_F(ConversionTest, CameraCentreAndViewportFollowTheScreen) {
-  auto cam = MakeCamera(Vector3(0.0f, 0.0f, -10.0f), false);
-  const Vector3 centre = cam->WorldToScreenPoint(Vector3(0.0f, 0.0f, 0.0f));
-  ExpectNear(centre, Vector3(540.0f, 960.0f, 10.0f));
-  EXPECT_NEAR(cam->aspect(), 1080.0f / 1920.0f, 1e-5f);
-  // A point on the top edge of the view at distance 10 (60 degree vertical field of view).
-  const float top = 10.0f * std::tan(30.0f * Mathf::Deg2Rad);
-  ExpectNear(cam->WorldToViewportPoint(Vector3(0.0f, top, 0.0f)), Vector3(0.5f, 1.0f, 10.0f));
-  cam->SetRect(Rect(0.5f, 0.0f, 0.5f, 1.0f));
-  EXPECT_EQ(cam->pixelRect(), Rect(540.0f, 0.0f, 540.0f, 1920.0f));
-}
 
 TEST_F(ConversionTest, OverlayCanvasCoversTheScreenInPixels) {
   auto canvas = MakeCanvas();

@@ -10,9 +10,9 @@
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/StandaloneInputModule.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/events/StandaloneInputModule.h"
+#include "engine/ui/raycast/GraphicRaycaster.h"
 
 namespace QuarnEngine::Testing {
 

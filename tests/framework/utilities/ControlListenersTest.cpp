@@ -10,8 +10,8 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/system/Exceptions.h"
 #include "engine/testing/EngineFixture.h"
-#include "engine/ui/EventData.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/events/EventData.h"
 #include "framework/utilities/UIColor.h"
 
 using namespace TansyFrameWork;

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "UITestSupport.h"
+#include "../UITestSupport.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/events/EventTrigger.h"
 
 namespace QuarnEngine::Testing {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "UITestSupport.h"
+#include "../UITestSupport.h"
+#include "engine/graphics/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics2d/CircleCollider2D.h"
-#include "engine/ui/Camera.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventInterfaces.h"
-#include "engine/ui/PhysicsRaycaster.h"
+#include "engine/ui/events/EventInterfaces.h"
+#include "engine/ui/raycast/PhysicsRaycaster.h"
 
 namespace QuarnEngine::Testing {
 namespace {

@@ -1,0 +1,34 @@
+// GraphicsModule: the camera list, its reset hook and the camera-enabled callbacks.
+#include "engine/graphics/GraphicsModule.h"
+
+#include "engine/core/Engine.h"
+
+namespace QuarnEngine::GraphicsInternal {
+namespace {
+
+std::vector<std::function<void()>>& EnabledCallbacks() {
+  static auto* callbacks = new std::vector<std::function<void()>>;
+  return *callbacks;
+}
+
+}  // namespace
+
+PtrList<Camera>& Cameras() {
+  static auto* list = new PtrList<Camera>;
+  return *list;
+}
+
+void AddCameraEnabledCallback(std::function<void()> callback) {
+  EnabledCallbacks().push_back(std::move(callback));
+}
+
+void NotifyCameraEnabled() {
+  static const bool installed = [] {
+    Engine::AddResetHook([] { Cameras().Clear(); });
+    return true;
+  }();
+  (void)installed;
+  for (auto& callback : EnabledCallbacks()) callback();
+}
+
+}  // namespace QuarnEngine::GraphicsInternal
