@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Assert.h"
+
 namespace QuarnEngine::Detail {
 
 // The records of one kind of component in a scene. `Record` is default-constructible and has
@@ -35,8 +37,11 @@ class IndexedRecords {
   }
 
   // Destroys the record `slot` points at (it must be one of this list) and clears `slot`. The
-  // last record takes its place.
+  // last record takes its place. A slot of another list (or none) is a broken invariant: asserted,
+  // and left alone in release builds.
   void Remove(Record*& slot) {
+    if (!QUARN_ASSERT(slot && slot->index < records_.size() && records_[slot->index].get() == slot))
+      return;
     size_t index = slot->index;
     slot = nullptr;
     std::swap(records_[index], records_.back());
