@@ -1,6 +1,7 @@
 // SceneRegistry: the scene records behind Scene handles (roots, names, load state). Engine use.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ struct SceneData {
   int buildIndex = -1;
   bool loaded = false;     // activated: its objects may be active in hierarchy
   bool unloading = false;  // queued for unload
-  std::vector<std::shared_ptr<GameObject>> roots;  // owning, in sibling order
+  // Owning, in sibling order. A deque: teardown removes the roots front to back, each in O(1).
+  std::deque<std::shared_ptr<GameObject>> roots;
 };
 
 class SceneRegistry {
