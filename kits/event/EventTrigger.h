@@ -10,8 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/system/Delegate.h"
-#include "engine/ui/EventData.h"
-#include "engine/ui/EventInterfaces.h"
+#include "engine/ui/events/EventData.h"
+#include "engine/ui/events/EventInterfaces.h"
 
 namespace Brace::Event {
 
