@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/storage/PlayerPrefs.h"
+#include "framework/collections/ElementTraits.h"
 #include "framework/core/BindableProperty.h"
+#include "framework/core/SerializationTool.h"
 
 namespace TansyFrameWork {
 
@@ -73,29 +73,35 @@ class BindablePropertyPlayerPrefsByString : public BindableProperty<std::string>
   std::string key_;
 };
 
-// Any other T, kept as indented JSON text (two-space indentation) of the JSON writer. A stored
-// text that cannot be read back as a T makes the construction fail with the JSON reader's
-// error. Instantiate it where <nlohmann/json.hpp> and T's to_json/from_json are visible (the
-// JSON type is a template parameter so that this header needs only the forward declarations).
-template <typename T, typename Json = nlohmann::json>
+// Any other T, kept as SerializationTool's indented JSON text (a date-time as its ISO text with
+// its kind). A stored text that cannot be read back as a T makes the construction fail with
+// JsonReaderException. A change is written before it is held: when writing fails (the value
+// cannot be made JSON, or the store fails), the error reaches the caller with the old value still
+// held, the store unchanged and no handler told. Text that is not valid UTF-8 is written with
+// U+FFFD in place of the broken bytes (the value held keeps its bytes).
+template <typename T>
 class BindablePropertyPlayerPrefs : public BindableProperty<T> {
  public:
   BindablePropertyPlayerPrefs(std::string key, T value)
       : BindableProperty<T>(std::move(value)), key_(std::move(key)) {
-    std::string fallback = ToJsonText(this->value);
-    std::string stored = QuarnEngine::PlayerPrefs::GetString(key_, fallback);
-    this->value = Json::parse(stored).template get<T>();
+    const std::string fallback = SerializationTool::SerializedObject(this->value);
+    this->value = SerializationTool::DeserializedObject<T>(
+        QuarnEngine::PlayerPrefs::GetString(key_, fallback));
   }
 
- protected:
-  void OnValueStored(const T& newValue) override {
-    QuarnEngine::PlayerPrefs::SetString(key_, ToJsonText(newValue));
+  void SetValue(T newValue) override {
+    if (DefaultEquals(this->value, newValue)) return;
+    if (IsEmptyValue(newValue)) {  // held in memory only, as every bindable does with null
+      this->value = std::move(newValue);
+      return;
+    }
+    QuarnEngine::PlayerPrefs::SetString(key_, SerializationTool::SerializedObject(newValue));
     QuarnEngine::PlayerPrefs::Save();
+    this->value = std::move(newValue);
+    this->onValueChange->SendEvent(this->value);
   }
 
  private:
-  static std::string ToJsonText(const T& value) { return Json(value).dump(2); }
-
   std::string key_;
 };
 

@@ -14,12 +14,20 @@ std::string PersistHelper::BasePath() {
 }
 
 std::string PersistHelper::GetFilePath(std::string_view name) {
+  // A name is one file inside the folder: anything that could reach another folder is refused.
+  const bool plain = !name.empty() && name != "." && name != ".." &&
+                     name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+  if (!plain)
+    throw System::ArgumentException(
+        "the file name \"" + std::string(name) +
+            "\" is not a plain file name: give a name without '/', '\\', ':' and not \"..\"",
+        "name");
   return BasePath() + Folder + std::string(name);
 }
 
 bool PersistHelper::Exists(std::string_view name) {
-  return System::IO::Directory::Exists(BasePath() + Folder) &&
-         System::IO::File::Exists(GetFilePath(name));
+  const std::string path = GetFilePath(name);
+  return System::IO::Directory::Exists(BasePath() + Folder) && System::IO::File::Exists(path);
 }
 
 void PersistHelper::EnsureFolder() {

@@ -1,8 +1,6 @@
 // ScriptHelper: the JSON form of SequencePoint and the lazily loaded cache.
 #include "framework/core/ScriptHelper.h"
 
-#include <nlohmann/json.hpp>
-
 #include "framework/core/PersistHelper.h"
 
 namespace TansyFrameWork {
@@ -12,8 +10,13 @@ void to_json(nlohmann::json& json, const SequencePoint& point) {
 }
 
 void from_json(const nlohmann::json& json, SequencePoint& point) {
-  point.FilePath = json.value("FilePath", std::string());
-  point.StartLine = json.value("StartLine", 0);
+  const auto member = [&json](const char* name) -> const nlohmann::json* {
+    const auto found = json.find(name);
+    return found != json.end() && !found->is_null() ? &*found : nullptr;
+  };
+  point.FilePath =
+      member("FilePath") ? SerializationTool::Get<std::string>(*member("FilePath")) : std::string();
+  point.StartLine = member("StartLine") ? SerializationTool::Get<int>(*member("StartLine")) : 0;
 }
 
 const std::map<std::string, SequencePoint>& ScriptHelper::Cache() {

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/system/DateTime.h"
 #include "engine/testing/EngineFixture.h"
 
 using namespace TansyFrameWork;
@@ -26,11 +29,12 @@ struct StartTime {
 void to_json(nlohmann::json& j, const StartTime& t) {
   j = {{"year", t.year}, {"month", t.month}, {"day", t.day}, {"zone", t.zone}};
 }
+// Members are read through SerializationTool::Get, which checks their numbers' range.
 void from_json(const nlohmann::json& j, StartTime& t) {
-  j.at("year").get_to(t.year);
-  j.at("month").get_to(t.month);
-  j.at("day").get_to(t.day);
-  j.at("zone").get_to(t.zone);
+  t.year = SerializationTool::Get<int>(j.at("year"));
+  t.month = SerializationTool::Get<int>(j.at("month"));
+  t.day = SerializationTool::Get<int>(j.at("day"));
+  t.zone = SerializationTool::Get<std::string>(j.at("zone"));
 }
 
 class SettingsBoundTest : public QuarnEngine::Testing::EngineTest {};
@@ -141,10 +145,93 @@ TEST_F(SettingsBoundTest, GenericVariantKeepsIndentedJsonAndReadsItBack) {
 }
 
 TEST_F(SettingsBoundTest, GenericVariantWithUnreadableTextFailsToConstruct) {
-  PlayerPrefs::SetString("broken", "{not json");
-  EXPECT_THROW((BindablePropertyPlayerPrefs<StartTime>("broken", StartTime{})),
-               nlohmann::json::exception);
-  PlayerPrefs::SetString("wrong", "[1, 2]");
-  EXPECT_THROW((BindablePropertyPlayerPrefs<StartTime>("wrong", StartTime{})),
-               nlohmann::json::exception);
+  const char* const unreadable[] = {"{not json", "[1, 2]", R"({"year": 1e300, "month": 1,
+      "day": 1, "zone": ""})"};
+  for (const char* text : unreadable) {
+    PlayerPrefs::SetString("broken", text);
+    EXPECT_THROW((BindablePropertyPlayerPrefs<StartTime>("broken", StartTime{})),
+                 JsonReaderException)
+        << text;
+  }
+  PlayerPrefs::SetString("scores", "[1, 1e300]");
+  EXPECT_THROW((BindablePropertyPlayerPrefs<std::vector<int>>("scores", {})), JsonReaderException);
+}
+
+TEST_F(SettingsBoundTest, TextCutInsideACharacterIsWrittenAndTold) {
+  BindablePropertyPlayerPrefs<StartTime> stored("cut", StartTime{});
+  int told = 0;
+  stored.Register([&](StartTime) { ++told; });
+  const std::string cut = std::string("\xE4\xB8\xAD\xE6\x96", 5);  // "中" and half of "文"
+  stored.SetValue(StartTime{2025, 12, 8, cut});
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(stored.Value().zone, cut);
+  PlayerPrefs::Close();
+  EXPECT_EQ(BindablePropertyPlayerPrefs<StartTime>("cut", StartTime{}).Value().zone,
+            "\xE4\xB8\xAD\xEF\xBF\xBD");  // the broken bytes became U+FFFD
+}
+
+namespace {
+
+// A record whose stored form refuses negative values.
+struct Fragile {
+  int value = 0;
+  bool operator==(const Fragile&) const = default;
+};
+void to_json(nlohmann::json& j, const Fragile& f) {
+  if (f.value < 0) throw std::runtime_error("negative values have no stored form");
+  j = f.value;
+}
+void from_json(const nlohmann::json& j, Fragile& f) {
+  f.value = SerializationTool::Get<int>(j);
+}
+
+}  // namespace
+
+TEST_F(SettingsBoundTest, FailedWriteLeavesValueStoreAndHandlersAsTheyWere) {
+  BindablePropertyPlayerPrefs<Fragile> fragile("fragile", Fragile{});
+  fragile.SetValue(Fragile{3});
+  int told = 0;
+  fragile.Register([&](Fragile) { ++told; });
+  EXPECT_THROW(fragile.SetValue(Fragile{-1}), std::runtime_error);
+  EXPECT_EQ(fragile.Value().value, 3);
+  EXPECT_EQ(PlayerPrefs::GetString("fragile"), "3");
+  EXPECT_EQ(told, 0);
+  fragile.SetValue(Fragile{4});
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(PlayerPrefs::GetString("fragile"), "4");
+}
+
+TEST_F(SettingsBoundTest, DateTimeKeepsItsKindThroughTheStore) {
+  using System::DateTime;
+  using System::DateTimeKind;
+  setenv("TZ", "<+08>-8", 1);
+  tzset();
+  struct Row {
+    DateTime value;
+    const char* stored;
+  } rows[] = {
+      {DateTime(2025, 12, 8, 10, 0, 0, DateTimeKind::Local), "\"2025-12-08T10:00:00+08:00\""},
+      {DateTime(2025, 12, 8, 10, 0, 0, DateTimeKind::Utc).AddTicks(5000000),
+       "\"2025-12-08T10:00:00.5Z\""},
+      {DateTime(2025, 12, 8, 10, 0, 0), "\"2025-12-08T10:00:00\""},
+  };
+  for (const Row& row : rows) {
+    {
+      BindablePropertyPlayerPrefs<DateTime> start("sign_time", DateTime());
+      start.SetValue(row.value);
+    }
+    EXPECT_EQ(PlayerPrefs::GetString("sign_time"), row.stored);
+    PlayerPrefs::Close();
+    const DateTime back = BindablePropertyPlayerPrefs<DateTime>("sign_time", DateTime()).Value();
+    EXPECT_EQ(back.Ticks(), row.value.Ticks()) << row.stored;
+    EXPECT_EQ(back.Kind(), row.value.Kind()) << row.stored;
+    PlayerPrefs::DeleteKey("sign_time");
+  }
+  // A new key starts from the minimum date-time, and an entry that is no date fails.
+  EXPECT_EQ(BindablePropertyPlayerPrefs<DateTime>("none", DateTime()).Value(), DateTime());
+  PlayerPrefs::SetString("not_date", "\"someday\"");
+  EXPECT_THROW((BindablePropertyPlayerPrefs<DateTime>("not_date", DateTime())),
+               JsonReaderException);
+  unsetenv("TZ");
+  tzset();
 }

@@ -118,6 +118,68 @@ TEST(SerializationToolTest, WritesAndReadsJson) {
   EXPECT_THROW(SerializationTool::DeserializedObject<Profile>("[1]"), JsonReaderException);
 }
 
+TEST(SerializationToolTest, NumbersThatDoNotFitTheTargetAreRefused) {
+  const auto reads = [](auto target, const char* text) {
+    try {
+      (void)SerializationTool::DeserializedObject<decltype(target)>(text);
+      return true;
+    } catch (const JsonReaderException&) {
+      return false;
+    }
+  };
+  struct Row {
+    const char* text;
+    bool asInt, asUnsigned, asFloat, asInt64;
+  } rows[] = {
+      {"1e300", false, false, false, false},
+      {"2147483647", true, true, true, true},
+      {"2147483648", false, true, true, true},
+      {"-2147483649", false, false, true, true},
+      {"4294967296", false, false, true, true},
+      {"-1", true, false, true, true},
+      {"2.0", true, true, true, true},
+      {"1.5", false, false, true, false},
+      {"true", false, false, false, false},
+      {"1e38", false, false, true, false},
+      {"1e39", false, false, false, false},
+      {"9223372036854775807", false, false, true, true},
+      {"9223372036854775808", false, false, true, false},
+      {"-9.3e18", false, false, true, false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(reads(int32_t{}, row.text), row.asInt) << row.text;
+    EXPECT_EQ(reads(uint32_t{}, row.text), row.asUnsigned) << row.text;
+    EXPECT_EQ(reads(float{}, row.text), row.asFloat) << row.text;
+    EXPECT_EQ(reads(int64_t{}, row.text), row.asInt64) << row.text;
+  }
+  EXPECT_EQ(SerializationTool::DeserializedObject<int>("2.0"), 2);
+  // Inside containers too.
+  EXPECT_FALSE(reads(std::vector<int>{}, "[1, 1e300]"));
+  EXPECT_FALSE(reads(std::map<std::string, int>{}, R"({"a": 1e300})"));
+  EXPECT_TRUE(reads(std::vector<double>{}, "[1, 1e300]"));
+}
+
+TEST_F(PersistHelperTest, NumbersOutOfRangeGiveTheDefaultWithTheWarning) {
+  using Levels = std::map<std::string, int>;
+  WriteRaw("levels.json", R"({"a": 1e300})");
+  EXPECT_TRUE(PersistHelper::Deserialize<Levels>("levels.json", Levels{{"d", 1}}).contains("d"));
+  EXPECT_TRUE(HasLog(QuarnEngine::LogType::Warning, "levels.json"));
+}
+
+TEST_F(PersistHelperTest, NamesThatCouldLeaveTheFolderAreRefused) {
+  for (const char* name :
+       {"../x.json", "..", ".", "", "a/b.json", "/etc/passwd", "a\\b.json", "C:x.json"}) {
+    EXPECT_THROW(PersistHelper::GetFilePath(name), System::ArgumentException) << name;
+    EXPECT_THROW(PersistHelper::Exists(name), System::ArgumentException) << name;
+    EXPECT_THROW(PersistHelper::Serialize(1, name), System::ArgumentException) << name;
+    EXPECT_THROW(PersistHelper::Deserialize<int>(name, 0), System::ArgumentException) << name;
+  }
+  EXPECT_THROW(PersistHelper::Exists(std::string_view("a\0b", 3)), System::ArgumentException);
+  // Dots inside a plain name are fine.
+  PersistHelper::Serialize(5, "a..b.json");
+  EXPECT_EQ(PersistHelper::Deserialize<int>("a..b.json", 0), 5);
+}
+
 TEST(ApplicationHelperTest, ToContentsKeepsTheOrder) {
   const auto contents = ApplicationHelper::ToContents({"a", "b"});
   ASSERT_EQ(contents.size(), 2u);
