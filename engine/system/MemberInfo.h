@@ -112,7 +112,8 @@ class FieldInfo {
   std::any GetValue(const void* obj) const;
 
   // Assigns value, which must hold the field's exact C++ type, or an ObjectHandle for a
-  // pointer/handle field (see ObjectHandle), or nothing for a pointer/handle field (null).
+  // pointer/handle field (see ObjectHandle), or nothing (null for a pointer/handle field, the
+  // type's zero or empty value for any other).
   // Throws ArgumentNullException for a null obj, ArgumentException for a value of another
   // type, InvalidCastException for an ObjectHandle that does not reach the field's type,
   // NotSupportedException when the field cannot be written.
@@ -150,7 +151,8 @@ class MethodInfo {
   const AttributeList& GetCustomAttributes() const noexcept { return record_->attributes; }
 
   // Calls the method on obj. Each argument must hold the parameter's exact (decayed) C++
-  // type, or an ObjectHandle / nothing for a pointer or handle parameter. Returns the result
+  // type, or an ObjectHandle for a pointer or handle parameter, or nothing (null for a pointer
+  // or handle, the zero or empty value for any other type). Returns the result
   // (empty for void). Throws ArgumentNullException for a null obj, ArgumentException for a
   // wrong argument count ("Parameter count mismatch.") or type; exceptions of the method
   // itself pass through unchanged.

@@ -44,16 +44,19 @@ V FromObjectHandle(const ObjectHandle& handle) {
   }
 }
 
-// The argument or value as a V held inside `value` (converted in place when it holds an
-// ObjectHandle or nothing and V is a pointer or handle).
+// The argument or value as a V held inside `value`, converted in place when it holds an
+// ObjectHandle and V is a pointer or handle, or when it holds nothing: then V's empty or zero
+// value, as the runtime passes null for a value-type argument.
 template <typename V>
 V& ValueAs(std::any& value) {
   if (V* exact = std::any_cast<V>(&value)) return *exact;
-  if constexpr (PointerLike<V> && std::is_copy_constructible_v<V>) {
+  if constexpr (std::is_default_constructible_v<V> && std::is_copy_constructible_v<V>) {
     if (!value.has_value()) {
       value = V{};
       return *std::any_cast<V>(&value);
     }
+  }
+  if constexpr (PointerLike<V> && std::is_copy_constructible_v<V>) {
     if (const auto* handle = std::any_cast<ObjectHandle>(&value)) {
       value = FromObjectHandle<V>(*handle);
       return *std::any_cast<V>(&value);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 #include "engine/system/Exceptions.h"
 #include "engine/system/Type.h"
 #include "framework/tasks/YieldTask.h"
@@ -48,7 +49,10 @@ std::string GenerateObjectTraceMessage(const std::vector<const System::Type*>& t
 //   stack names owners) and the default of T, and ends;
 // - a routine that ended is popped; with the stack empty the task completes with the ended
 //   routine's last value converted to T (a Value holding T, or the instruction itself for
-//   T = YieldInstruction); otherwise its parent is advanced at once, in the same step;
+//   T = YieldInstruction); otherwise its parent is advanced at once, in the same step, unless
+//   the parent was already advanced in this frame (as the engine's scheduler does: a parent
+//   moves at most once a frame, so a nested one-frame wait costs its frame): then the runner
+//   waits for the next frame first;
 // - a yielded enumerator is pushed and advanced at once;
 // - any other value is yielded to the scheduler.
 // A final value that cannot be converted fails inside the driving routine (the scheduler logs
@@ -86,8 +90,11 @@ class CoroutineRunner {
 
   static QuarnEngine::Routine Drive(std::shared_ptr<std::vector<QuarnEngine::Routine>> stack,
                                     YieldTask<T> task) {
+    // The frame in which each level of the stack was last advanced.
+    std::vector<long long> advancedIn(stack->size(), -1);
     for (;;) {
       QuarnEngine::Routine top = stack->back();
+      advancedIn.back() = QuarnEngine::Time::frameCount();
       bool more = false;
       std::exception_ptr raised;
       try {
@@ -108,15 +115,19 @@ class CoroutineRunner {
       }
       if (!more) {
         stack->pop_back();
+        advancedIn.pop_back();
         if (stack->empty()) {
           task.Complete(nullptr, Convert(top.Current()));
           co_return;
         }
+        if (advancedIn.back() == QuarnEngine::Time::frameCount())
+          co_yield QuarnEngine::YieldInstruction();
         continue;
       }
       const QuarnEngine::YieldInstruction current = top.Current();
       if (current.kind() == QuarnEngine::YieldInstruction::Kind::Enumerator) {
         stack->push_back(QuarnEngine::Routine(current.Enumerator()));
+        advancedIn.push_back(-1);
         continue;
       }
       co_yield current;

@@ -173,6 +173,30 @@ class WithBuilder : public YMonoBehaviour, public IDynamicBuilderOf<Ref<Marker>,
   bool fieldsFilledBeforeBuilder = true;
 };
 
+// A builder with plain value parameters: they get their type's zero or empty value.
+class WithPlainBuilder : public YMonoBehaviour,
+                         public IDynamicBuilderOf<Ref<Marker>, int, std::string> {
+  SYSTEM_TYPE(WithPlainBuilder, "Tests.Wiring.WithPlainBuilder",
+              .Method("Builder", &WithPlainBuilder::Builder)
+                  .Param("authoring1")
+                  .Param("authoring2")
+                  .Param("authoring3")
+                  .Field("afterBuilder", &WithPlainBuilder::afterBuilder,
+                         DynamicValue::Wired(&WithPlainBuilder::afterBuilder,
+                                             DynamicValueAttribute())))
+
+ public:
+  void Builder(Ref<Marker> authoring1, int authoring2, std::string authoring3) override {
+    ++built;
+    sibling = authoring1;
+    count = authoring2;
+    name = authoring3;
+  }
+  Ref<Marker> sibling, afterBuilder;
+  int built = 0, count = -1;
+  std::string name = "unset";
+};
+
 }  // namespace WiringTestTypes
 
 using namespace WiringTestTypes;
@@ -311,4 +335,23 @@ TEST_F(DynamicValueTest, BuilderRunsBeforeFieldsWithSiblingAndMarkedArguments) {
   EXPECT_TRUE(wired->child);
   EXPECT_FALSE(wired->fieldsFilledBeforeBuilder);
   EXPECT_EQ(wired->afterBuilder, own);
+}
+
+TEST_F(DynamicValueTest, PlainValueBuilderParametersGetTheirDefaultAndWiringGoesOn) {
+  auto host = CreateObject("Host");
+  auto own = host->AddComponent<Marker>();
+  host->SetActive(false);
+  auto wired = host->AddComponent<WithPlainBuilder>();
+  int awakes = 0;
+  wired->onAwake.AddListener([&](Ref<QuarnEngine::Transform>) { ++awakes; });
+  host->SetActive(true);
+
+  EXPECT_EQ(wired->built, 1);
+  EXPECT_EQ(wired->sibling, own);
+  EXPECT_EQ(wired->count, 0);
+  EXPECT_EQ(wired->name, "");
+  EXPECT_EQ(wired->afterBuilder, own);
+  EXPECT_EQ(awakes, 1);
+  ExpectLog(std::string(DynamicValue::NotEngineObjectWarning) + "System.Int32");
+  ExpectLog(std::string(DynamicValue::NotEngineObjectWarning) + "System.String");
 }

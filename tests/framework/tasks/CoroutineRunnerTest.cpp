@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Time.h"
 #include "engine/testing/EngineFixture.h"
+#include "framework/tasks/CoroutineTool.h"
 #include "framework/tasks/YieldTaskExtension.h"
 
 using namespace TansyFrameWork;
@@ -77,6 +79,34 @@ TEST_F(CoroutineRunnerTest, CompletesWithTheLastValue) {
   StepFrames(3);
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_EQ(task.GetResult(), 2);
+}
+
+QuarnEngine::Routine WaitsThenGivesTheFrame(QuarnEngine::Routine wait) {
+  co_yield wait;
+  co_yield QuarnEngine::YieldInstruction::FromValue(QuarnEngine::Time::frameCount());
+}
+
+// Inside an awaited routine the waits take as many frames as when a hub routine yields them.
+TEST_F(CoroutineRunnerTest, NestedWaitsTakeTheirFrames) {
+  struct Case {
+    const char* name;
+    QuarnEngine::Routine (*make)();
+    float dt;
+    int frames;
+  } cases[] = {
+      {"WaitForFrame", [] { return CoroutineTool::WaitForFrame(); }, kFrame, 1},
+      {"WaitForFrames(3)", [] { return CoroutineTool::WaitForFrames(3); }, kFrame, 3},
+      {"WaitForSeconds(0.5) at 0.25", [] { return CoroutineTool::WaitForSeconds(0.5f); }, 0.25f, 2},
+      {"WaitForFrames(0)", [] { return CoroutineTool::WaitForFrames(0); }, kFrame, 1},
+  };
+  for (const Case& c : cases) {
+    StepFrame(c.dt);
+    const int start = QuarnEngine::Time::frameCount();
+    auto task = YieldTaskExtension::GetAwaiter<int>(WaitsThenGivesTheFrame(c.make()));
+    for (int i = 0; i < 10 && !task.IsCompleted(); ++i) StepFrame(c.dt);
+    ASSERT_TRUE(task.IsCompleted()) << c.name;
+    EXPECT_EQ(task.GetResult() - start, c.frames) << c.name;
+  }
 }
 
 TEST_F(CoroutineRunnerTest, ParentIsAdvancedAsSoonAsTheNestedRoutineEnds) {
