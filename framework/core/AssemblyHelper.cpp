@@ -65,6 +65,12 @@ std::vector<const System::Type*> AssemblyHelper::GetTypes(const System::Type& ty
   return System::Module::GetTypes(type.Module());
 }
 
+void AssemblyHelper::ClearCache() {
+  HelperState& s = State();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.typeDict.clear();
+}
+
 size_t AssemblyHelper::CacheCount() {
   HelperState& s = State();
   std::lock_guard<std::mutex> hold(s.lock);

@@ -31,6 +31,8 @@ class AssemblyHelper {
 
   // Entries in the look-up cache (inspection).
   static size_t CacheCount();
+  // Empties the look-up cache (tests that look at first look-ups).
+  static void ClearCache();
 };
 
 }  // namespace TansyFrameWork

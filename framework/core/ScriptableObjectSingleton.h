@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/assets/ScriptableObject.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 #include "framework/core/ISingletonKit.h"
 #include "framework/core/SingletonFectory.h"
@@ -40,8 +41,11 @@ class ScriptableObjectSingleton : public QuarnEngine::ScriptableObject, public I
     Slot().Reset();
     SingletonFectory::ReleaseInstance<T>();
   }
+  // Emptied at every engine reset too: the asset of an earlier engine is not handed out.
   static QuarnEngine::Ref<T>& Slot() {
     static QuarnEngine::Ref<T> instance;
+    [[maybe_unused]] static const bool hooked =
+        (QuarnEngine::Engine::AddResetHook([] { Slot().Reset(); }), true);
     return instance;
   }
 };

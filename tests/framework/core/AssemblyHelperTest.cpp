@@ -83,6 +83,7 @@ TEST(AssemblyHelperTest, AnswersAgainFromTheCacheAndSkipsUnknownNames) {
 }
 
 TEST(AssemblyHelperTest, AssemblyFormSearchesOnlyThatModule) {
+  AssemblyHelper::ClearCache();  // the first look-up below must not be answered from the cache
   EXPECT_EQ(AssemblyHelper::GetType("Tests.Reflection.Cat", std::string("NoSuchModule")), nullptr);
   EXPECT_EQ(AssemblyHelper::GetType("Tests.Reflection.Cat", std::string("ReflectionTests")),
             &System::TypeOf<Cat>());

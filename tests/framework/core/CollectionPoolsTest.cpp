@@ -36,6 +36,7 @@ TEST(CollectionPools, FirstGetBuildsTenAndHandsOutTheFirst) {
   EXPECT_TRUE(list->empty());
   EXPECT_EQ(ListPools<FirstUse>::Pool().Count(), 9);
   EXPECT_EQ(ListPools<FirstUse>::Pool().Max(), 200);
+  ListPoolsExtension::Release(list);  // as it was, for a repeated run
 }
 
 TEST(CollectionPools, ReleasedListComesBackEmptyWithItsStorage) {
@@ -87,9 +88,10 @@ TEST(CollectionPools, BeyondTwoHundredIdleTheReleaseIsClearedAndDropped) {
 }
 
 TEST(CollectionPools, PoolsOfDifferentTypesAreIndependent) {
-  ListPools<TypeA>::Get();
+  auto list = ListPools<TypeA>::Get();
   EXPECT_EQ(ListPools<TypeA>::Pool().Count(), 9);
   EXPECT_EQ(ListPools<TypeB>::Pool().Count(), 10);
+  ListPoolsExtension::Release(list);
 }
 
 TEST(CollectionPools, PooledFastListLosesItsAddHandlersButKeepsItsCapacity) {
