@@ -6,6 +6,8 @@
 #include "engine/physics/PhysicsScene.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -59,6 +61,13 @@ btTransform ToBt(const Vector3& p, const Quaternion& q) {
 constexpr float kBoxMargin = 0.01f;
 // Margin of convex hull shapes (the library inflates hulls by their margin).
 constexpr float kHullMargin = 0.01f;
+// Margin of triangle meshes. The library looks for triangles inside the other shape's bounds
+// grown by this margin; with none, a sphere resting on a mesh has bounds that only touch the
+// surface, rounding now and then drops its triangle and the ball falls freely for a step.
+// Spheres rest on the triangles themselves; other shapes rest this far above them.
+constexpr float kMeshMargin = 0.005f;
+// Edges whose two triangles lie in one plane (radians between their faces).
+constexpr float kFlatEdgeAngle = 1e-3f;
 
 }  // namespace
 
@@ -163,22 +172,81 @@ btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject
   return PhysicMaterial::Combine(a->getRestitution(), b->getRestitution(),
                                  PhysicMaterial::Dominant(BounceMode(a), BounceMode(b)));
 }
-// Smooths contacts on shared edges of static triangle meshes, so rolling over a mesh course
-// does not bump at every triangle edge.
-bool AdjustMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0,
-                     int index0, const btCollisionObjectWrapper* w1, int partId1, int index1) {
-  auto isMesh = [](const btCollisionObjectWrapper* w) {
-    return w->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE &&
-           (w->getCollisionObject()->getCollisionFlags() &
-            btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) &&
-           w->getCollisionObject()->getCollisionShape()->getShapeType() ==
-               TRIANGLE_MESH_SHAPE_PROXYTYPE;
-  };
-  if (isMesh(w1)) {
-    btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
-  } else if (isMesh(w0)) {
-    btAdjustInternalEdgeContacts(cp, w0, w1, partId0, index0);
+// The key of a triangle in the library's edge map.
+btHashInt TriangleKey(int partId, int index) {
+  return btHashInt((partId << (31 - MAX_NUM_PARTS_IN_BITS)) | index);
+}
+
+// The distance from `p` to the segment a-b, squared.
+btScalar SegmentDistance2(const btVector3& p, const btVector3& a, const btVector3& b) {
+  const btVector3 ab = b - a;
+  const btScalar length2 = ab.length2();
+  const btScalar t =
+      length2 > 0 ? btClamped((p - a).dot(ab) / length2, btScalar(0), btScalar(1)) : 0;
+  return (a + ab * t - p).length2();
+}
+
+// True when the edge of the mesh triangle nearest to the contact joins it to a triangle in the
+// same plane.
+bool NearestEdgeIsFlat(const btManifoldPoint& cp, const btTriangleShape& triangle,
+                       const btTriangleInfo& info) {
+  const btVector3* v = triangle.m_vertices1;
+  const btScalar d01 = SegmentDistance2(cp.m_localPointB, v[0], v[1]);
+  const btScalar d12 = SegmentDistance2(cp.m_localPointB, v[1], v[2]);
+  const btScalar d20 = SegmentDistance2(cp.m_localPointB, v[2], v[0]);
+  btScalar angle = info.m_edgeV0V1Angle;
+  if (d12 < d01 && d12 <= d20) angle = info.m_edgeV1V2Angle;
+  if (d20 < d01 && d20 < d12) angle = info.m_edgeV2V0Angle;
+  return std::fabs(angle) < kFlatEdgeAngle;
+}
+
+// Smooths contacts on shared edges of static triangle meshes, so a ball rolls across the
+// triangles of a mesh course as across one face. The library's edge adjustment turns the normal
+// of a contact on a shared edge into the face's normal but keeps the edge's contact point and
+// distance; on a flat edge the contact is then moved onto the face plane (the other shape's
+// deepest point along the normal), so it agrees with the face contact of the neighbouring
+// triangle instead of tipping the ball and throwing it off the surface.
+// The convex-versus-mesh pair always puts the mesh second in its manifold.
+bool AdjustMeshEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* other, int, int,
+                     const btCollisionObjectWrapper* mesh, int partId, int index) {
+  const btCollisionObject* meshObject = mesh->getCollisionObject();
+  if (mesh->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE ||
+      !(meshObject->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) ||
+      meshObject->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+    return false;
   }
+  btAdjustInternalEdgeContacts(cp, mesh, other, partId, index);
+
+  const auto& triangle = *static_cast<const btTriangleShape*>(mesh->getCollisionShape());
+  const auto& shape = *static_cast<const btBvhTriangleMeshShape*>(meshObject->getCollisionShape());
+  const btTriangleInfoMap* infoMap = shape.getTriangleInfoMap();
+  const btTriangleInfo* info = infoMap ? infoMap->find(TriangleKey(partId, index)) : nullptr;
+  if (!info || !other->getCollisionShape()->isConvex()) return false;
+  const btTransform& meshFrame = mesh->getWorldTransform();
+  btVector3 faceNormal;
+  triangle.calcNormal(faceNormal);
+  faceNormal = meshFrame.getBasis() * faceNormal;
+  if (faceNormal.dot(cp.m_normalWorldOnB) < 0) faceNormal = -faceNormal;
+  if (faceNormal.dot(cp.m_normalWorldOnB) < btScalar(0.9999) ||
+      !NearestEdgeIsFlat(cp, triangle, *info)) {
+    return false;
+  }
+  const auto& convex = *static_cast<const btConvexShape*>(other->getCollisionShape());
+  const btTransform& otherFrame = other->getWorldTransform();
+  const btVector3 deepest =
+      otherFrame(convex.localGetSupportingVertex(otherFrame.getBasis().transpose() * -faceNormal));
+  // Shapes other than spheres meet the triangle's margin, as on the face itself.
+  const btScalar margin = other->getCollisionShape()->getShapeType() == SPHERE_SHAPE_PROXYTYPE
+                              ? 0
+                              : triangle.getMargin();
+  const btScalar distance = (deepest - meshFrame(triangle.m_vertices1[0])).dot(faceNormal) - margin;
+  cp.m_normalWorldOnB = faceNormal;
+  cp.m_distance1 = distance;
+  cp.m_positionWorldOnA = deepest;
+  cp.m_positionWorldOnB = deepest - faceNormal * distance;
+  cp.m_localPointA =
+      other->getCollisionObject()->getWorldTransform().invXform(cp.m_positionWorldOnA);
+  cp.m_localPointB = meshObject->getWorldTransform().invXform(cp.m_positionWorldOnB);
   return false;
 }
 
@@ -447,6 +515,7 @@ bool PhysicsScene::Impl::BuildShape(ColliderRecord& rec, bool forDynamicBody) {
             3 * static_cast<int>(sizeof(int)), static_cast<int>(verts.size()),
             holder.vertices.data(), 3 * static_cast<int>(sizeof(float)));
         auto mesh = std::make_unique<btBvhTriangleMeshShape>(holder.meshArray.get(), true, true);
+        mesh->setMargin(kMeshMargin);
         holder.edgeInfo = std::make_unique<btTriangleInfoMap>();
         btGenerateInternalEdgeInfo(mesh.get(), holder.edgeInfo.get());
         holder.shape = std::move(mesh);
