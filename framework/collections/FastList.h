@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,11 @@ namespace TansyFrameWork {
 // (a block copy, clear or search with a bad position or length) System::ArgumentOutOfRange-
 // Exception for a negative position and System::ArgumentException for one past the end.
 //
-// Storage: a std::vector<T> whose size() is the capacity; slots from Count() on hold T{}.
+// Storage: a std::vector<T> whose size() is the capacity. Slots from Count() on hold T{} for
+// element types that own something (strings, handles: a freed slot lets go of what it held);
+// for trivially copyable types Clear only resets the count, and the slots keep their old
+// values until they are written again (as the runtime's list does for types without
+// references).
 // A list of capacity 0 holds an empty vector and allocates nothing (the role of the runtime's
 // shared empty array). The add event is made on the first registration (no list pays for an
 // event nobody listens to); it is one object per list, never replaced.
@@ -95,6 +100,8 @@ class FastList : public IBindableProperty<T>, public IObjectList {
       }
     } else {
       collection.ForEach([this](const T& item) { Add(item); });
+      // Found while only this base was built: a derived list's override is looked for again.
+      addPath_ = AddPath::Unknown;
     }
     UpdateFastAddLimit();
   }
@@ -107,7 +114,7 @@ class FastList : public IBindableProperty<T>, public IObjectList {
         IObjectList(),
         _items(other._items.begin(), other._items.begin() + other._size),
         _size(other._size),
-        overridesAdd_(other.overridesAdd_) {
+        addPath_(CopiedAddPath(other)) {
     UpdateFastAddLimit();
   }
   FastList& operator=(const FastList& other) {
@@ -124,7 +131,7 @@ class FastList : public IBindableProperty<T>, public IObjectList {
       : easyEvent(std::move(other.easyEvent)),
         _items(std::move(other._items)),
         _size(std::exchange(other._size, 0)),
-        overridesAdd_(other.overridesAdd_) {
+        addPath_(CopiedAddPath(other)) {
     other._items.clear();
     UpdateFastAddLimit();
     other.UpdateFastAddLimit();
@@ -192,11 +199,11 @@ class FastList : public IBindableProperty<T>, public IObjectList {
 
   // ----- adding and inserting (only Add sends the add event) -----
 
-  // Reaches Add(item, index) of a derived list that overrides it (FastListSafe); a plain
-  // list adds without a virtual call.
+  // Goes through Add(item, index), so a derived list's override of it is reached (the typed,
+  // untyped and delegating forms alike); a plain FastList adds without a virtual call.
   void Add(const T& item) {
-    // A locked derived list never reads the count here (another thread may be writing it).
-    if (!overridesAdd_ && _size < fastAddLimit_) [[likely]] {
+    // A derived list never reads the count here (a locked one may be written by another thread).
+    if (addPath_ == AddPath::Plain && _size < fastAddLimit_) [[likely]] {
       _items[static_cast<size_t>(_size)] = item;
       ++_size;
       return;
@@ -369,10 +376,10 @@ class FastList : public IBindableProperty<T>, public IObjectList {
 
   // Clears the items; the capacity and the add event's handlers stay.
   virtual void Clear() {
-    if (_size > 0) {
-      std::fill(Slot(0), Slot(_size), T());
-      _size = 0;
+    if constexpr (!std::is_trivially_copyable_v<T>) {
+      if (_size > 0) std::fill(Slot(0), Slot(_size), T());
     }
+    _size = 0;
   }
 
   // The capacity shrinks to Count when the items fill less than 90 % of it.
@@ -606,9 +613,11 @@ class FastList : public IBindableProperty<T>, public IObjectList {
   }
 
  protected:
-  // For derived lists that override Add(item, index): Add(item) then goes through it.
+  // For derived lists used from several threads (FastListSafe): Add(item) goes through
+  // Add(item, index) from the start, without the one-time look at the list's dynamic type
+  // (which writes the list on its first add).
   struct OverridesAdd {};
-  explicit FastList(OverridesAdd) noexcept : overridesAdd_(true) {}
+  explicit FastList(OverridesAdd) noexcept : addPath_(AddPath::Derived) {}
 
   // index outside the list: false. Otherwise the last item moves into the slot and the
   // vacated last slot is reset.
@@ -641,7 +650,13 @@ class FastList : public IBindableProperty<T>, public IObjectList {
   // with growth, or with a send. Takes the item by value so that a caller's variable does not
   // have to live in memory.
   [[gnu::noinline, gnu::cold]] void AddSlow(T item) {
-    if (overridesAdd_) {
+    if (addPath_ == AddPath::Unknown) {
+      // The dynamic type is final once the list is built: any derived list goes through the
+      // virtual form (whether or not it overrides it), a plain one stores directly.
+      addPath_ = typeid(*this) == typeid(FastList) ? AddPath::Plain : AddPath::Derived;
+      UpdateFastAddLimit();
+    }
+    if (addPath_ == AddPath::Derived) {
       int32_t index;
       Add(item, index);
     } else {
@@ -649,10 +664,19 @@ class FastList : public IBindableProperty<T>, public IObjectList {
     }
   }
 
-  // Add(item) stores directly while Count() is below this: the capacity for a plain list
-  // without an add event, -1 otherwise. Kept in step by every change of the storage or event.
+  // How Add(item) adds: not known yet (until the first add), directly (a plain FastList), or
+  // through the virtual Add(item, index) (any derived list).
+  enum class AddPath : uint8_t { Unknown, Plain, Derived };
+  // A copy of a derived list keeps the virtual path (it may be a derived list too); any other
+  // copy looks at its own type.
+  static AddPath CopiedAddPath(const FastList& other) noexcept {
+    return other.addPath_ == AddPath::Derived ? AddPath::Derived : AddPath::Unknown;
+  }
+
+  // Add(item) stores directly while Count() is below this (for a plain list): the capacity
+  // without an add event, -1 with one. Kept in step by every change of the storage or event.
   void UpdateFastAddLimit() noexcept {
-    if (!overridesAdd_) fastAddLimit_ = easyEvent ? -1 : static_cast<int64_t>(_items.size());
+    fastAddLimit_ = easyEvent ? -1 : static_cast<int64_t>(_items.size());
   }
 
   [[gnu::noinline]] void GrowAndAdd(const T& item) {
@@ -729,7 +753,7 @@ class FastList : public IBindableProperty<T>, public IObjectList {
   // storing an int item cannot alias it: the compiler then keeps it in a register across a
   // run of adds.
   int64_t _size = 0;
-  bool overridesAdd_ = false;
+  AddPath addPath_ = AddPath::Unknown;
   int64_t fastAddLimit_ = -1;
   mutable std::atomic<std::recursive_mutex*> _syncRoot{nullptr};
 };

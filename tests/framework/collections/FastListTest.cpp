@@ -443,3 +443,63 @@ TEST(CollectionDebugView, ShowsTheItemsAndNeedsACollection) {
   CollectionDebugView<int, ListSafe<int>> safeView(&safe);
   EXPECT_EQ(safeView.Items(), (std::vector<int>{1, 2}));
 }
+
+namespace {
+
+// A derived list that overrides the indexed add without any opt-in.
+class CountingList : public FastList<int> {
+ public:
+  using FastList<int>::Add;
+  CountingList() = default;
+  explicit CountingList(const CollectionSource<int>& items) : FastList<int>(items) {}
+  void Add(const int& item, int32_t& index) override {
+    ++overrideCalls;
+    FastList<int>::Add(item * 10, index);
+  }
+  int overrideCalls = 0;
+};
+
+}  // namespace
+
+TEST(FastList, EveryAddFormReachesADerivedOverride) {
+  CountingList list;
+  list.Add(1);                                // typed
+  EXPECT_EQ(list.AddObject(std::any(2)), 1);  // untyped
+  int32_t index = -1;
+  list.Add(3, index);
+  IObjectList& untyped = list;
+  untyped.AddObject(std::any(4));
+  EXPECT_EQ(list.overrideCalls, 4);
+  EXPECT_EQ(list.ToArray(), (std::vector<int>{10, 20, 30, 40}));
+
+  // Built from a sequence without a count (added item by item while only the base existed):
+  // later adds still reach the override.
+  std::forward_list<int> source{1, 2};
+  CountingList built{CollectionSource<int>(source)};
+  built.Add(5);
+  EXPECT_EQ(built.overrideCalls, 1);
+  EXPECT_EQ(built.ToArray(), (std::vector<int>{1, 2, 50}));
+
+  // A copy of a plain list stays plain; through a base reference the override is still reached.
+  FastList<int>& asBase = list;
+  asBase.Add(6);
+  EXPECT_EQ(list.overrideCalls, 5);
+  FastList<int> plain(asBase);
+  plain.Add(7);
+  EXPECT_EQ(plain.ToArray(), (std::vector<int>{10, 20, 30, 40, 60, 7}));
+}
+
+TEST(FastList, ClearOfItemsThatOwnNothingKeepsTheSlotsAndOfOthersEmptiesThem) {
+  FastList<int> numbers({1, 2, 3});
+  numbers.Clear();
+  EXPECT_EQ(numbers.Count(), 0);
+  numbers.Add(9);
+  EXPECT_EQ(numbers.ToArray(), std::vector<int>{9});
+
+  auto held = std::make_shared<int>(1);
+  FastList<std::shared_ptr<int>> owners({held});
+  EXPECT_EQ(held.use_count(), 2);
+  owners.Clear();
+  EXPECT_EQ(held.use_count(), 1);  // the freed slot let go of it
+  EXPECT_EQ(owners.Items()[0], nullptr);
+}
