@@ -29,7 +29,26 @@ std::string PathOf(const GameObject& go) {
   return path;
 }
 
+std::vector<std::pair<std::string, ObjectTreeReader::ReferenceKind>>& GlobalKinds() {
+  static std::vector<std::pair<std::string, ObjectTreeReader::ReferenceKind>> kinds;
+  return kinds;
+}
+
 }  // namespace
+
+void ObjectTreeReader::AddReferenceKind(std::string key, ReferenceKind resolve) {
+  for (auto& [k, fn] : GlobalKinds()) {
+    if (k == key) {
+      fn = std::move(resolve);
+      return;
+    }
+  }
+  GlobalKinds().emplace_back(std::move(key), std::move(resolve));
+}
+
+void ObjectTreeReader::SetReferenceKind(std::string key, ReferenceKind resolve) {
+  localKinds_.emplace_back(std::move(key), std::move(resolve));
+}
 
 ObjectTreeReader::ObjectTreeReader(std::string source, MakeObject make)
     : source_(std::move(source)), make_(std::move(make)) {}
@@ -210,7 +229,17 @@ Object* ObjectTreeReader::Resolve(const nlohmann::json& value, const std::string
       Ref<Object> asset = Resources::Load(resource->get<std::string>());
       return asset ? asset.Get() : fail("no resource " + resource->dump());
     }
-    return fail("a reference object needs \"prefab\" or \"resource\", found " + value.dump());
+    for (const auto* kinds : {&localKinds_, &GlobalKinds()}) {
+      for (const auto& [key, resolve] : *kinds) {
+        if (!value.contains(key) || !resolve) continue;
+        std::string error;
+        Ref<Object> asset = resolve(value, error);
+        // The resolver keeps the asset loaded (the reference does not own it).
+        return asset ? asset.Get() : fail(error.empty() ? "nothing at " + value.dump() : error);
+      }
+    }
+    return fail("a reference object needs \"prefab\", \"resource\" or \"address\", found " +
+                value.dump());
   }
   if (!value.is_string())
     return fail("a reference must be \"Root/Child[:Type]\", found " + value.dump());

@@ -41,6 +41,15 @@ class ObjectTreeReader final : public ReferenceResolver {
 
   void Defer(const nlohmann::json& value, std::function<bool(Object* target)> assign) override;
 
+  // A reference object {"<key>": ..., ...} resolved outside this module ({"address": ...} by the
+  // addressable assets). It returns the object, or null with the reason in `error`.
+  using ReferenceKind =
+      std::function<Ref<Object>(const nlohmann::json& reference, std::string& error)>;
+  // Process-wide; registered once at start-up (main thread).
+  static void AddReferenceKind(std::string key, ReferenceKind resolve);
+  // For this reader only, in place of the process-wide one.
+  void SetReferenceKind(std::string key, ReferenceKind resolve);
+
  private:
   struct Pending;
   void ReadComponent(const nlohmann::json& node, GameObject& go);
@@ -51,6 +60,7 @@ class ObjectTreeReader final : public ReferenceResolver {
   MakeObject make_;
   std::vector<Ref<GameObject>> roots_;
   std::vector<std::unique_ptr<Pending>> pending_;
+  std::vector<std::pair<std::string, ReferenceKind>> localKinds_;
   std::string where_;  // "Root/Child:Type.field" of the value being read, for log lines
 };
 

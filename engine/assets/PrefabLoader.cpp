@@ -108,8 +108,14 @@ Ref<GameObject> PrefabLoader::Parse(std::string_view json, const std::string& so
     Debug::LogError("PrefabLoader: '" + source + "' is not valid JSON.");
     return Ref<GameObject>();
   }
+  return FromJson(node, source);
+}
+
+Ref<GameObject> PrefabLoader::FromJson(const nlohmann::json& node, const std::string& source,
+                                       ObjectTreeReader::ReferenceKind resolveAddress) {
   ObjectTreeReader reader(source,
                           [](const std::string& name) { return GameObject::CreateAsset(name); });
+  if (resolveAddress) reader.SetReferenceKind("address", std::move(resolveAddress));
   Ref<GameObject> root = reader.Read(node, nullptr);
   if (root) reader.ResolveReferences();
   return root;

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/assets/ObjectTreeReader.h"
 #include "engine/core/GameObject.h"
 
 namespace QuarnEngine {
@@ -26,6 +29,11 @@ class PrefabLoader {
   static Ref<GameObject> LoadFile(const std::string& file);
   // A template from JSON text (not cached); `source` names it in log lines.
   static Ref<GameObject> Parse(std::string_view json, const std::string& source);
+  // A template from a parsed file (not cached); `resolveAddress`, when given, answers the file's
+  // {"address": ...} references in place of the process-wide resolver. Null (logged) when the
+  // node is no object node.
+  static Ref<GameObject> FromJson(const nlohmann::json& node, const std::string& source,
+                                  ObjectTreeReader::ReferenceKind resolveAddress = {});
 
   static void ClearCache();
 };

@@ -93,35 +93,11 @@ Ref<Object> LoadData(const std::string& base, std::string_view path, std::type_i
   auto text = ReadText(file);
   if (!text) return Ref<Object>();
   nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
-  if (data.is_discarded() || !data.is_object()) {
-    Debug::LogError("Resources: '" + file +
-                    "' is not a JSON object; a data asset file holds {\"$type\": ..., fields}.");
-    return Ref<Object>();
-  }
-  const DataAssetRegistry::Entry* entry = nullptr;
-  if (auto type = data.find("$type"); type != data.end() && type->is_string()) {
-    entry = DataAssetRegistry::Find(type->get<std::string>());
-    if (!entry) {
-      Debug::LogError("Resources: '" + file + "' names the data-asset type '" +
-                      type->get<std::string>() +
-                      "', which is not registered (RegisterDataAsset<T>).");
-      return Ref<Object>();
-    }
-  } else {
-    entry = DataAssetRegistry::Find(asked);
-    if (!entry) {
-      Debug::LogError("Resources: '" + file +
-                      "' has no \"$type\" and the asked type is not a registered data asset.");
-      return Ref<Object>();
-    }
-  }
-  Ref<ScriptableObject> asset = entry->create();
-  try {
-    entry->read(data, *asset);
-  } catch (const std::exception& e) {
-    Debug::LogError("Resources: cannot read the " + entry->name + " fields of '" + file +
-                    "': " + e.what());
-    return Ref<Object>();
+  std::string error;
+  Ref<Object> asset = Resources::DataAssetFromJson(data, asked, error);
+  if (!asset) {
+    Debug::LogError("Resources: '" + file + "' " + error);
+    return asset;
   }
   asset->SetName(AssetName(path));
   return asset;
@@ -192,6 +168,46 @@ void Resources::RegisterLoader(std::type_index type, std::vector<std::string> ex
     }
   }
   s.loaders.push_back(Loader{type, std::move(extensions), std::move(load)});
+}
+
+Ref<Object> Resources::DataAssetFromJson(const nlohmann::json& data, std::type_index asked,
+                                         std::string& error) {
+  if (data.is_discarded() || !data.is_object()) {
+    error = "is not a JSON object; a data asset file holds {\"$type\": ..., fields}.";
+    return Ref<Object>();
+  }
+  const DataAssetRegistry::Entry* entry = nullptr;
+  if (auto type = data.find("$type"); type != data.end() && type->is_string()) {
+    entry = DataAssetRegistry::Find(type->get<std::string>());
+    if (!entry) {
+      error = "names the data-asset type '" + type->get<std::string>() +
+              "', which is not registered (RegisterDataAsset<T>).";
+      return Ref<Object>();
+    }
+  } else {
+    entry = DataAssetRegistry::Find(asked);
+    if (!entry) {
+      error = "has no \"$type\" and the asked type is not a registered data asset.";
+      return Ref<Object>();
+    }
+  }
+  Ref<ScriptableObject> asset = entry->create();
+  try {
+    entry->read(data, *asset);
+  } catch (const std::exception& e) {
+    error = "has " + entry->name + " fields that cannot be read: " + e.what();
+    return Ref<Object>();
+  }
+  return asset;
+}
+
+std::vector<Resources::RegisteredLoader> Resources::RegisteredLoaders() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  std::vector<RegisteredLoader> out;
+  for (const auto& loader : s.loaders)
+    out.push_back(RegisteredLoader{loader.type, loader.extensions, loader.load});
+  return out;
 }
 
 Ref<Object> Resources::LoadObject(std::string_view path, std::type_index type, bool dataAsset) {

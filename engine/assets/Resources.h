@@ -10,6 +10,8 @@
 #include <typeindex>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/assets/ResourceRequest.h"
 #include "engine/assets/ScriptableObject.h"
 #include "engine/core/AsyncOperation.h"
@@ -62,8 +64,19 @@ class Resources {
       std::function<Ref<Object>(const std::string& filePath, const std::string& assetName)>;
   static void RegisterLoader(std::type_index type, std::vector<std::string> extensions,
                              LoadFn load);
+  struct RegisteredLoader {
+    std::type_index type;
+    std::vector<std::string> extensions;
+    LoadFn load;
+  };
+  // The loaders registered so far, in registration order (the addressable assets reuse them).
+  static std::vector<RegisteredLoader> RegisteredLoaders();
 
   // ---- Engine use ----
+  // A data asset from its file's JSON ("$type" picks the registered type, else `asked`). Null
+  // with the reason in `error` ("is not a JSON object; ...") when it cannot be made.
+  static Ref<Object> DataAssetFromJson(const nlohmann::json& data, std::type_index asked,
+                                       std::string& error);
   static void ClearCache();
   // `dataAsset`: the asked type derives from ScriptableObject.
   static Ref<Object> LoadObject(std::string_view path, std::type_index type, bool dataAsset);

@@ -376,6 +376,23 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view sc
   return Enqueue(index, mode, false);
 }
 
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsyncAtPath(std::string_view path,
+                                                                   LoadSceneMode mode,
+                                                                   Scene* scene) {
+  if (path.empty() || !S().builder) {
+    Debug::LogError("Scene '" + std::string(path) +
+                    "' couldn't be loaded because no scene builder is installed or the path is "
+                    "empty.");
+    return nullptr;
+  }
+  const std::string file(path);
+  SceneData* data = NewScene(NameFromPath(file), file, -1, false);
+  if (scene) *scene = Scene(data->handle);
+  auto op = std::make_shared<SceneLoadOperation>(data->handle, mode, false);
+  S().loadQueue.push_back(op);
+  return op;
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
   if (!CheckLoadableIndex(buildIndex)) return nullptr;
   return Enqueue(buildIndex, mode, false);

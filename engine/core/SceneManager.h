@@ -76,6 +76,13 @@ class SceneManager {
                                                         LoadSceneMode mode = LoadSceneMode::Single);
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
                                                         LoadSceneMode mode = LoadSceneMode::Single);
+  // A scene file outside the build list (the addressable assets' scenes): `path` is what the
+  // scene builder reads (for the assets module, relative to the content root); the scene gets
+  // buildIndex -1 and the name of the file without extensions. `scene`, when given, receives
+  // the loading scene's handle. Null (logged) without a builder.
+  static std::shared_ptr<AsyncOperation> LoadSceneAsyncAtPath(std::string_view path,
+                                                              LoadSceneMode mode,
+                                                              Scene* scene = nullptr);
   // Destroys the scene's objects at the next frame and removes it; null when the scene is not
   // loaded or is the only loaded scene.
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(const Scene& scene);
