@@ -613,6 +613,10 @@ bool Addressables::ReleaseInstance(const AsyncOperationHandle<>& handle) {
   return true;
 }
 
+void Addressables::Initialize() {
+  Detail::S();
+}
+
 const ContentCatalog& Addressables::Catalog() {
   Detail::S();
   return Detail::AssetStore::Get().Catalog();

@@ -77,6 +77,10 @@ bool Is(const Object& asset) {
 
 class Addressables {
  public:
+  // Registers the asset kinds and the mesh and renderer components of prefab files (done on
+  // first use anyway; call it at start-up when Resources reads prefabs naming them first).
+  static void Initialize();
+
   // The asset at `address` as a T (Object: whatever the file holds). A sub-asset is named in
   // brackets: "UI/Icons.sheet[coin]".
   template <class T>

@@ -91,6 +91,27 @@ void Material::CopyPropertiesFromMaterial(const Material& source) {
   colors_ = source.colors_;
   vectors_ = source.vectors_;
   textures_ = source.textures_;
+  keywords_ = source.keywords_;
+  ++version_;
+}
+
+void Material::EnableKeyword(std::string_view keyword) {
+  if (keywords_.emplace(keyword).second) ++version_;
+}
+void Material::DisableKeyword(std::string_view keyword) {
+  auto it = keywords_.find(keyword);
+  if (it == keywords_.end()) return;
+  keywords_.erase(it);
+  ++version_;
+}
+bool Material::IsKeywordEnabled(std::string_view keyword) const {
+  return keywords_.find(keyword) != keywords_.end();
+}
+std::vector<std::string> Material::shaderKeywords() const {
+  return {keywords_.begin(), keywords_.end()};
+}
+void Material::SetShaderKeywords(const std::vector<std::string>& keywords) {
+  keywords_ = {keywords.begin(), keywords.end()};
   ++version_;
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
@@ -57,6 +59,14 @@ class Material : public Object {
   // Copies every property of `source` over this material's (shader name included).
   void CopyPropertiesFromMaterial(const Material& source);
 
+  // Shader keywords (variants the shader is drawn with), e.g. "_EMISSION".
+  void EnableKeyword(std::string_view keyword);
+  void DisableKeyword(std::string_view keyword);
+  bool IsKeywordEnabled(std::string_view keyword) const;
+  // The enabled keywords in name order; setting replaces them all.
+  std::vector<std::string> shaderKeywords() const;
+  void SetShaderKeywords(const std::vector<std::string>& keywords);
+
   // Increases on every property change (render caches follow it).
   uint32_t version() const noexcept { return version_; }
 
@@ -71,6 +81,7 @@ class Material : public Object {
   std::map<std::string, Color, std::less<>> colors_{{kColor, Color::white()}};
   std::map<std::string, Vector4, std::less<>> vectors_;
   std::map<std::string, Ref<Texture>, std::less<>> textures_;
+  std::set<std::string, std::less<>> keywords_;
   uint32_t version_ = 1;
 };
 

@@ -12,7 +12,37 @@ Renderer::Renderer(const Renderer& other)
       materials_(other.materials_),
       ownsMaterial_(other.materials_.size(), false),
       sortingLayerName_(other.sortingLayerName_),
-      sortingOrder_(other.sortingOrder_) {}
+      sortingOrder_(other.sortingOrder_),
+      hasBlock_(other.hasBlock_),
+      block_(other.block_),
+      slotBlocks_(other.slotBlocks_),
+      renderingLayerMask_(other.renderingLayerMask_) {}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+  hasBlock_ = !block.isEmpty();
+  block_ = hasBlock_ ? block : MaterialPropertyBlock();
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex) {
+  if (block.isEmpty())
+    slotBlocks_.erase(materialIndex);
+  else
+    slotBlocks_[materialIndex] = block;
+}
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const {
+  block = hasBlock_ ? block_ : MaterialPropertyBlock();
+}
+
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& block, int materialIndex) const {
+  auto it = slotBlocks_.find(materialIndex);
+  block = it == slotBlocks_.end() ? MaterialPropertyBlock() : it->second;
+}
+
+const MaterialPropertyBlock* Renderer::propertyBlockFor(int slot) const {
+  if (auto it = slotBlocks_.find(slot); it != slotBlocks_.end()) return &it->second;
+  return hasBlock_ ? &block_ : nullptr;
+}
 
 void Renderer::SetEnabled(bool value) {
   if (enabled_ == value) return;

@@ -2,12 +2,15 @@
 // here; mesh renderers in the render module): enabled flag, materials, sorting, bounds.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/graphics/Material.h"
+#include "engine/graphics/MaterialPropertyBlock.h"
 #include "engine/math/Bounds.h"
 
 namespace QuarnEngine {
@@ -38,6 +41,21 @@ class Renderer : public Component {
   // Set by the render module for the frame's cameras; false headless.
   bool isVisible() const noexcept { return isVisible_; }
   void SetIsVisibleInternal(bool value) noexcept { isVisible_ = value; }
+  // Property blocks: one for the whole renderer, or one per material slot (which then wins for
+  // that slot). The renderer keeps a copy; an empty block removes it.
+  void SetPropertyBlock(const MaterialPropertyBlock& block);
+  void SetPropertyBlock(const MaterialPropertyBlock& block, int materialIndex);
+  // Copies the renderer's block (or the slot's) into `block`; empty when none is set.
+  void GetPropertyBlock(MaterialPropertyBlock& block) const;
+  void GetPropertyBlock(MaterialPropertyBlock& block, int materialIndex) const;
+  bool HasPropertyBlock() const noexcept { return hasBlock_ || !slotBlocks_.empty(); }
+  // The block drawn with the material in `slot` (its own, else the renderer's), or null.
+  const MaterialPropertyBlock* propertyBlockFor(int slot) const;
+
+  // Render layers this renderer draws on (a bit mask; 1 = the default layer).
+  uint32_t renderingLayerMask() const noexcept { return renderingLayerMask_; }
+  void SetRenderingLayerMask(uint32_t mask) noexcept { renderingLayerMask_ = mask; }
+
   // World-space bounds (the base: a point at the transform's position).
   virtual Bounds bounds() const;
 
@@ -53,6 +71,10 @@ class Renderer : public Component {
   std::string sortingLayerName_ = "Default";
   int sortingOrder_ = 0;
   bool isVisible_ = false;
+  bool hasBlock_ = false;
+  MaterialPropertyBlock block_;
+  std::map<int, MaterialPropertyBlock> slotBlocks_;
+  uint32_t renderingLayerMask_ = 1;
 };
 
 }  // namespace QuarnEngine

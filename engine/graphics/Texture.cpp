@@ -50,27 +50,47 @@ bool Texture2D::Reinitialize(int width, int height) {
   return true;
 }
 
-bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
-  if (data.empty()) return false;
+bool Texture2D::DecodeImage(std::span<const uint8_t> data, DecodedImage& out, std::string* error) {
+  if (data.empty()) {
+    if (error) *error = "no bytes";
+    return false;
+  }
   int w = 0;
   int h = 0;
   int channels = 0;
   stbi_uc* decoded =
       stbi_load_from_memory(data.data(), static_cast<int>(data.size()), &w, &h, &channels, 4);
-  if (!decoded) return false;
-  SetSize(w, h);
-  pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (!decoded) {
+    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.hasAlpha = channels != 3 && channels != 1;
+  out.pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
   // Image files store the top row first; our row 0 is the bottom one.
   for (int y = 0; y < h; ++y) {
     const stbi_uc* src = decoded + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
-    Color32* dst = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    Color32* dst = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
     for (int x = 0; x < w; ++x)
       dst[x] = Color32(src[x * 4], src[x * 4 + 1], src[x * 4 + 2], src[x * 4 + 3]);
   }
   stbi_image_free(decoded);
-  format_ = channels == 3 ? TextureFormat::RGB24 : TextureFormat::RGBA32;
+  return true;
+}
+
+void Texture2D::SetDecodedImage(DecodedImage image, bool markNonReadable) {
+  SetSize(image.width, image.height);
+  pixels_ = std::move(image.pixels);
+  format_ = image.hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24;
   readable_ = !markNonReadable;
   MarkContentChanged();
+}
+
+bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
+  DecodedImage image;
+  if (!DecodeImage(data, image, nullptr)) return false;
+  SetDecodedImage(std::move(image), markNonReadable);
   return true;
 }
 

@@ -78,6 +78,19 @@ class Texture2D : public Texture {
   // was when the bytes are no image.
   bool LoadImage(std::span<const uint8_t> data, bool markNonReadable = false);
 
+  // An image file's pixels decoded apart from any texture (any thread: asset loaders decode on
+  // worker threads), row 0 at the bottom.
+  struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = true;
+    std::vector<Color32> pixels;
+  };
+  // False (and `out` untouched) when the bytes are no image; `error` then says why.
+  static bool DecodeImage(std::span<const uint8_t> data, DecodedImage& out, std::string* error);
+  // Takes a decoded image's size and pixels.
+  void SetDecodedImage(DecodedImage image, bool markNonReadable = false);
+
   // Pixel at (x, y); coordinates outside the texture follow the wrap mode (Clamp: the edge).
   Color GetPixel(int x, int y) const;
   // Bilinear sample at normalised coordinates (u, v in 0..1).

@@ -3,6 +3,8 @@
 // instantiation under a parent, address references inside templates.
 #include "engine/addressables/Addressables.h"
 
+#include "tests/engine/addressables/AddressablesTestSupport.h"
+
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
@@ -14,13 +16,6 @@
 #include "engine/testing/EngineFixture.h"
 
 namespace QuarnEngine::Testing {
-
-// Holds assets that template files name by address.
-class AssetHolder : public MonoBehaviour {
- public:
-  Ref<TextAsset> text;
-  Ref<GameObject> prefab;
-};
 
 // Loads a text with WaitForCompletion inside its Update.
 class BlockingLoader : public MonoBehaviour {
@@ -35,35 +30,6 @@ class BlockingLoader : public MonoBehaviour {
     doneInFrame = handle.IsDone();
     if (text) seen = text->text();
     address.clear();
-  }
-};
-
-inline std::string AddressablesData() {
-  return std::string(QUARN_SOURCE_DIR) + "/tests/engine/addressables/data";
-}
-
-class AddressablesTest : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    static const bool registered = [] {
-      ComponentRegistry::Register<AssetHolder>("AssetHolder", Field("text", &AssetHolder::text),
-                                               Field("prefab", &AssetHolder::prefab));
-      return true;
-    }();
-    (void)registered;
-    Assets::Initialize(AddressablesData());
-  }
-
-  // Lets the worker reads finish, then steps one frame; repeated until the handle is done
-  // (a template's references are read after it). False after 20 frames.
-  template <class H>
-  bool StepUntilDone(const H& handle) {
-    for (int i = 0; i < 20 && !handle.IsDone(); ++i) {
-      Addressables::WaitForPendingReads();
-      StepFrame();
-    }
-    return handle.IsDone();
   }
 };
 
