@@ -85,6 +85,12 @@ struct Quaternion {
     return LerpUnclamped(a, b, Mathf::Clamp01(t));
   }
   static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+  // The normalised linear interpolation by its usual name: the same as Lerp (shorter arc, t
+  // clamped to [0, 1], result normalised). Cheaper than Slerp; its speed along the arc is not
+  // constant, which matters little for small angles.
+  static Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float t) {
+    return Lerp(a, b, t);
+  }
   // Turns from towards to by at most maxDegreesDelta (a negative value turns away).
   static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to,
                                   float maxDegreesDelta);

@@ -146,6 +146,24 @@ TEST(QuaternionTest, SlerpLerpAndRotateTowards) {
   EXPECT_NEAR(Quaternion::Dot(lerped, lerped), 1.0f, 1e-5f);
   EXPECT_TRUE(SameRotation(lerped, Quaternion::Euler(0, 45, 0), 0.1f));
 
+  // Nlerp: the normalised component mix along the shorter arc, t clamped. `b` is written with
+  // the opposite sign of its near rotation, so a plain mix would take the long way.
+  const Quaternion a = Quaternion::Euler(10, 20, 30);
+  const Quaternion near = Quaternion::Euler(30, 60, 10);
+  const Quaternion b(-near.x, -near.y, -near.z, -near.w);
+  ASSERT_LT(Quaternion::Dot(a, b), 0.0f);
+  for (float t : {-1.0f, 0.0f, 0.25f, 0.5f, 1.0f, 3.0f}) {
+    SCOPED_TRACE(t);
+    const float c = Mathf::Clamp01(t);
+    const Quaternion n = Quaternion::Nlerp(a, b, t);
+    EXPECT_NEAR(Quaternion::Dot(n, n), 1.0f, 1e-5f);
+    const Quaternion mix(a.x * (1 - c) + near.x * c, a.y * (1 - c) + near.y * c,
+                         a.z * (1 - c) + near.z * c, a.w * (1 - c) + near.w * c);
+    EXPECT_TRUE(SameRotation(n, Quaternion::Normalize(mix)));
+  }
+  EXPECT_TRUE(SameRotation(Quaternion::Nlerp(from, Quaternion::Euler(0, 270, 0), 0.5f),
+                           Quaternion::Euler(0, -45, 0)));
+
   EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(from, to, 30), Quaternion::Euler(0, 30, 0)));
   EXPECT_TRUE(SameRotation(Quaternion::RotateTowards(from, to, 120), to));
   EXPECT_NEAR(Quaternion::Angle(from, to), 90.0f, 1e-3f);
