@@ -52,6 +52,11 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 Ref<GameObject> PrefabLoader::Load(std::string_view path) {
+  if (!Resources::IsSafePath(path)) {
+    Debug::LogError("PrefabLoader: the path '" + std::string(path) +
+                    "' is not inside the content root; give a relative path without \"..\".");
+    return Ref<GameObject>();
+  }
   const std::string& root = Resources::contentRoot();
   std::vector<std::string> candidates;
   if (EndsWith(path, ".json")) {

@@ -23,7 +23,8 @@ class PrefabLoader {
  public:
   // `path` relative to the content root: "Prefabs/Ball" or "Ball" (both read
   // "Prefabs/Ball.prefab.json"), "Levels/L1" ("Levels/L1.prefab.json"), or a file name ending in
-  // ".json". Null, with an error log, when there is no such file or it cannot be read.
+  // ".json". Null, with an error log, when there is no such file or it cannot be read, or when
+  // the path could leave the content root (absolute, or with a ".." part).
   static Ref<GameObject> Load(std::string_view path);
   // A prefab file by its path on disk (cached).
   static Ref<GameObject> LoadFile(const std::string& file);

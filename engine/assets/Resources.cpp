@@ -49,8 +49,9 @@ void EnsureResetHook(State& s) {
   Engine::AddResetHook([] { Resources::ClearCache(); });
 }
 
-// A path is usable when it stays inside the Resources folder.
-bool IsSafe(std::string_view path) {
+}  // namespace
+
+bool Resources::IsSafePath(std::string_view path) {
   if (path.empty() || path.front() == '/') return false;
   size_t start = 0;
   while (start <= path.size()) {
@@ -61,6 +62,8 @@ bool IsSafe(std::string_view path) {
   }
   return path.find('\0') == std::string_view::npos;
 }
+
+namespace {
 
 std::string AssetName(std::string_view path) {
   return Path::GetFileName(path);
@@ -214,7 +217,7 @@ Ref<Object> Resources::LoadObject(std::string_view path, std::type_index type, b
   State& s = S();
   std::lock_guard lock(s.mutex);
   EnsureResetHook(s);
-  if (!IsSafe(path)) {
+  if (!IsSafePath(path)) {
     Debug::LogError("Resources.Load: the path '" + std::string(path) +
                     "' is not inside the Resources folder; give a relative path without \"..\".");
     return Ref<Object>();

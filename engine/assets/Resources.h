@@ -82,6 +82,9 @@ class Resources {
   static Ref<Object> LoadObject(std::string_view path, std::type_index type, bool dataAsset);
   // The Resources folder: contentRoot() + "/Resources".
   static std::string resourcesFolder();
+  // True when `path` stays inside the folder it is joined to: not empty, relative (no leading
+  // '/'), no ".." part and no NUL. Resources, PrefabLoader and SceneLoader refuse other paths.
+  static bool IsSafePath(std::string_view path);
 
  private:
   static std::shared_ptr<ResourceRequest> StartAsync(std::string_view path, std::type_index type,

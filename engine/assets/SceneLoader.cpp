@@ -50,6 +50,11 @@ std::string SceneLoader::SceneFile(std::string_view nameOrPath) {
 
 bool SceneLoader::Build(Scene& scene) {
   const std::string entry = scene.path().empty() ? scene.name() : scene.path();
+  if (!Resources::IsSafePath(entry)) {
+    Debug::LogError("SceneLoader: the scene '" + entry +
+                    "' is not inside the content root; give a relative name without \"..\".");
+    return false;
+  }
   const std::string file = SceneFile(entry);
   nlohmann::json data = ReadJson(file, "scene");
   if (data.is_discarded()) return false;

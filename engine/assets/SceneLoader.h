@@ -18,7 +18,8 @@ namespace QuarnEngine {
 class SceneLoader {
  public:
   // The SceneManager scene builder: fills `scene` (not yet active) from its file. False, with an
-  // error log, when the file is missing or is not valid JSON; objects of a partly bad file are
+  // error log, when the file is missing or is not valid JSON, or when the scene's name or path
+  // could leave the content root (absolute, or with a ".." part); objects of a partly bad file are
   // built as far as they can be (bad entries are logged and skipped).
   static bool Build(Scene& scene);
   // The file of a build-list entry: "Demo" -> "<root>/Scenes/Demo.scene.json"; an entry ending

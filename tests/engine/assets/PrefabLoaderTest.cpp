@@ -165,5 +165,34 @@ TEST_F(PrefabLoaderTest, APrefabNamingItselfDoesNotRecurse) {
       << "a reference to another prefab is its template";
 }
 
+TEST_F(PrefabLoaderTest, PathsThatLeaveTheContentRootAreRefused) {
+  std::string root = UseScratchContent();
+  const std::string outside = TempDir() + "/outside";
+  System::IO::Directory::CreateDirectory(outside);
+  System::IO::File::WriteAllText(outside + "/Secret.prefab.json", R"({ "name": "Secret" })");
+  System::IO::Directory::CreateDirectory(root + "/Prefabs");
+  System::IO::File::WriteAllText(root + "/Prefabs/Holder.prefab.json", R"({
+    "name": "Holder",
+    "components": [ { "type": "Spinner", "fields": { "items": [ { "prefab": "../outside/Secret" } ] } } ]
+  })");
+  ASSERT_TRUE(System::IO::File::Exists(root + "/../outside/Secret.prefab.json"));
+
+  for (const std::string& path :
+       {std::string("../outside/Secret"), std::string("../outside/Secret.prefab.json"),
+        std::string("Prefabs/../../outside/Secret"), outside + "/Secret.prefab.json",
+        outside + "/Secret", std::string()}) {
+    SCOPED_TRACE(path);
+    ClearLogs();
+    EXPECT_FALSE(PrefabLoader::Load(path));
+    ExpectLog("is not inside the content root");
+  }
+  ClearLogs();
+  Ref<GameObject> holder = PrefabLoader::Load("Holder");
+  ASSERT_TRUE(holder);
+  ExpectLog("is not inside the content root");
+  ASSERT_EQ(holder->GetComponent<Spinner>()->items.size(), 1u);
+  EXPECT_TRUE(holder->GetComponent<Spinner>()->items[0].IsEmpty());
+}
+
 }  // namespace
 }  // namespace QuarnEngine::Testing

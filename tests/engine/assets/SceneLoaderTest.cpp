@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -112,6 +114,30 @@ TEST_F(SceneLoaderTest, MissingOrMalformedSceneFilesFailWithALog) {
   EXPECT_FALSE(SceneLoader::ReadBuildSettings());
   EXPECT_EQ(SceneManager::buildScenes(), std::vector<std::string>{"Bad"})
       << "a bad list changes nothing";
+}
+
+TEST_F(SceneLoaderTest, SceneNamesThatLeaveTheContentRootAreRefused) {
+  std::string root = UseScratchContent();
+  const std::string outside = TempDir() + "/outside";
+  System::IO::Directory::CreateDirectory(outside);
+  System::IO::File::WriteAllText(outside + "/Secret.scene.json",
+                                 R"({ "roots": [ { "name": "Intruder" } ] })");
+  const std::vector<std::string> names = {"../../outside/Secret", "../outside/Secret.scene.json",
+                                          outside + "/Secret.scene.json"};
+  System::IO::Directory::CreateDirectory(root + "/Scenes");
+  nlohmann::json list = {{"scenes", names}};
+  System::IO::File::WriteAllText(root + "/Scenes/BuildSettings.json", list.dump());
+  Assets::Initialize(root);
+  ASSERT_EQ(SceneManager::buildScenes(), names);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ClearLogs();
+    SceneManager::LoadScene(name);
+    StepFrame();
+    ExpectLog("is not inside the content root");
+    EXPECT_FALSE(GameObject::Find("Intruder"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene");
+  }
 }
 
 }  // namespace
