@@ -2,6 +2,7 @@
 #include "engine/storage/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,10 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
 #include "engine/storage/IOErrors.h"
 #include "engine/system/Exceptions.h"
@@ -140,11 +144,67 @@ void RefuseFolder(std::string_view path) {
     throw System::UnauthorizedAccessException("Access to the path " + Quoted(path) + " is denied.");
 }
 
+// Temporary siblings are named "<target>.tmp-<process id>-<counter>". A writer that dies before
+// its rename leaves one behind; every write of a target removes the ones whose writer is gone:
+// another process that no longer runs, or this process id before a restart (a name this process
+// is not writing now). Listing the folder costs far less than the write's flush to disk.
+struct Temporaries {
+  std::mutex mutex;
+  std::unordered_set<std::string> writing;  // file names of this process's temporaries in use
+};
+
+Temporaries& Temps() {
+  static auto* temps = new Temporaries;  // kept to the end: writes may run during exit
+  return *temps;
+}
+
+// The process id in a temporary sibling's name ("<digits>-<digits>" after the prefix), or -1.
+long TemporaryWriter(std::string_view suffix) {
+  const size_t dash = suffix.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == suffix.size()) return -1;
+  const auto digits = [](std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(suffix.substr(0, dash)) || !digits(suffix.substr(dash + 1)) || dash > 9) return -1;
+  return std::stol(std::string(suffix.substr(0, dash)));
+}
+
+bool WriterIsGone(long pid, const Temporaries& temps, const std::string& name) {
+  if (pid == static_cast<long>(::getpid())) return !temps.writing.count(name);
+  return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the stale temporary siblings of `target`.
+void SweepTemporaries(const std::string& target, const Temporaries& temps) {
+  const fs::path path(target);
+  const std::string prefix = path.filename().string() + ".tmp-";
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const long pid = TemporaryWriter(std::string_view(name).substr(prefix.size()));
+    if (pid >= 0 && WriterIsGone(pid, temps, name)) ::unlink((folder / name).c_str());
+  }
+}
+
+// A fresh temporary sibling of `path`, registered as being written; stale ones are swept first.
 std::string TemporarySibling(std::string_view path) {
   static std::atomic<unsigned> counter{0};
-  std::string tmp(path);
-  tmp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  std::string target(path);
+  std::string tmp =
+      target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  Temporaries& temps = Temps();
+  std::lock_guard lock(temps.mutex);
+  SweepTemporaries(target, temps);
+  temps.writing.insert(fs::path(tmp).filename().string());  // unique: the counter never repeats
   return tmp;
+}
+
+void ReleaseTemporary(const std::string& tmp) {
+  Temporaries& temps = Temps();
+  std::lock_guard lock(temps.mutex);
+  temps.writing.erase(fs::path(tmp).filename().string());
 }
 
 // Replaces `path` with `data` through a temporary file in the same folder and a rename, so the
@@ -158,7 +218,11 @@ void WriteAtomically(std::string_view path, const void* data, size_t size) {
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) ThrowForError(errno, path);
+  if (fd < 0) {
+    const int error = errno;
+    ReleaseTemporary(tmp);
+    ThrowForError(error, path);
+  }
   if (old.st_mode != 0) ::fchmod(fd, mode);  // the umask must not narrow an existing file's mode
   bool ok = WriteFully(fd, data, size) && ::fsync(fd) == 0;
   int error = errno;
@@ -170,10 +234,9 @@ void WriteAtomically(std::string_view path, const void* data, size_t size) {
     ok = false;
     error = errno;
   }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    ThrowForError(error, path);
-  }
+  if (!ok) ::unlink(tmp.c_str());
+  ReleaseTemporary(tmp);
+  if (!ok) ThrowForError(error, path);
 }
 
 std::vector<std::uint8_t> ReadWhole(std::string_view path) {

@@ -61,7 +61,8 @@ struct File {
   static std::vector<std::uint8_t> ReadAllBytes(std::string_view path);
   // Replace the file with `contents`, or create it. The data goes to a temporary file beside the
   // target, is flushed to disk, and is renamed over the target: a crash at any moment leaves
-  // either the old file or the new one, never a part of either.
+  // either the old file or the new one, never a part of either. A crashed write leaves its
+  // temporary file ("<name>.tmp-<process>-<n>"); the next write of the file removes it.
   static void WriteAllText(std::string_view path, std::string_view contents);
   static void WriteAllBytes(std::string_view path, std::span<const std::uint8_t> bytes);
   // Appends text at the end of the file, creating it when missing.

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/system/Exceptions.h"
@@ -158,6 +160,55 @@ TEST(File, KilledWriterLeavesOldOrNewFileWhole) {
     ASSERT_EQ(text.size(), oldText.size());
     EXPECT_TRUE(text.find_first_not_of(text[0]) == std::string::npos) << "mixed file contents";
   }
+  // The killed writers' temporary files go with the next write of the file.
+  File::WriteAllText(file, "done");
+  EXPECT_EQ(Directory::GetFiles(dir.path()), std::vector<std::string>{file});
+}
+
+// Temporary files of a target whose writer is gone are removed by the next write of that
+// target; those of a running writer and those of other files stay.
+TEST(File, NextWriteRemovesStaleTemporaryFilesOfItsTarget) {
+  TempFolder dir;
+  pid_t gone = ::fork();  // a process id that no longer runs
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string me = std::to_string(::getpid()), dead = std::to_string(gone);
+  const std::vector<std::string> stale = {
+      "save.json.tmp-" + dead + "-0", "save.json.tmp-" + dead + "-17",
+      "save.json.tmp-" + me + "-99999",  // this process id, left by an earlier run that had it
+  };
+  const std::vector<std::string> kept = {
+      "save.json.tmp-1-0",  // a writer that still runs
+      "other.json.tmp-" + dead + "-0",
+      "save.json.tmp-x-0",
+      "save.json.bak",
+  };
+  for (const auto& name : stale) File::WriteAllText(dir / name, "partial");
+  for (const auto& name : kept) File::WriteAllText(dir / name, "keep");
+
+  File::WriteAllText(dir / "save.json", "new");
+  for (const auto& name : stale) EXPECT_FALSE(File::Exists(dir / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(File::Exists(dir / name)) << name;
+  EXPECT_EQ(File::ReadAllText(dir / "save.json"), "new");
+
+  // Threads of this process writing one file spare each other's temporary files.
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < 4; ++t) {
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        try {
+          File::WriteAllText(dir / "save.json", std::string(100, static_cast<char>('a' + t)));
+        } catch (const std::exception&) {
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(File::ReadAllText(dir / "save.json").size(), 100u);
 }
 
 TEST(File, ErrorsNameTheMissingPiece) {
