@@ -166,6 +166,48 @@ ComponentField Field(std::string name, M C::*member) {
   return field;
 }
 
+// A field handed to a setter of C (the registered type or one of its bases): the value is read
+// as Field reads members (enums as numbers, vectors as arrays), e.g.
+// SetterField("mass", &Rigidbody::SetMass).
+template <class C, class V>
+ComponentField SetterField(std::string name, void (C::*set)(V)) {
+  static_assert(std::is_base_of_v<Component, C>,
+                "SetterField: the setter must belong to a component class");
+  using T = std::remove_cvref_t<V>;
+  static_assert(!Detail::HoldsRefs<T>(), "SetterField: use ReferenceSetterField for references");
+  ComponentField field;
+  field.name = std::move(name);
+  field.set = [set](Component& target, const nlohmann::json& value, ReferenceResolver& refs) {
+    T v{};
+    Detail::ReadField(value, v, refs);
+    (static_cast<C&>(target).*set)(v);
+  };
+  return field;
+}
+
+// An object reference ("Root/Child:Type", {"resource": path}, …, or null) handed to a setter of
+// C that takes a Ref<T>, once the whole file is built; e.g.
+// ReferenceSetterField("sharedMesh", &MeshCollider::SetSharedMesh).
+template <class C, class V>
+ComponentField ReferenceSetterField(std::string name, void (C::*set)(V)) {
+  static_assert(std::is_base_of_v<Component, C>,
+                "ReferenceSetterField: the setter must belong to a component class");
+  using R = std::remove_cvref_t<V>;
+  static_assert(Detail::IsRef<R>::value, "ReferenceSetterField: the setter must take a Ref<T>");
+  ComponentField field;
+  field.name = std::move(name);
+  field.set = [set](Component& target, const nlohmann::json& value, ReferenceResolver& refs) {
+    C* component = &static_cast<C&>(target);
+    refs.Defer(value, [component, set](Object* object) {
+      R ref;
+      if (!Detail::AssignRef(ref, object)) return false;
+      (component->*set)(ref);
+      return true;
+    });
+  };
+  return field;
+}
+
 // A field set by the caller's own reader (for types the readers above do not know).
 template <class T>
 ComponentField CustomField(std::string name,

@@ -17,6 +17,7 @@
 #include "engine/navigation/NavInternal.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshLink.h"
+#include "engine/navigation/NavigationFiles.h"
 
 namespace QuarnEngine {
 
@@ -74,6 +75,9 @@ float Dist2D(const Vector3& a, const Vector3& b) {
 }
 
 }  // namespace
+
+// Links the file registrations into every program that uses this component.
+[[maybe_unused]] const bool kFileTypes = RegisterNavigationFileTypes();
 
 NavMeshAgent::NavMeshAgent() : state_(std::make_unique<AgentState>()) {
   areaCosts_.fill(-1.0f);

@@ -4,8 +4,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavInternal.h"
+#include "engine/navigation/NavigationFiles.h"
 
 namespace QuarnEngine {
+
+// Links the file registrations into every program that uses this component.
+[[maybe_unused]] const bool kFileTypes = RegisterNavigationFileTypes();
 
 NavMeshLink::NavMeshLink(const NavMeshLink& other)
     : Behaviour(other),

@@ -10,6 +10,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavInternal.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationFiles.h"
 #include "engine/physics/Collider.h"
 
 namespace QuarnEngine {
@@ -159,6 +160,9 @@ class NavMeshBuildOperation final : public AsyncOperation {
   Ref<NavMeshSurface> surface_;
   Ref<NavMeshData> data_;
 };
+
+// Links the file registrations into every program that uses this component.
+[[maybe_unused]] const bool kFileTypes = RegisterNavigationFileTypes();
 
 NavMeshSurface::NavMeshSurface() = default;
 

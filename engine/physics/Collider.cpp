@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Mesh.h"
+#include "engine/physics/PhysicsFiles.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -17,6 +18,9 @@ namespace QuarnEngine {
 using PhysicsInternal::PhysicsScene;
 using PhysicsInternal::ShapeDesc;
 using PhysicsInternal::ShapeKind;
+
+// Links the file registrations into every program that uses this component.
+[[maybe_unused]] const bool kFileTypes = RegisterPhysicsFileTypes();
 
 Collider::Collider() = default;
 

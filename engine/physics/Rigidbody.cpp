@@ -6,11 +6,15 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsFiles.h"
 #include "engine/physics/PhysicsScene.h"
 
 namespace QuarnEngine {
 
 using PhysicsInternal::PhysicsScene;
+
+// Links the file registrations into every program that uses this component.
+[[maybe_unused]] const bool kFileTypes = RegisterPhysicsFileTypes();
 
 Rigidbody::Rigidbody() = default;
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics2d/Physics2DFiles.h"
 #include "engine/physics2d/Physics2DScene.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/Shape2D.h"
@@ -14,6 +15,9 @@
 namespace QuarnEngine {
 
 using Physics2DInternal::Physics2DScene;
+
+// Links the file registrations into every program that uses this component.
+[[maybe_unused]] const bool kFileTypes = RegisterPhysics2DFileTypes();
 
 Collider2D::Collider2D() = default;
 

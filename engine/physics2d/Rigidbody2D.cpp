@@ -7,11 +7,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2DFiles.h"
 #include "engine/physics2d/Physics2DScene.h"
 
 namespace QuarnEngine {
 
 using Physics2DInternal::Physics2DScene;
+
+// Links the file registrations into every program that uses this component.
+[[maybe_unused]] const bool kFileTypes = RegisterPhysics2DFileTypes();
 
 Rigidbody2D::Rigidbody2D() = default;
 
