@@ -3,6 +3,8 @@
 // (expected 0).
 #include <benchmark/benchmark.h>
 
+#include "Allocations.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -11,24 +13,6 @@
 #include <vector>
 
 #include "kits/event/EventKit.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}
-
-// The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace BenchEvents {
 struct Scored {
@@ -51,13 +35,14 @@ void BM_EventKitEmit(benchmark::State& state) {
   for (auto& c : counters)
     bus.On<Scored>(Brace::Event::EventHandler<Scored>(&c, &Counter::OnEvent_Scored));
   const std::optional<Scored> value = Scored{1};
-  const long long before = allocations.load();
+  const long long before = KitsBench::Allocations().load();
   for (auto _ : state) {
     bus.Emit<Scored>(value);
     benchmark::ClobberMemory();
   }
-  state.counters["allocs_per_emit"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocs_per_emit"] =
+      benchmark::Counter(static_cast<double>(KitsBench::Allocations().load() - before) /
+                         static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
