@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "framework/collections/ElementTraits.h"
 #include "framework/core/CustomSimpleObjectPools.h"
 #include "framework/core/IPools.h"
+#include "framework/core/PoolIdleQueue.h"
 
 namespace TansyFrameWork::Pools {
 
@@ -19,7 +19,9 @@ namespace TansyFrameWork::Pools {
 // until it is handed back; an object the pool refuses is left to its holder. Emptying a pool
 // drops its idle objects without running anything on them (unless Clear is given a function).
 // T is typically a std::shared_ptr to the pooled class; idle objects are compared with the
-// element type's default equality (pointers by identity).
+// element type's default equality (pointers by identity; for pointers and handles the idle
+// queue keeps an index, so Contains and the duplicate check of Release take constant time).
+// Once the idle queue has held its most objects, handing out and taking back allocate nothing.
 // Threads: main thread only, no lock.
 template <typename T>
 class AbstarctPools : public IPools<T> {
@@ -28,11 +30,7 @@ class AbstarctPools : public IPools<T> {
   // the creation function. Nothing runs on an object when it is handed out. With no creation
   // function and an empty queue this is a null-reference error.
   T Get() override {
-    if (!cacheQueue.empty()) {
-      T obj = std::move(cacheQueue.front());
-      cacheQueue.pop_front();
-      return obj;
-    }
+    if (!cacheQueue.empty()) return cacheQueue.TakeFront();
     if (!fectoryPool)
       throw System::NullReferenceException(
           "the pool is empty and has no creation function: call SetFectoryPool first");
@@ -42,9 +40,7 @@ class AbstarctPools : public IPools<T> {
   bool Release(T obj) override = 0;
 
   void Clear(std::function<void(const T&)> clearMethod) final {
-    if (clearMethod) {
-      for (const T& obj : cacheQueue) clearMethod(obj);
-    }
+    if (clearMethod) cacheQueue.ForEach(clearMethod);
     cacheQueue.clear();
   }
 
@@ -53,12 +49,7 @@ class AbstarctPools : public IPools<T> {
   // The number of idle objects.
   int32_t Count() const { return static_cast<int32_t>(cacheQueue.size()); }
   // Whether `t` is among the idle objects.
-  bool Contains(const T& t) const {
-    for (const T& idle : cacheQueue) {
-      if (DefaultEquals(idle, t)) return true;
-    }
-    return false;
-  }
+  bool Contains(const T& t) const { return cacheQueue.Contains(t); }
 
   void SetFectoryPool(std::shared_ptr<IFectoryPool<T>> pool) { fectoryPool = std::move(pool); }
   // Installs a creation function (wrapped in a CustomSimpleObjectPools).
@@ -69,7 +60,7 @@ class AbstarctPools : public IPools<T> {
  protected:
   AbstarctPools() = default;
 
-  std::deque<T> cacheQueue;
+  PoolIdleQueue<T> cacheQueue;
   int32_t maxSize = 10;
   std::shared_ptr<IFectoryPool<T>> fectoryPool;
   std::function<void(const T&)> recycleMethod;

@@ -36,7 +36,7 @@ class SimpleObjectPools : public AbstarctPools<T> {
 
   // False for a missing object. Otherwise the recycle function runs on it, then it is kept
   // at the back of the queue (true), unless it is already idle or the queue is full (false,
-  // not kept). The duplicate check scans the idle queue.
+  // not kept).
   bool Release(T obj) override {
     if (IsEmptyValue(obj)) return false;
     if (this->recycleMethod) this->recycleMethod(obj);

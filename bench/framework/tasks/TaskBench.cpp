@@ -60,9 +60,9 @@ void BM_ActionKitDelays(benchmark::State& state) {
   QuarnEngine::Engine::Shutdown();
 }
 
-// Within the pools' limit (100 nodes a frame, pools keep 200): the kit and the trigger allocate
-// nothing once their lists have grown; the counter reports allocations a frame (the pools' own
-// first-in-first-out queue takes a new block of 32 entries now and then: 100/32 a frame).
+// Within the pools' limit (100 nodes a frame, pools keep 200): the kit, the trigger and the
+// pools' idle queues allocate nothing once they have grown; the counter reports allocations a
+// frame (goal: 0).
 void BM_ActionKitDelaysSteadyState(benchmark::State& state) {
   QuarnEngine::Engine::Initialize();
   auto go = QuarnEngine::GameObject::Create("Owner");
