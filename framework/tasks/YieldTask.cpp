@@ -105,9 +105,8 @@ bool YieldTaskCoreBase::IsRunning() const {
   return !token_ || token_->States() == TokenStates::Running;
 }
 
-void YieldTaskCoreBase::CheckResult() const {
-  if (!IsCompleted()) ThrowTaskAssert();
-  if (exception_) std::rethrow_exception(exception_);
+void YieldTaskCoreBase::RethrowException() const {
+  std::rethrow_exception(exception_);
 }
 
 void YieldTaskCoreBase::CompleteCore(std::exception_ptr error) {

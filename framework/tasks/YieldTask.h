@@ -90,8 +90,19 @@ class YieldTaskCoreBase : public ICoroutineCompletion,
   // True without a token or while its token is Running.
   bool IsRunning() const;
   std::exception_ptr Exception() const noexcept { return exception_; }
-  // Asserts completion, rethrows a stored exception.
-  void CheckResult() const;
+  // Asserts completion, rethrows a stored exception. Inline: awaiting a completed task is a
+  // few loads and two well-predicted branches.
+  void CheckResult() const {
+    if (!IsCompleted()) [[unlikely]]
+      ThrowTaskAssert();
+    CheckException();
+  }
+  // Rethrows a stored exception (the part of CheckResult a resumed waiter needs: its task is
+  // complete by then).
+  void CheckException() const {
+    if (exception_) [[unlikely]]
+      RethrowException();
+  }
   // Takes ownership of the coroutine frame that completes this task.
   void AdoptFrame(std::coroutine_handle<> frame) noexcept { frame_ = frame; }
   // Internal actions run once when the task completes, in the order added (the token binder
@@ -105,6 +116,7 @@ class YieldTaskCoreBase : public ICoroutineCompletion,
   void SetExceptionCore(std::exception_ptr error);
   void Dispatch();
   void RunCompletionHook();
+  [[noreturn, gnu::cold]] void RethrowException() const;
 
   std::shared_ptr<CoroutineToken> token_;
   std::vector<std::function<void()>> completionHooks_;
@@ -259,7 +271,11 @@ class YieldTask : public Detail::YieldTaskHandle<YieldTask<T>, T> {
     this->core()->SetException(std::move(error), std::move(value));
   }
 
-  T await_resume() const { return GetResult(); }
+  // Runs only once the task is complete (await_ready said so, or completion resumed the waiter).
+  T await_resume() const {
+    this->core()->CheckException();
+    return this->core()->result;
+  }
 };
 
 template <>
@@ -272,7 +288,7 @@ class YieldTask<void> : public Detail::YieldTaskHandle<YieldTask<void>, void> {
   void SetResult() const { core()->Complete(nullptr); }
   void SetException(std::exception_ptr error) const { core()->SetException(std::move(error)); }
 
-  void await_resume() const { GetResult(); }
+  void await_resume() const { core()->CheckException(); }
 
   // ---- combinators (each watched task gets a watcher routine on the frame hub, whose handle
   // replaces the task's Coroutine(); a watcher counts its task once it is complete and both
