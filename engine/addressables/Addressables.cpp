@@ -43,7 +43,10 @@ State& S() {
       S().instances.clear();
     });
     // A tracked instance destroyed by other means gives back its template at the next frame.
-    Engine::AddHook(FramePhase::Input, [] { SweepDestroyedInstances(); });
+    Engine::AddHook(FramePhase::Input, [] {
+      SweepDestroyedInstances();
+      AssetStore::Get().HelpWithReads(AssetStore::Get().frameReadBudgetMs);
+    });
     RegisterBuiltinKinds();
     return s;
   }();
@@ -348,7 +351,7 @@ class SceneLoad final : public OperationLogic {
     const bool ready =
         scene_->isDone() || (!scene_->allowSceneActivation() && scene_->progress() >= 0.9f);
     if (!ready) return false;
-    if (scene_->isDone() && !handle_.IsValid()) {
+    if (scene_->isDone() && !unloading && !handle_.IsValid()) {
       op.Fail("The scene file of '" + address_ + "' could not be built.");
       return true;
     }
@@ -360,6 +363,7 @@ class SceneLoad final : public OperationLogic {
   float PercentComplete() const override { return scene_ ? scene_->progress() : 0.0f; }
 
   std::string address_;
+  bool unloading = false;
 
  private:
   std::shared_ptr<AsyncOperation> scene_;
@@ -576,8 +580,10 @@ AsyncOperationHandle<SceneInstance> Addressables::UnloadSceneAsync(const SceneIn
   else if (!(unload = SceneManager::UnloadSceneAsync(scene.Scene())))
     error = "UnloadSceneAsync: the scene '" + scene.Scene().name() +
             "' cannot be unloaded (it may be the only loaded scene).";
-  Detail::Register(op, std::make_unique<Detail::SceneLoad>(unload, scene.Scene(), std::move(error),
-                                                           &op->result));
+  auto logic =
+      std::make_unique<Detail::SceneLoad>(unload, scene.Scene(), std::move(error), &op->result);
+  logic->unloading = true;
+  Detail::Register(op, std::move(logic));
   return AsyncOperationHandle<SceneInstance>(op);
 }
 
@@ -624,6 +630,10 @@ const ContentCatalog& Addressables::Catalog() {
 
 std::size_t Addressables::LoadedAssetCount() {
   return Detail::AssetStore::Get().RecordCount();
+}
+
+void Addressables::SetFrameReadBudget(double milliseconds) {
+  Detail::AssetStore::Get().frameReadBudgetMs = milliseconds < 0.0 ? 0.0 : milliseconds;
 }
 
 void Addressables::WaitForPendingReads() {

@@ -147,6 +147,10 @@ class Addressables {
   static const ContentCatalog& Catalog();
   // Assets held now, one per file and kind (for checks that releases free what they should).
   static std::size_t LoadedAssetCount();
+  // Each frame the main thread reads queued files that no worker has taken yet, for at most
+  // this long (default 4 ms; 0 leaves every read to the workers), so loads keep moving on a
+  // machine whose workers are busy.
+  static void SetFrameReadBudget(double milliseconds);
   // Blocks until the files being read on worker threads are read; their assets are finished
   // at the next frame. For tests and loading screens that step frames themselves.
   static void WaitForPendingReads();

@@ -3,6 +3,7 @@
 #include "engine/addressables/AssetStore.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
@@ -128,6 +129,7 @@ void AssetStore::Reset() {
   // The engine reset has destroyed the objects; reads still in flight are ignored on arrival.
   ++generation_;
   records_.clear();
+  queuedReads_.clear();
   catalogLoaded_ = false;
   catalog_ = ContentCatalog();
 }
@@ -195,6 +197,7 @@ RecordPtr AssetStore::AcquireWith(const CatalogEntry& entry,
       std::lock_guard lock(readsMutex_);
       ++readsInFlight_;
     }
+    queuedReads_.push_back(job);
     System::Threading::ThreadPool::QueueUserWorkItem([job, this] {
       if (!job->claimed.exchange(true)) {
         job->Run();
@@ -215,6 +218,26 @@ RecordPtr AssetStore::AcquireWith(const CatalogEntry& entry,
 void AssetStore::WaitForReads() {
   std::unique_lock lock(readsMutex_);
   readsDone_.wait(lock, [this] { return readsInFlight_ == 0; });
+}
+
+void AssetStore::HelpWithReads(double budgetMs) {
+  if (queuedReads_.empty()) return;
+  const auto start = std::chrono::steady_clock::now();
+  const auto budget = std::chrono::duration<double, std::milli>(budgetMs);
+  while (!queuedReads_.empty() && std::chrono::steady_clock::now() - start < budget) {
+    std::shared_ptr<ReadJob> job = queuedReads_.front().lock();
+    queuedReads_.pop_front();
+    if (!job || job->claimed.exchange(true)) continue;
+    job->Run();
+    Deliver(job);  // may queue the reads of its references
+  }
+  if (budgetMs <= 0.0) {
+    // Without a budget the main thread leaves all reads to the workers.
+    std::erase_if(queuedReads_, [](const auto& weak) {
+      auto job = weak.lock();
+      return !job || job->claimed.load();
+    });
+  }
 }
 
 void AssetStore::Deliver(const std::shared_ptr<ReadJob>& job) {
@@ -330,6 +353,23 @@ void AssetStore::CompleteNow(const RecordPtr& record) {
     for (const auto& dep : deps)
       if (dep.second && !dep.second->settled()) CompleteNow(dep.second);
   }
+}
+
+Ref<Object> AssetStore::LoadNow(std::string_view address, std::string_view typeName) {
+  const auto [path, sub] = SplitSubAsset(address);
+  const CatalogEntry* entry = Catalog().Find(path);
+  std::string error = "it names no address in the catalog";
+  RecordPtr record = entry ? AcquireNamed(*entry, typeName, error) : nullptr;
+  if (!record) {
+    Debug::LogError("The reference to '" + std::string(address) + "' cannot be loaded: " + error);
+    return Ref<Object>();
+  }
+  CompleteNow(record);
+  if (record->state != RecordState::Ready) {
+    Debug::LogError("The reference to '" + std::string(address) + "' failed: " + record->error);
+    return Ref<Object>();
+  }
+  return record->Asset(sub);
 }
 
 void AssetStore::Release(const RecordPtr& record) {

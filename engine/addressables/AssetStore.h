@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -89,6 +90,11 @@ class AssetStore {
   // Settles the record now, blocking on a worker's read when one is under way.
   void CompleteNow(const RecordPtr& record);
 
+  // Loads an address at once and keeps it for the rest of the run (until the engine resets):
+  // references in files read outside the asynchronous loads (scene files, Resources). Null,
+  // after an error log, when it cannot be loaded.
+  Ref<Object> LoadNow(std::string_view address, std::string_view typeName);
+
   // Records loaded now (for tests and the release checks).
   std::size_t RecordCount() const noexcept { return records_.size(); }
   // Main-thread delivery of a finished read.
@@ -97,6 +103,10 @@ class AssetStore {
   // Blocks until no worker read is queued or under way (their results reach the main thread
   // at the next frame).
   void WaitForReads();
+  // Reads queued files on the main thread, while the workers have not taken them, for at most
+  // `budgetMs` (called once a frame: a busy machine's workers must not hold loads back).
+  void HelpWithReads(double budgetMs);
+  double frameReadBudgetMs = 4.0;
 
  private:
   RecordPtr AcquireWith(const CatalogEntry& entry, std::shared_ptr<const AssetKind> kind);
@@ -113,7 +123,8 @@ class AssetStore {
   std::uint64_t generation_ = 1;
   std::mutex readsMutex_;
   std::condition_variable readsDone_;
-  int readsInFlight_ = 0;  // guarded by readsMutex_
+  int readsInFlight_ = 0;                           // guarded by readsMutex_
+  std::deque<std::weak_ptr<ReadJob>> queuedReads_;  // main thread; in the order queued
 };
 
 }  // namespace QuarnEngine::Detail

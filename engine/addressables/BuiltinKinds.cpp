@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/addressables/AssetStore.h"
+#include "engine/assets/ObjectTreeReader.h"
 #include "engine/assets/PrefabLoader.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/ScriptableObject.h"
@@ -119,6 +121,20 @@ void RegisterBuiltinKinds() {
           });
     };
     AssetKinds::Register(std::move(data));
+
+    // {"address": ...} in files read outside the asynchronous loads (scenes, Resources prefabs).
+    ObjectTreeReader::AddReferenceKind(
+        "address", [](const nlohmann::json& reference, std::string& error) -> Ref<Object> {
+          const auto address = reference.find("address");
+          if (address == reference.end() || !address->is_string()) {
+            error = "\"address\" must be a text";
+            return Ref<Object>();
+          }
+          Ref<Object> asset = AssetStore::Get().LoadNow(address->get<std::string>(),
+                                                        reference.value("type", std::string()));
+          if (!asset) error = "the asset did not load";
+          return asset;
+        });
 
     RegisterGraphicsKinds();
     return true;

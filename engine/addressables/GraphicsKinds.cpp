@@ -299,27 +299,11 @@ Ref<Mesh> SharedPrimitive(PrimitiveType type) {
 }
 
 // Resolves a file's address references at once (assets read through Resources, outside the
-// asynchronous loads); each stays loaded for the rest of the run.
+// asynchronous loads).
 class BlockingLookup final : public DependencyLookup {
  public:
   Ref<Object> Find(std::string_view address, std::string_view typeName) const override {
-    std::string_view path = address, sub;
-    if (address.size() > 2 && address.back() == ']' &&
-        address.rfind('[') != std::string_view::npos) {
-      path = address.substr(0, address.rfind('['));
-      sub = address.substr(path.size() + 1, address.size() - path.size() - 2);
-    }
-    AssetStore& store = AssetStore::Get();
-    const CatalogEntry* entry = store.Catalog().Find(path);
-    std::string error;
-    RecordPtr record = entry ? store.AcquireNamed(*entry, typeName, error) : nullptr;
-    if (!record) {
-      Debug::LogError("The reference to '" + std::string(address) + "' cannot be loaded: " +
-                      (entry ? error : "it names no address in the catalog") + ".");
-      return Ref<Object>();
-    }
-    store.CompleteNow(record);
-    return record->state == RecordState::Ready ? record->Asset(sub) : Ref<Object>();
+    return AssetStore::Get().LoadNow(address, typeName);
   }
 };
 

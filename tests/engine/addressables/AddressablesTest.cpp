@@ -13,6 +13,8 @@
 #include "engine/async/QuarnTask.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace QuarnEngine::Testing {
@@ -266,6 +268,42 @@ TEST_F(AddressablesTest, ReleasingAnUnfinishedLoadFailsItAndFreesTheAsset) {
   StepFrames(3);
   EXPECT_EQ(Addressables::LoadedAssetCount(), 0u);
   EXPECT_EQ(completed, 1);
+}
+
+TEST_F(AddressablesTest, SceneLoadsByAddressSingleAdditiveAndHeld) {
+  auto single = Addressables::LoadSceneAsync("Game", LoadSceneMode::Single, true, 100);
+  ASSERT_TRUE(StepUntilDone(single));
+  ASSERT_EQ(single.Status(), AsyncOperationStatus::Succeeded) << single.OperationException();
+  Scene scene = single.Result().Scene();
+  EXPECT_TRUE(scene.isLoaded());
+  EXPECT_EQ(scene.name(), "Level");
+  EXPECT_EQ(SceneManager::GetActiveScene(), scene);
+  EXPECT_EQ(SceneManager::sceneCount(), 1);  // the test scene was replaced
+  ASSERT_EQ(scene.rootCount(), 1);
+  auto renderer = scene.GetRootGameObjects()[0]->GetComponent<MeshRenderer>();
+  ASSERT_TRUE(renderer && renderer->sharedMaterial());
+  EXPECT_EQ(renderer->sharedMaterial()->name(), "Road");
+
+  // Additive and held: the handle completes once the scene is ready, activation waits.
+  auto held = Addressables::LoadSceneAsync("Game", LoadSceneMode::Additive, false);
+  ASSERT_TRUE(StepUntilDone(held));
+  Scene second = held.Result().Scene();
+  EXPECT_FALSE(second.isLoaded());
+  auto activation = held.Result().ActivateAsync();
+  for (int i = 0; i < 10 && !activation->isDone(); ++i) StepFrame();
+  EXPECT_TRUE(second.isLoaded());
+  EXPECT_EQ(SceneManager::sceneCount(), 2);
+  EXPECT_EQ(SceneManager::GetActiveScene(), scene);
+
+  auto unload = Addressables::UnloadSceneAsync(held);
+  ASSERT_TRUE(StepUntilDone(unload));
+  EXPECT_EQ(unload.Status(), AsyncOperationStatus::Succeeded);
+  EXPECT_EQ(SceneManager::sceneCount(), 1);
+
+  auto missing = Addressables::LoadSceneAsync("NoScene");
+  ASSERT_TRUE(StepUntilDone(missing));
+  EXPECT_EQ(missing.Status(), AsyncOperationStatus::Failed);
+  EXPECT_NE(missing.OperationException().find("'NoScene'"), std::string::npos);
 }
 
 }  // namespace QuarnEngine::Testing
