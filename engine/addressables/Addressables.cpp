@@ -209,10 +209,12 @@ class LabelLoad final : public OperationLogic {
         failures_.push_back(item.record->error);
       } else {
         bool any = false;
-        for (const auto& asset : item.record->assets) {
+        const auto assets = item.record->assets;
+        for (const auto& asset : assets) {
           if (!asset || !isAsked_(*asset)) continue;
           any = true;
           CallGuarded([&] { add_(asset); });
+          if (op.released()) return true;  // a callback released the handle
         }
         if (!any)
           failures_.push_back("The asset at '" + item.address + "' is a " +

@@ -259,6 +259,18 @@ TEST_F(AddressablesTest, SelfReferencingTemplateLoadsWithTheReferenceEmpty) {
   ExpectLog("refers back");
 }
 
+TEST_F(AddressablesTest, APerAssetCallbackMayReleaseItsOwnLabelLoad) {
+  AsyncOperationHandle<std::vector<Ref<TextAsset>>> handle;
+  int calls = 0;
+  handle = Addressables::LoadAssetsAsync<TextAsset>("Texts", [&](const Ref<TextAsset>&) {
+    if (++calls == 2) Addressables::Release(handle);
+  });
+  StepUntilDone(handle);  // invalid once released: stops at its limit
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(handle.IsValid());
+  EXPECT_EQ(Addressables::LoadedAssetCount(), 0u);
+}
+
 TEST_F(AddressablesTest, ReleasingAnUnfinishedLoadFailsItAndFreesTheAsset) {
   auto handle = Addressables::LoadAssetAsync<TextAsset>("Texts/a_first.txt");
   int completed = 0;
