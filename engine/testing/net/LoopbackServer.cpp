@@ -4,6 +4,8 @@
 #include "engine/testing/net/LoopbackServer.h"
 
 #include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +32,25 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
          });
 }
 
+// A self-signed certificate for 127.0.0.1 with a fresh P-256 key, valid for an hour.
+std::unique_ptr<httplib::Server> MakeTlsServer() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* cert = X509_new();
+  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+  X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+  X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+  X509_set_pubkey(cert, key);
+  X509_NAME* name = X509_get_subject_name(cert);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(cert, name);
+  X509_sign(cert, key, EVP_sha256());
+  auto server = std::make_unique<httplib::SSLServer>(cert, key);
+  X509_free(cert);  // the server's context holds its own references
+  EVP_PKEY_free(key);
+  return server;
+}
+
 }  // namespace
 
 std::string LoopbackRequest::Header(std::string_view name) const {
@@ -41,7 +62,14 @@ std::string LoopbackRequest::Header(std::string_view name) const {
 
 struct LoopbackServer::State {
   std::string folder;
-  httplib::Server server;
+  bool tls = false;
+  std::unique_ptr<httplib::Server> owned;
+  httplib::Server& server;
+
+  explicit State(bool useTls)
+      : tls(useTls),
+        owned(useTls ? MakeTlsServer() : std::make_unique<httplib::Server>()),
+        server(*owned) {}
   std::thread thread;
   int port = -1;
   std::atomic<bool> stopping{false};
@@ -181,7 +209,8 @@ struct LoopbackServer::State {
   }
 };
 
-LoopbackServer::LoopbackServer(std::string folder) : state_(std::make_unique<State>()) {
+LoopbackServer::LoopbackServer(std::string folder, bool tls)
+    : state_(std::make_unique<State>(tls)) {
   state_->folder = std::move(folder);
   auto* s = state_.get();
   // One request per connection: an idle kept-alive connection would hold Stop for seconds.
@@ -220,7 +249,8 @@ int LoopbackServer::port() const {
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
-  return "http://127.0.0.1:" + std::to_string(state_->port) + std::string(path);
+  return std::string(state_->tls ? "https" : "http") + "://127.0.0.1:" +
+         std::to_string(state_->port) + std::string(path);
 }
 
 void LoopbackServer::SetRule(const std::string& path, LoopbackRule rule) {

@@ -67,8 +67,9 @@ struct LoopbackRequest {
 
 class LoopbackServer {
  public:
-  // Serves files under `folder` (paths with ".." are answered 403).
-  explicit LoopbackServer(std::string folder);
+  // Serves files under `folder` (paths with ".." are answered 403). With `tls` it speaks HTTPS
+  // with a fresh self-signed certificate for 127.0.0.1, which no client should trust.
+  explicit LoopbackServer(std::string folder, bool tls = false);
   ~LoopbackServer();  // stops
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -80,7 +81,7 @@ class LoopbackServer {
   void Stop();
 
   int port() const;
-  // "http://127.0.0.1:<port>" followed by `path` (which starts with '/').
+  // "http://127.0.0.1:<port>" (or "https://…") followed by `path` (which starts with '/').
   std::string Url(std::string_view path) const;
 
   // Rules apply to an exact path ("/big.bin"); setting one replaces the path's rule.

@@ -240,6 +240,18 @@ TEST_F(WebRequestTest, PlainHttpIsRefusedWhenSwitchedOff) {
   EXPECT_EQ(local->result(), Result::Success);
 }
 
+TEST_F(WebRequestTest, UntrustedCertificateIsRefused) {
+  Serve("/secret.txt", "secret");
+  LoopbackServer tls(www_, true);
+  tls.Start();
+  auto r = WebRequest::Get(tls.Url("/secret.txt"));
+  Run(r);
+  EXPECT_EQ(r->result(), Result::ConnectionError);
+  EXPECT_EQ(r->error().substr(0, 33), "Unable to complete SSL connection") << r->error();
+  EXPECT_EQ(r->downloadedBytes(), 0u);
+  tls.Stop();
+}
+
 TEST_F(WebRequestTest, FileUrlsReadLocalFiles) {
   Serve("/local.txt", "local bytes");
   auto r = WebRequest::Get("file://" + www_ + "/local.txt");
