@@ -16,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/ObjectLifecycle.h"
 #include "engine/system/Exceptions.h"
+#include "engine/system/StringUtils.h"
 
 namespace QuarnEngine {
 namespace {
@@ -23,24 +24,11 @@ namespace {
 constexpr long kDefaultBufferSize = 128 * 1024;
 constexpr long kMaxBufferSize = CURL_MAX_READ_SIZE;  // 10 MiB
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using System::StringUtils::EqualsIgnoreCase;
+using System::StringUtils::Trim;
 
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() &&
-         (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) {
-    s.remove_suffix(1);
-  }
-  return s;
 }
 
 const char* ReasonPhrase(std::int64_t code) {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,18 +18,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/system/StringUtils.h"
+
 namespace QuarnEngine::Testing {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // A self-signed certificate for 127.0.0.1 with a fresh P-256 key, valid for an hour.
 std::unique_ptr<httplib::Server> MakeTlsServer() {
@@ -55,7 +49,7 @@ std::unique_ptr<httplib::Server> MakeTlsServer() {
 
 std::string LoopbackRequest::Header(std::string_view name) const {
   for (const auto& [n, v] : headers) {
-    if (EqualsIgnoreCase(n, name)) return v;
+    if (System::StringUtils::EqualsIgnoreCase(n, name)) return v;
   }
   return {};
 }
@@ -249,8 +243,8 @@ int LoopbackServer::port() const {
 }
 
 std::string LoopbackServer::Url(std::string_view path) const {
-  return std::string(state_->tls ? "https" : "http") + "://127.0.0.1:" +
-         std::to_string(state_->port) + std::string(path);
+  return std::string(state_->tls ? "https" : "http") +
+         "://127.0.0.1:" + std::to_string(state_->port) + std::string(path);
 }
 
 void LoopbackServer::SetRule(const std::string& path, LoopbackRule rule) {

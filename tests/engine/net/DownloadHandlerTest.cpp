@@ -65,16 +65,24 @@ class DownloadHandlerTest : public NetTest {
  protected:
   std::string temp() { return TempDir() + "/file.bin.tempFile"; }
   void WriteTemp(const std::string& bytes) { std::ofstream(temp(), std::ios::binary) << bytes; }
+
+  // Serves `whole` as /file.bin, puts its first `local` bytes into the temporary file and runs
+  // a resuming download of it.
+  std::pair<std::shared_ptr<WebRequest>, std::shared_ptr<AppendHandler>> Resume(
+      const std::string& whole, std::size_t local) {
+    const std::string url = Serve("/file.bin", whole);
+    WriteTemp(whole.substr(0, local));
+    auto r = WebRequest::Get(url);
+    auto handler = std::make_shared<AppendHandler>(temp(), *r);
+    r->SetDownloadHandler(handler);
+    Run(r);
+    return {r, handler};
+  }
 };
 
 TEST_F(DownloadHandlerTest, ResumesWithRange) {
   const std::string whole = Bytes(100);
-  const std::string url = Serve("/file.bin", whole);
-  WriteTemp(whole.substr(0, 40));
-  auto r = WebRequest::Get(url);
-  auto handler = std::make_shared<AppendHandler>(temp(), *r);
-  r->SetDownloadHandler(handler);
-  Run(r);
+  auto [r, handler] = Resume(whole, 40);
   EXPECT_EQ(r->result(), Result::Success);
   EXPECT_EQ(r->responseCode(), 206);
   EXPECT_EQ(server_->Requests().at(0).Header("Range"), "bytes=40-");
@@ -84,14 +92,8 @@ TEST_F(DownloadHandlerTest, ResumesWithRange) {
 }
 
 TEST_F(DownloadHandlerTest, ServerIgnoringRangeIsToldApartByItsStatus) {
-  const std::string whole = Bytes(100);
-  const std::string url = Serve("/file.bin", whole);
   server_->SetRule("/file.bin", LoopbackRule::IgnoreRange());
-  WriteTemp(whole.substr(0, 40));
-  auto r = WebRequest::Get(url);
-  auto handler = std::make_shared<AppendHandler>(temp(), *r);
-  r->SetDownloadHandler(handler);
-  Run(r);
+  auto [r, handler] = Resume(Bytes(100), 40);
   EXPECT_EQ(r->result(), Result::Success);
   EXPECT_EQ(r->responseCode(), 200);  // not 206: the caller must not append this body
   EXPECT_EQ(handler->announced, 100u);
@@ -99,11 +101,7 @@ TEST_F(DownloadHandlerTest, ServerIgnoringRangeIsToldApartByItsStatus) {
 
 TEST_F(DownloadHandlerTest, WholeFileAlreadyThereAnswers416AndErrorBodiesAreNotWritten) {
   const std::string whole = Bytes(100);
-  const std::string url = Serve("/file.bin", whole);
-  WriteTemp(whole);
-  auto r = WebRequest::Get(url);
-  r->SetDownloadHandler(std::make_shared<AppendHandler>(temp(), *r));
-  Run(r);
+  auto [r, handler] = Resume(whole, 100);
   EXPECT_EQ(r->responseCode(), 416);
   EXPECT_EQ(r->result(), Result::ProtocolError);
   EXPECT_EQ(ReadFile(temp()), whole);
