@@ -51,6 +51,12 @@ TEST_F(WebRequestTest, GetHeadAndPost) {
   EXPECT_EQ(seen.method, "POST");
   EXPECT_EQ(seen.Header("Content-Type"), "application/x-www-form-urlencoded");
 
+  // A wrong body from the server reaches the caller as it was sent.
+  server_->SetRule("/hello.txt", LoopbackRule::Body("tampered"));
+  auto wrong = WebRequest::Get(url);
+  Run(wrong);
+  EXPECT_EQ(wrong->downloadHandler()->text(), "tampered");
+
   // A sent request cannot be changed or sent again.
   EXPECT_THROW(get->SetRequestHeader("A", "b"), System::InvalidOperationException);
   EXPECT_THROW(get->SendWebRequest(), System::InvalidOperationException);
