@@ -269,24 +269,27 @@ void DateTime::SetClockForTesting(int64_t (*source)()) {
   g_clock.store(source, std::memory_order_release);
 }
 
+namespace {
+
+// Universal time of `value` units (of `ticksPerUnit` ticks) after the Unix epoch.
+DateTime FromUnixUnits(int64_t value, int64_t ticksPerUnit, const char* paramName) {
+  const int64_t lowest = -DateTime::UnixEpochTicks / ticksPerUnit;
+  const int64_t highest = (DateTime::MaxTicks - DateTime::UnixEpochTicks) / ticksPerUnit;
+  if (value < lowest || value > highest)
+    throw ArgumentOutOfRangeException(paramName, "Valid values are between " +
+                                                     std::to_string(lowest) + " and " +
+                                                     std::to_string(highest) + ", inclusive.");
+  return DateTime(DateTime::UnixEpochTicks + value * ticksPerUnit, DateTimeKind::Utc);
+}
+
+}  // namespace
+
 DateTime DateTime::FromUnixTimeMilliseconds(int64_t milliseconds) {
-  constexpr int64_t lowest = -UnixEpochTicks / TimeSpan::TicksPerMillisecond;
-  constexpr int64_t highest = (MaxTicks - UnixEpochTicks) / TimeSpan::TicksPerMillisecond;
-  if (milliseconds < lowest || milliseconds > highest)
-    throw ArgumentOutOfRangeException("milliseconds", "Valid values are between " +
-                                                          std::to_string(lowest) + " and " +
-                                                          std::to_string(highest) + ", inclusive.");
-  return DateTime(UnixEpochTicks + milliseconds * TimeSpan::TicksPerMillisecond, DateTimeKind::Utc);
+  return FromUnixUnits(milliseconds, TimeSpan::TicksPerMillisecond, "milliseconds");
 }
 
 DateTime DateTime::FromUnixTimeSeconds(int64_t seconds) {
-  constexpr int64_t lowest = -UnixEpochTicks / TimeSpan::TicksPerSecond;
-  constexpr int64_t highest = (MaxTicks - UnixEpochTicks) / TimeSpan::TicksPerSecond;
-  if (seconds < lowest || seconds > highest)
-    throw ArgumentOutOfRangeException("seconds", "Valid values are between " +
-                                                     std::to_string(lowest) + " and " +
-                                                     std::to_string(highest) + ", inclusive.");
-  return DateTime(UnixEpochTicks + seconds * TimeSpan::TicksPerSecond, DateTimeKind::Utc);
+  return FromUnixUnits(seconds, TimeSpan::TicksPerSecond, "seconds");
 }
 
 int64_t DateTime::ToUnixTimeMilliseconds() const {
