@@ -63,15 +63,6 @@ void SweepDestroyedInstances() {
   for (const auto& op : gone) op->ReleaseOperation();
 }
 
-std::pair<std::string_view, std::string_view> SplitSubAsset(std::string_view address) {
-  if (address.size() > 2 && address.back() == ']') {
-    const size_t open = address.rfind('[');
-    if (open != std::string_view::npos && open > 0)
-      return {address.substr(0, open), address.substr(open + 1, address.size() - open - 2)};
-  }
-  return {address, {}};
-}
-
 std::string CatalogName() {
   return Resources::contentRoot() + "/catalog.json";
 }
@@ -113,6 +104,17 @@ bool Settle(Item& item, bool block) {
   return item.record->settled();
 }
 
+void ReleaseItem(Item& item) {
+  if (item.record) AssetStore::Get().Release(item.record);
+  item.record.reset();
+}
+
+// "The asset at 'X' is a Texture2D, not a Sprite."
+std::string WrongKind(const Item& item, const std::string& asked) {
+  return "The asset at '" + item.address + "' is a " + item.record->assets.front()->GetTypeName() +
+         ", not a " + asked + ".";
+}
+
 float ItemProgress(const Item& item) {
   if (!item.record) return 1.0f;
   switch (item.record->state) {
@@ -148,15 +150,13 @@ class AssetLoad final : public OperationLogic {
     } else if (!item_.subName.empty() && !item_.record->Asset(item_.subName)) {
       op.Fail(item_.record->file + " has no asset named '" + item_.subName + "'.");
     } else {
-      op.Fail("The asset at '" + item_.address + "' is a " +
-              item_.record->assets.front()->GetTypeName() + ", not a " + askedName_ + ".");
+      op.Fail(WrongKind(item_, askedName_));
     }
     return true;
   }
   void ReleaseHeld(OperationBase&) override {
     asset_.Reset();
-    if (item_.record) AssetStore::Get().Release(item_.record);
-    item_.record.reset();
+    ReleaseItem(item_);
   }
   float PercentComplete() const override { return ItemProgress(item_); }
   bool Holds(const Object* object) const override { return object && asset_.Get() == object; }
@@ -216,10 +216,7 @@ class LabelLoad final : public OperationLogic {
           CallGuarded([&] { add_(asset); });
           if (op.released()) return true;  // a callback released the handle
         }
-        if (!any)
-          failures_.push_back("The asset at '" + item.address + "' is a " +
-                              item.record->assets.front()->GetTypeName() + ", not a " + askedName_ +
-                              ".");
+        if (!any) failures_.push_back(WrongKind(item, askedName_));
       }
     }
     if (failures_.empty()) {
@@ -233,10 +230,7 @@ class LabelLoad final : public OperationLogic {
     return true;
   }
   void ReleaseHeld(OperationBase&) override {
-    for (auto& item : items_) {
-      if (item.record) AssetStore::Get().Release(item.record);
-      item.record.reset();
-    }
+    for (auto& item : items_) ReleaseItem(item);
   }
   float PercentComplete() const override {
     if (items_.empty()) return 0.0f;
@@ -285,8 +279,7 @@ class InstantiateLoad final : public OperationLogic {
     }
     Ref<GameObject> prefab = RefCast<GameObject>(item_.record->Asset(item_.subName));
     if (!prefab) {
-      op.Fail("The asset at '" + item_.address + "' is a " +
-              item_.record->assets.front()->GetTypeName() + ", not a template (GameObject).");
+      op.Fail(WrongKind(item_, "template (GameObject)"));
       return true;
     }
     if (placement_.hadParent && !placement_.parent) {
@@ -318,8 +311,7 @@ class InstantiateLoad final : public OperationLogic {
     if (tracked_) S().instances.erase(id_);
     if (instance_) Object::Destroy(instance_);
     instance_.Reset();
-    if (item_.record) AssetStore::Get().Release(item_.record);
-    item_.record.reset();
+    ReleaseItem(item_);
   }
   float PercentComplete() const override { return ItemProgress(item_); }
   bool Holds(const Object* object) const override { return object && instance_.Get() == object; }

@@ -13,8 +13,6 @@
 
 namespace QuarnEngine::Detail {
 
-namespace {
-
 // "UI/Icons.sheet[coin]" -> ("UI/Icons.sheet", "coin").
 std::pair<std::string_view, std::string_view> SplitSubAsset(std::string_view address) {
   if (address.size() > 2 && address.back() == ']') {
@@ -24,6 +22,8 @@ std::pair<std::string_view, std::string_view> SplitSubAsset(std::string_view add
   }
   return {address, {}};
 }
+
+namespace {
 
 std::string NameOf(std::string_view address) {
   const size_t slash = address.find_last_of('/');

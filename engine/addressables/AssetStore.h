@@ -10,8 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/addressables/AssetKinds.h"
@@ -19,6 +21,10 @@
 #include "engine/core/Object.h"
 
 namespace QuarnEngine::Detail {
+
+// "UI/Icons.sheet[coin]" -> ("UI/Icons.sheet", "coin"); an address without brackets has no
+// sub-asset name.
+std::pair<std::string_view, std::string_view> SplitSubAsset(std::string_view address);
 
 enum class RecordState { Reading, WaitingForDependencies, Ready, Failed };
 

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/addressables/AssetStore.h"
 #include "engine/addressables/BuiltinKinds.h"
 
 namespace QuarnEngine {
@@ -277,10 +278,7 @@ std::size_t ContentCatalog::CheckReferences() {
     std::vector<AssetReference> references;
     Detail::CollectAddressReferences(data, references);
     for (const auto& reference : references) {
-      std::string_view target = reference.address;
-      if (target.size() > 2 && target.back() == ']' && target.rfind('[') != std::string_view::npos)
-        target = target.substr(0, target.rfind('['));
-      if (!Find(target))
+      if (!Find(Detail::SplitSubAsset(reference.address).first))
         problems_.push_back(entry.file + " (" + entry.address + "): the reference to '" +
                             reference.address + "' names no address of the catalog.");
     }

@@ -9,6 +9,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/DataAssetJson.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/async/QuarnTask.h"
 #include "engine/core/Component.h"
@@ -166,6 +167,23 @@ TEST_F(AddressablesTest, WaitForCompletionInsideAFrame) {
   Ref<GameObject> instance = piece.WaitForCompletion();
   ASSERT_TRUE(instance);
   EXPECT_EQ(instance->name(), "Piece_A(Clone)");
+}
+
+class LevelConfig : public ScriptableObject {
+ public:
+  int lives = 0;
+};
+void from_json(const nlohmann::json& j, LevelConfig& c) {
+  c.lives = j.value("lives", 0);
+}
+
+TEST_F(AddressablesTest, DataAssetsLoadByAddress) {
+  RegisterDataAsset<LevelConfig>("LevelConfig");
+  auto config =
+      Addressables::LoadAssetAsync<LevelConfig>("Configs/Level.asset").WaitForCompletion();
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->lives, 7);
+  EXPECT_EQ(config->name(), "Level");
 }
 
 QuarnTask<std::string> AwaitText(std::string address) {
