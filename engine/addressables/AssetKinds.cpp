@@ -105,11 +105,13 @@ void AssetKinds::Register(AssetKind kind) {
 }
 
 std::shared_ptr<const AssetKind> AssetKinds::Find(std::string_view name) {
+  // Resources' lock is taken before ours, never inside it (a Resources load may select kinds).
+  const auto registered = Resources::RegisteredLoaders();
   Table& t = T();
   std::lock_guard lock(t.mutex);
   for (const auto& kind : t.kinds)
     if (kind->name == name) return kind;
-  for (const auto& loader : Resources::RegisteredLoaders()) {
+  for (const auto& loader : registered) {
     auto kind = LoaderKind(t, loader);
     if (kind->name == name) return kind;
   }
@@ -117,6 +119,7 @@ std::shared_ptr<const AssetKind> AssetKinds::Find(std::string_view name) {
 }
 
 std::shared_ptr<const AssetKind> AssetKinds::Select(std::string_view file, std::type_index asked) {
+  const auto registered = Resources::RegisteredLoaders();
   Table& t = T();
   std::lock_guard lock(t.mutex);
   const std::string address = Lower(ContentCatalog::AddressOfFile(file, false));
@@ -127,7 +130,7 @@ std::shared_ptr<const AssetKind> AssetKinds::Select(std::string_view file, std::
   for (const auto& kind : t.kinds)
     if (Matches(*kind, address)) own.push_back(kind);
   std::vector<std::shared_ptr<const AssetKind>> loaders;
-  for (const auto& loader : Resources::RegisteredLoaders()) {
+  for (const auto& loader : registered) {
     auto kind = LoaderKind(t, loader);
     if (Matches(*kind, onDisk)) loaders.push_back(kind);
   }
