@@ -463,3 +463,24 @@ TEST_F(ArchitectureTest, ContainerKeysDefaultToTheShortNameAndDestroyedComponent
 }
 
 }  // namespace
+
+#include "framework/extras/architecture/EditorToolingData.h"
+
+namespace {
+
+TEST_F(ArchitectureTest, EditorDataDefaultsAndTheJsonFile) {
+  auto config = QuarnEngine::ScriptableObject::CreateInstance<ExpertCodeConfig>();
+  EXPECT_EQ(config->NameSpace, "TansyFrameWork.Example");
+  EXPECT_EQ(config->FoldPath, "Assets/Scripts");
+  JsonInspector::JsonFile file;
+  file.Save(nullptr);
+  ExpectLog(JsonInspector::JsonFile::MissingInfoMessage);
+  JsonInspector::FileInformation info{TempDir() + "/inspect.json"};
+  file.data()["a"] = 1;
+  file.Save(&info);
+  JsonInspector::JsonFile loaded;
+  loaded.Load(info);
+  EXPECT_EQ(loaded.data()["a"], 1);
+}
+
+}  // namespace
