@@ -20,9 +20,12 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
+  if (cache_.rectEpoch == rectEpoch_) return cache_.rect;
   const Rect pr = parentRect();
   const Vector2 size = (anchorMax_ - anchorMin_) * pr.size() + sizeDelta_;
-  return Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+  cache_.rect = Rect(-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y);
+  cache_.rectEpoch = rectEpoch_;
+  return cache_.rect;
 }
 
 namespace {
@@ -36,6 +39,7 @@ Vector2 AnchorReference(const Rect& pr, const Vector2& anchorMin, const Vector2&
 }  // namespace
 
 void RectTransform::ApplyLayout() {
+  ++rectEpoch_;  // every change of a rectangle input ends here
   const Vector2 ref = AnchorReference(parentRect(), anchorMin_, anchorMax_, pivot_);
   const Vector3 current = localPosition();
   SetLocalPositionInternal(
@@ -59,6 +63,7 @@ void RectTransform::OnLocalPositionWritten() {
   AnchoredFromLocal();
 }
 void RectTransform::OnParentChangedInternal() {
+  ++rectEpoch_;
   AnchoredFromLocal();
 }
 
@@ -141,6 +146,22 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   auto corners = GetLocalCorners();
   for (auto& c : corners) c = TransformPoint(c);
   return corners;
+}
+
+void RectTransform::RefreshWorldBounds() const {
+  const Rect r = rect();
+  const Matrix4x4& m = localToWorldMatrix();
+  const Vector3 corners[4] = {m.MultiplyPoint3x4(Vector3(r.xMin(), r.yMin(), 0.0f)),
+                              m.MultiplyPoint3x4(Vector3(r.xMin(), r.yMax(), 0.0f)),
+                              m.MultiplyPoint3x4(Vector3(r.xMax(), r.yMax(), 0.0f)),
+                              m.MultiplyPoint3x4(Vector3(r.xMax(), r.yMin(), 0.0f))};
+  cache_.boundsMin = cache_.boundsMax = corners[0];
+  for (const Vector3& c : corners) {
+    cache_.boundsMin = Vector3::Min(cache_.boundsMin, c);
+    cache_.boundsMax = Vector3::Max(cache_.boundsMax, c);
+  }
+  cache_.boundsEpoch = rectEpoch_;
+  cache_.boundsVersion = changeVersion();
 }
 
 void RectTransform::GetLocalCorners(Vector3 (&corners)[4]) const {

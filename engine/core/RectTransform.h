@@ -47,7 +47,8 @@ class RectTransform : public Transform {
   Vector2 offsetMax() const;
   void SetOffsetMax(const Vector2& value);
 
-  // The rectangle in this transform's local space.
+  // The rectangle in this transform's local space. Cached: recomputed only after some
+  // RectTransform's anchors, pivot, size or parent changed.
   Rect rect() const;
   // The parent's rectangle (zero rect when the parent is no RectTransform).
   Rect parentRect() const;
@@ -61,6 +62,16 @@ class RectTransform : public Transform {
   std::array<Vector3, 4> GetWorldCorners() const;
   void GetLocalCorners(Vector3 (&corners)[4]) const;
   void GetWorldCorners(Vector3 (&corners)[4]) const;
+  // The axis-aligned world box around the four world corners. Cached until the rect or the
+  // world placement changes, so a pointer ray cast can reject most rectangles with it.
+  // Advances whenever any RectTransform's rectangle inputs or parent change (for caches).
+  static uint64_t rectEpoch() noexcept { return rectEpoch_; }
+  void GetWorldBounds(Vector3& min, Vector3& max) const {
+    if (cache_.boundsEpoch != rectEpoch_ || cache_.boundsVersion != changeVersion())
+      RefreshWorldBounds();
+    min = cache_.boundsMin;
+    max = cache_.boundsMax;
+  }
 
  protected:
   void OnLocalPositionWritten() override;
@@ -70,12 +81,33 @@ class RectTransform : public Transform {
   void ApplyLayout();         // localPosition from anchoredPosition, then children
   void ChildrenFollowRect();  // parent rect changed: child RectTransforms re-apply layout
   void AnchoredFromLocal();   // anchoredPosition from the current localPosition
+  void RefreshWorldBounds() const;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};
   Vector2 anchoredPosition_{0.0f, 0.0f};
   Vector2 sizeDelta_{100.0f, 100.0f};
+
+  // Rectangles depend on the whole parent chain; one counter that every change of any
+  // RectTransform's rectangle inputs (or parent) advances stamps every cached rect, so a stale
+  // one is never read. The world box of the corners is valid while the counter and the
+  // placement's changeVersion() are those it was made at. A copy starts with nothing cached.
+  struct Cache {
+    Rect rect;
+    uint64_t rectEpoch = 0;
+    Vector3 boundsMin, boundsMax;
+    uint64_t boundsEpoch = 0;
+    uint64_t boundsVersion = 0;
+    Cache() = default;
+    Cache(const Cache&) {}
+    Cache& operator=(const Cache&) {
+      rectEpoch = boundsEpoch = 0;
+      return *this;
+    }
+  };
+  static inline uint64_t rectEpoch_ = 1;
+  mutable Cache cache_;
 };
 
 }  // namespace QuarnEngine

@@ -50,6 +50,7 @@ void CanvasGroup::OnComponentDisable() {
 }
 
 void CanvasGroup::NotifyChanged() {
+  UIInternal::MarkRaycastStateChanged();
   GameObject* go = gameObjectPtr();
   if (!go || !go->activeInHierarchy()) return;
   auto self = go->shared_from_this();  // keeps the object alive while handlers run

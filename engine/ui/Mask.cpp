@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UIModule.h"
 
 namespace QuarnEngine::UI {
 
@@ -53,10 +54,12 @@ void Mask::MarkChildrenDirty() const {
 void Mask::OnEnable() {
   UIBehaviour::OnEnable();
   MarkChildrenDirty();
+  UIInternal::MarkRaycastStateChanged();
 }
 
 void Mask::OnDisable() {
   MarkChildrenDirty();
+  UIInternal::MarkRaycastStateChanged();
 }
 
 Rect RectMask2D::clipRect() const {
@@ -76,6 +79,21 @@ bool RectMask2D::IsRaycastLocationValid(const Vector2& screenPoint, Camera* even
 void RectMask2D::Awake() {
   UIBehaviour::Awake();
   EnsureRectTransform();
+}
+
+void RectMask2D::SetPadding(const Vector4& value) {
+  padding_ = value;
+  UIInternal::MarkRaycastStateChanged();
+}
+
+void RectMask2D::OnEnable() {
+  UIBehaviour::OnEnable();
+  UIInternal::MarkRaycastStateChanged();
+}
+
+void RectMask2D::OnDisable() {
+  UIBehaviour::OnDisable();
+  UIInternal::MarkRaycastStateChanged();
 }
 
 }  // namespace QuarnEngine::UI

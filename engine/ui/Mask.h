@@ -44,13 +44,15 @@ class RectMask2D : public EventSystems::UIBehaviour, public ICanvasRaycastFilter
   RectMask2D(const RectMask2D& other) = default;
 
   const Vector4& padding() const noexcept { return padding_; }
-  void SetPadding(const Vector4& value) { padding_ = value; }
+  void SetPadding(const Vector4& value);
   // The clip rectangle in the mask's local space.
   Rect clipRect() const;
 
   bool IsRaycastLocationValid(const Vector2& screenPoint, Camera* eventCamera) const override;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   Vector4 padding_;

@@ -3,9 +3,11 @@
 #include "engine/ui/UIModule.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
@@ -62,13 +64,51 @@ std::vector<std::function<void()>>& ResetCallbacks() {
 }
 
 // Depth-first draw order of the graphics under each root canvas, and each graphic's canvas.
+struct RaycastState {
+  uint64_t version = 1;
+  uint64_t fingerprint = 0;  // of the last canvas update
+};
+
+RaycastState& RaycastStateData() {
+  static RaycastState state;
+  return state;
+}
+
+// Folds `value` into a running fingerprint.
+template <class T>
+void Fold(uint64_t& h, const T& value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(T) < sizeof(bits) ? sizeof(T) : sizeof(bits));
+  h = (h ^ bits) * 0x100000001B3ull + 0x9E3779B97F4A7C15ull;
+}
+
+void FoldCamera(uint64_t& h, const Camera* camera) {
+  Fold(h, camera);
+  if (!camera) return;
+  if (const GameObject* go = camera->gameObjectPtr()) Fold(h, go->transformPtr()->changeVersion());
+  Fold(h, camera->orthographic());
+  Fold(h, camera->orthographicSize());
+  Fold(h, camera->fieldOfView());
+  Fold(h, camera->nearClipPlane());
+  Fold(h, camera->farClipPlane());
+  const Rect pixels = camera->pixelRect();
+  Fold(h, pixels.x());
+  Fold(h, pixels.y());
+  Fold(h, pixels.width());
+  Fold(h, pixels.height());
+}
+
 void AssignDepths() {
+  uint64_t fingerprint = RectTransform::rectEpoch();
   auto& objects = GraphicObjects();
   for (UI::Graphic* g : Graphics().items()) {
     g->SetDepthInternal(-1);
     g->SetCachedCanvasInternal(nullptr);
   }
-  if (objects.empty()) return;
+  if (objects.empty()) {
+    MarkRaycastStateChanged();  // cheap: nothing to hit, no cast to save
+    return;
+  }
   std::unordered_map<const GameObject*, Canvas*> canvases;
   for (Canvas* c : Canvases().items()) {
     if (!c->IsDestroyed() && c->enabled() && c->gameObjectPtr())
@@ -84,6 +124,10 @@ void AssignDepths() {
     if (canvas->IsDestroyed() || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
     const GameObject* root = canvas->gameObjectPtr();
     if (!root) continue;
+    Fold(fingerprint, canvas);
+    Fold(fingerprint, canvas->renderMode());
+    Fold(fingerprint, canvas->sortingOrder());
+    FoldCamera(fingerprint, canvas->eventCameraPtr());
     stack.clear();
     stack.push_back(Entry{root->transformPtr(), canvas});
     while (!stack.empty()) {
@@ -94,17 +138,36 @@ void AssignDepths() {
       Canvas* nearest = e.canvas;
       if (auto c = canvases.find(go); c != canvases.end()) nearest = c->second;
       if (auto it = objects.find(go); it != objects.end()) {
-        it->second->SetDepthInternal(depth++);
-        it->second->SetCachedCanvasInternal(nearest);
+        UI::Graphic* g = it->second;
+        Fold(fingerprint, g);
+        Fold(fingerprint, depth);
+        Fold(fingerprint, nearest);
+        Fold(fingerprint, g->raycastTarget());
+        Fold(fingerprint, e.t->changeVersion());
+        g->SetDepthInternal(depth++);
+        g->SetCachedCanvasInternal(nearest);
       }
       const auto& children = e.t->childObjects();
       for (auto c = children.rbegin(); c != children.rend(); ++c)
         stack.push_back(Entry{(*c)->transformPtr(), nearest});
     }
   }
+  RaycastState& state = RaycastStateData();
+  if (fingerprint != state.fingerprint) {
+    state.fingerprint = fingerprint;
+    ++state.version;
+  }
 }
 
 }  // namespace
+
+uint64_t RaycastStateVersion() {
+  return RaycastStateData().version;
+}
+
+void MarkRaycastStateChanged() {
+  ++RaycastStateData().version;
+}
 
 void StartFade(UI::Graphic* graphic, const Color& target, float duration, bool ignoreTimeScale,
                bool useAlpha, bool useRGB) {

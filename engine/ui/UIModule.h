@@ -61,6 +61,15 @@ void StartFade(UI::Graphic* graphic, const Color& target, float duration, bool i
 void AdvanceFades();
 void CancelFade(const UI::Graphic* graphic);
 
+// Advances whenever something that decides what a pointer ray hits may have changed: the
+// graphics under root canvases (which, their draw order, placement, rectangle, ray-cast target
+// flag), any RectTransform's rectangle, the root canvases (mode, order, event camera and its
+// view), canvas groups and masks. The canvas update checks the graphics and canvases once a
+// frame; the others call MarkRaycastStateChanged. The input module casts a pointer that did
+// not move again only when this moved on.
+uint64_t RaycastStateVersion();
+void MarkRaycastStateChanged();
+
 // Reset callbacks of parts that keep their own state (layout rebuild queue, mouse messages).
 void AddResetCallback(std::function<void()> callback);
 

@@ -1,6 +1,7 @@
 // UI cost per frame for a tree of 2,000 widgets (20 vertical lists of 100 buttons with images
-// and labels): one pointer ray cast through the event system, one full layout pass, and a whole
-// engine frame with both; beside a plain loop testing the same number of rectangles.
+// and labels): one pointer ray cast through the event system, one full layout pass, a whole
+// engine frame with both, and a frame with a resting mouse; beside a plain loop testing the
+// same number of rectangles.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -114,6 +115,17 @@ void BM_EngineFrameWithRaycastAndLayout2000Widgets(benchmark::State& state) {
   Engine::Shutdown();
 }
 BENCHMARK(BM_EngineFrameWithRaycastAndLayout2000Widgets)->Unit(benchmark::kMicrosecond);
+
+// A whole engine frame while the mouse rests over the UI and nothing changes (layout settled):
+// the input module needs no ray cast then.
+void BM_EngineFrameStillMouse2000Widgets(benchmark::State& state) {
+  Tree tree = BuildTree();
+  for (int i = 0; i < 3; ++i) Engine::Step(1.0f / 60.0f);
+  for (auto _ : state) Engine::Step(1.0f / 60.0f);
+  Widgets(state);
+  Engine::Shutdown();
+}
+BENCHMARK(BM_EngineFrameStillMouse2000Widgets)->Unit(benchmark::kMicrosecond);
 
 // The plain equivalent of the ray cast's inner test: 2,000 axis-aligned rectangles.
 void BM_PlainRectContains2000(benchmark::State& state) {

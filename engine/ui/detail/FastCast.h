@@ -68,13 +68,22 @@ template <class T, class From>
 T* FastCast(From* object) {
   if (!object) return nullptr;
   static auto* cache = new CastCache;
+  // Walks over many components mostly meet one type after another: the last one is kept aside.
+  static const std::type_info* lastType = nullptr;
+  static std::ptrdiff_t lastOffset = 0;
   const std::type_info* type = &typeid(*object);
   std::ptrdiff_t offset;
-  if (!cache->Find(type, offset)) {
-    T* cast = dynamic_cast<T*>(object);
-    offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object)
-                  : CastCache::kNone;
-    cache->Insert(type, offset);
+  if (type == lastType) {
+    offset = lastOffset;
+  } else {
+    if (!cache->Find(type, offset)) {
+      T* cast = dynamic_cast<T*>(object);
+      offset = cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object)
+                    : CastCache::kNone;
+      cache->Insert(type, offset);
+    }
+    lastType = type;
+    lastOffset = offset;
   }
   if (offset == CastCache::kNone) return nullptr;
   return reinterpret_cast<T*>(

@@ -7,8 +7,11 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/UIModule.h"
+#include "engine/ui/detail/FastCast.h"
 #include "engine/ui/events/EventSystem.h"
 #include "engine/ui/events/ExecuteEvents.h"
+#include "engine/ui/raycast/GraphicRaycaster.h"
 
 namespace QuarnEngine::EventSystems {
 
@@ -22,6 +25,17 @@ FramePressState StateForMouseButton(int button) {
   if (pressed) return FramePressState::Pressed;
   if (released) return FramePressState::Released;
   return FramePressState::NotChanged;
+}
+
+// True when every ray caster is a graphic ray caster that no physics object blocks: what they
+// hit then changes only with the UI itself (see UIInternal::RaycastStateVersion).
+bool OnlyGraphicRaycasters() {
+  for (BaseRaycaster* caster : UIInternal::Raycasters().items()) {
+    auto* graphic = UIDetail::FastCast<UI::GraphicRaycaster>(caster);
+    if (!graphic || graphic->blockingObjects() != UI::GraphicRaycaster::BlockingObjects::None)
+      return false;
+  }
+  return true;
 }
 
 bool ShouldStartDrag(const Vector2& pressPos, const Vector2& currentPos, float threshold,
@@ -243,9 +257,21 @@ void StandaloneInputModule::ProcessMouseEvent() {
   left->SetPosition(pos);
   left->SetScrollDelta(Input::mouseScrollDelta());
   left->SetButton(PointerEventData::InputButton::Left);
-  es->RaycastAll(*left, raycastResultCache_);
-  left->SetPointerCurrentRaycast(FindFirstRaycast(raycastResultCache_));
-  raycastResultCache_.clear();
+  const FramePressState states[3] = {StateForMouseButton(0), StateForMouseButton(1),
+                                     StateForMouseButton(2)};
+  // A mouse that did not move, press, release or scroll over a UI that did not change hits what
+  // it hit last frame: the cast is skipped.
+  const uint64_t uiState = UIInternal::RaycastStateVersion();
+  const bool still =
+      !created && left->delta() == Vector2::zero() && left->scrollDelta() == Vector2::zero() &&
+      states[0] == FramePressState::NotChanged && states[1] == FramePressState::NotChanged &&
+      states[2] == FramePressState::NotChanged;
+  if (!still || uiState != mouseCastState_ || !OnlyGraphicRaycasters()) {
+    es->RaycastAll(*left, raycastResultCache_);
+    left->SetPointerCurrentRaycast(FindFirstRaycast(raycastResultCache_));
+    raycastResultCache_.clear();
+    mouseCastState_ = uiState;
+  }
 
   PointerEventData* right = nullptr;
   PointerEventData* middle = nullptr;
@@ -262,13 +288,13 @@ void StandaloneInputModule::ProcessMouseEvent() {
     data->SetButton(button);
   }
 
-  const ButtonFrame leftButton{left, StateForMouseButton(0)};
+  const ButtonFrame leftButton{left, states[0]};
   ProcessMousePress(leftButton);
   ProcessMove(*left);
   ProcessDrag(*left);
-  ProcessMousePress(ButtonFrame{right, StateForMouseButton(1)});
+  ProcessMousePress(ButtonFrame{right, states[1]});
   ProcessDrag(*right);
-  ProcessMousePress(ButtonFrame{middle, StateForMouseButton(2)});
+  ProcessMousePress(ButtonFrame{middle, states[2]});
   ProcessDrag(*middle);
 
   if (!Mathf::Approximately(left->scrollDelta().sqrMagnitude(), 0.0f)) {

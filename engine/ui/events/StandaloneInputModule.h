@@ -66,6 +66,7 @@ class StandaloneInputModule : public BaseInputModule {
 
   std::map<int, std::unique_ptr<PointerEventData>> pointerData_;
   std::vector<RaycastResult> raycastResultCache_;
+  uint64_t mouseCastState_ = 0;  // UI state of the mouse's last cast (0: none yet)
   float inputActionsPerSecond_ = 10.0f;
   float repeatDelay_ = 0.5f;
   float prevActionTime_ = 0.0f;

@@ -48,6 +48,45 @@ bool RayHitsRect(const RectTransform& rt, const Ray& ray) {
   return a >= -kEps && a <= 1.0f + kEps && b >= -kEps && b <= 1.0f + kEps;
 }
 
+// A ray prepared for quick box tests: per axis the origin and the inverse direction (or the
+// direction's absence).
+struct BoxRay {
+  float origin[3];
+  float inverse[3];
+  bool parallel[3];
+  explicit BoxRay(const Ray& ray) {
+    const Vector3 o = ray.origin(), d = ray.direction();
+    const float od[3][2] = {{o.x, d.x}, {o.y, d.y}, {o.z, d.z}};
+    for (int a = 0; a < 3; ++a) {
+      origin[a] = od[a][0];
+      parallel[a] = std::fabs(od[a][1]) < 1e-12f;
+      inverse[a] = parallel[a] ? 0.0f : 1.0f / od[a][1];
+    }
+  }
+  // False when the ray surely misses the box (slab test, the box padded slightly so that the
+  // exact test's edge tolerance is inside it).
+  bool MayHit(const Vector3& min, const Vector3& max) const {
+    const Vector3 size = max - min;
+    const float pad = (size.x + size.y + size.z) * 1e-4f + 1e-6f;
+    const float lo[3] = {min.x - pad, min.y - pad, min.z - pad};
+    const float hi[3] = {max.x + pad, max.y + pad, max.z + pad};
+    float t0 = 0.0f, t1 = FLT_MAX;
+    for (int a = 0; a < 3; ++a) {
+      if (parallel[a]) {
+        if (origin[a] < lo[a] || origin[a] > hi[a]) return false;
+        continue;
+      }
+      float ta = (lo[a] - origin[a]) * inverse[a];
+      float tb = (hi[a] - origin[a]) * inverse[a];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return false;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 Canvas* GraphicRaycaster::canvasPtr() const {
@@ -109,13 +148,17 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventData& eventData,
   }
 
   std::vector<Graphic*> hits;
+  const BoxRay boxRay(ray);
   for (Graphic* g : UIInternal::Graphics().items()) {
     if (g->cachedCanvas() != canvas || g->depth() < 0 || !g->raycastTarget() || g->IsDestroyed() ||
         !g->isActiveAndEnabled()) {
       continue;
     }
     RectTransform* rt = g->rectTransformPtr();
-    if (!rt || !RayHitsRect(*rt, ray)) continue;
+    if (!rt) continue;
+    Vector3 min, max;
+    rt->GetWorldBounds(min, max);
+    if (!boxRay.MayHit(min, max) || !RayHitsRect(*rt, ray)) continue;
     if (cam && cam->WorldToScreenPoint(rt->position()).z > cam->farClipPlane()) continue;
     if (!g->Raycast(pos, cam)) continue;
     hits.push_back(g);
