@@ -150,15 +150,16 @@ void GraphicRaycaster::Raycast(EventSystems::PointerEventData& eventData,
   std::vector<Graphic*> hits;
   const BoxRay boxRay(ray);
   for (Graphic* g : UIInternal::Graphics().items()) {
-    if (g->cachedCanvas() != canvas || g->depth() < 0 || !g->raycastTarget() || g->IsDestroyed() ||
-        !g->isActiveAndEnabled()) {
-      continue;
-    }
+    // Cheap fields first, then the cached box (rejects nearly every graphic), then the rest.
+    if (g->cachedCanvas() != canvas || g->depth() < 0 || !g->raycastTarget()) continue;
     RectTransform* rt = g->rectTransformPtr();
     if (!rt) continue;
     Vector3 min, max;
     rt->GetWorldBounds(min, max);
-    if (!boxRay.MayHit(min, max) || !RayHitsRect(*rt, ray)) continue;
+    if (!boxRay.MayHit(min, max) || g->IsDestroyed() || !g->isActiveAndEnabled() ||
+        !RayHitsRect(*rt, ray)) {
+      continue;
+    }
     if (cam && cam->WorldToScreenPoint(rt->position()).z > cam->farClipPlane()) continue;
     if (!g->Raycast(pos, cam)) continue;
     hits.push_back(g);
