@@ -601,6 +601,11 @@ void WebRequest::Finish(int transferCode) {
   if (handler) {
     if (result == Result::Success) {
       ObjectLifecycle::Guarded([&] { handler->CompleteContent(); });
+      // A handler that cannot finish its content (bytes that are no image) fails the request.
+      if (!handler->error().empty()) {
+        result = Result::DataProcessingError;
+        error = handler->error();
+      }
     } else {
       ObjectLifecycle::Guarded([&] { handler->OnAbandoned(); });
     }
