@@ -17,8 +17,9 @@ class WebRequest;
 // A handler serves one request at a time. The request calls its operations on the main thread,
 // from the frame loop's network poll: ReceiveContentLengthHeader once, before the first chunk,
 // when the response says how long its body is; ReceiveData for each chunk; CompleteContent when
-// the transfer ended without error. Held by std::shared_ptr; the request keeps its handler
-// alive while it runs.
+// the transfer ended without error (a handler that sets its error there, e.g. for bytes that are
+// no image, ends the request with a data processing error). Held by std::shared_ptr; the request
+// keeps its handler alive while it runs.
 class DownloadHandler {
  public:
   DownloadHandler() = default;
