@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/animation/AnimationFiles.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 namespace QuarnEngine {
@@ -77,6 +78,7 @@ void ParticleSystem::Emit(int count) {
   const int room = std::max(0, main_.maxParticles) - particleCount();
   const int n = std::min(std::max(count, 0), room);
   for (int i = 0; i < n; ++i) lifetimes_.push_back(std::max(0.0f, main_.startLifetime));
+  emittedCount_ += static_cast<uint64_t>(std::max(0, n));
 }
 
 void ParticleSystem::AdvanceParticles(double dt) {
@@ -149,17 +151,42 @@ void ParticleSystem::FrameUpdate(float deltaTime, float unscaledDeltaTime) {
   Simulate(dt * std::max(0.0f, main_.simulationSpeed));
 }
 
+namespace {
+std::vector<ParticleSystem*>& Live() {
+  static auto* list = [] {
+    auto* l = new std::vector<ParticleSystem*>;
+    Engine::AddResetHook([l] { l->clear(); });
+    return l;
+  }();
+  return *list;
+}
+void Leave(ParticleSystem* ps) {
+  std::erase(Live(), ps);
+}
+}  // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::liveSystems() {
+  return Live();
+}
+
+ParticleSystem::~ParticleSystem() {
+  Leave(this);
+}
+
 void ParticleSystem::OnComponentEnable() {
+  if (std::find(Live().begin(), Live().end(), this) == Live().end()) Live().push_back(this);
   AnimationSystem::Register(*this, *this);
   if (main_.playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnComponentDisable() {
+  Leave(this);
   AnimationSystem::Unregister(*this);
   Stop(false, ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 
 void ParticleSystem::OnComponentDestroy() {
+  Leave(this);
   AnimationSystem::Unregister(*this);
 }
 

@@ -3,6 +3,7 @@
 // render module draws them; game logic only drives and queries them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/animation/AnimationSystem.h"
@@ -50,6 +51,10 @@ class ParticleSystem : public Component, public Detail::FrameAnimated {
 
   ParticleSystem() = default;
   ParticleSystem(const ParticleSystem& other);
+  ~ParticleSystem() override;
+
+  // The enabled particle systems on active objects, in enabling order (what renderers draw).
+  static const std::vector<ParticleSystem*>& liveSystems();
 
   MainModule& main() noexcept { return main_; }
   const MainModule& main() const noexcept { return main_; }
@@ -78,6 +83,14 @@ class ParticleSystem : public Component, public Detail::FrameAnimated {
   bool isEmitting() const noexcept;
   bool IsAlive() const noexcept { return isPlaying() || !lifetimes_.empty(); }
   int particleCount() const noexcept { return static_cast<int>(lifetimes_.size()); }
+  // Live particle `index` (0: the oldest): seconds since it was born, and a number that stays
+  // the particle's own for its life (renderers derive its direction and spin from it).
+  float particleAge(int index) const noexcept {
+    return main_.startLifetime - lifetimes_[static_cast<size_t>(index)];
+  }
+  uint64_t particleSeed(int index) const noexcept {
+    return emittedCount_ - lifetimes_.size() + static_cast<uint64_t>(index);
+  }
   // Seconds into the current cycle (after the start delay).
   float time() const noexcept { return static_cast<float>(cycleTime_); }
   float totalTime() const noexcept { return static_cast<float>(totalTime_); }
@@ -111,6 +124,7 @@ class ParticleSystem : public Component, public Detail::FrameAnimated {
   double emissionCarry_ = 0.0;
   bool pendingStartBursts_ = false;  // bursts at the cycle's time 0 are still due
   std::vector<float> lifetimes_;     // seconds left for each live particle
+  uint64_t emittedCount_ = 0;        // particles emitted so far (their seeds)
 };
 
 }  // namespace QuarnEngine

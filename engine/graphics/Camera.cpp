@@ -72,6 +72,7 @@ Camera::Camera(const Camera& other) : Behaviour(other) {
   aspect_ = other.aspect_;
   aspectSet_ = other.aspectSet_;
   viewport_ = other.viewport_;
+  targetTexture_ = other.targetTexture_;
   depth_ = other.depth_;
   cullingMask_ = other.cullingMask_;
   eventMask_ = other.eventMask_;
@@ -136,8 +137,8 @@ void Camera::SetAspect(float value) {
 }
 
 Rect Camera::pixelRect() const {
-  const float w = static_cast<float>(Screen::width());
-  const float h = static_cast<float>(Screen::height());
+  const float w = static_cast<float>(targetTexture_ ? targetTexture_->width() : Screen::width());
+  const float h = static_cast<float>(targetTexture_ ? targetTexture_->height() : Screen::height());
   const float x0 = Mathf::Clamp01(viewport_.xMin()) * w;
   const float y0 = Mathf::Clamp01(viewport_.yMin()) * h;
   const float x1 = Mathf::Clamp01(viewport_.xMax()) * w;

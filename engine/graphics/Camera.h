@@ -15,6 +15,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 
+#include "engine/graphics/RenderTexture.h"
+
 namespace QuarnEngine {
 
 class Camera;
@@ -105,6 +107,10 @@ class Camera : public Behaviour {
   void SetBackgroundColor(const Color& value) noexcept { backgroundColor_ = value; }
   CameraRenderType renderType() const noexcept { return renderType_; }
   void SetRenderType(CameraRenderType value) noexcept { renderType_ = value; }
+  // Draws into this texture instead of the screen (null: the screen). The viewport rect then
+  // applies to the texture.
+  const Ref<RenderTexture>& targetTexture() const noexcept { return targetTexture_; }
+  void SetTargetTexture(Ref<RenderTexture> value) { targetTexture_ = std::move(value); }
   // Overlay cameras drawn on top of this (base) camera.
   CameraStack& cameraStack() noexcept { return stack_; }
   const CameraStack& cameraStack() const noexcept { return stack_; }
@@ -155,6 +161,7 @@ class Camera : public Behaviour {
   Color backgroundColor_{0.19215687f, 0.3019608f, 0.4745098f, 0.0f};
   CameraRenderType renderType_ = CameraRenderType::Base;
   CameraStack stack_;
+  Ref<RenderTexture> targetTexture_;
   bool registered_ = false;
 };
 

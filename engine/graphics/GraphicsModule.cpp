@@ -18,6 +18,31 @@ PtrList<Camera>& Cameras() {
   return *list;
 }
 
+namespace {
+void InstallListReset() {
+  static const bool installed = [] {
+    Engine::AddResetHook([] {
+      MeshRenderers().Clear();
+      Lights().Clear();
+    });
+    return true;
+  }();
+  (void)installed;
+}
+}  // namespace
+
+PtrList<Renderer>& MeshRenderers() {
+  static auto* list = new PtrList<Renderer>;
+  InstallListReset();
+  return *list;
+}
+
+PtrList<Light>& Lights() {
+  static auto* list = new PtrList<Light>;
+  InstallListReset();
+  return *list;
+}
+
 void AddCameraEnabledCallback(std::function<void()> callback) {
   EnabledCallbacks().push_back(std::move(callback));
 }

@@ -9,7 +9,9 @@
 
 namespace QuarnEngine {
 class Camera;
-}
+class Light;
+class Renderer;
+}  // namespace QuarnEngine
 
 namespace QuarnEngine::GraphicsInternal {
 
@@ -45,6 +47,11 @@ class PtrList {
 
 // The enabled cameras, in the order they were enabled.
 PtrList<Camera>& Cameras();
+
+// The enabled mesh and skinned mesh renderers on active objects, and the enabled lights, in
+// enabling order.
+PtrList<Renderer>& MeshRenderers();
+PtrList<Light>& Lights();
 
 // Runs `callback` every time a camera is enabled (before it joins the list). Process-wide; kept
 // across Engine::Reset.

@@ -2,6 +2,7 @@
 #include "engine/graphics/MeshRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/graphics/GraphicsModule.h"
 
 namespace QuarnEngine {
 
@@ -52,6 +53,44 @@ Bounds SkinnedMeshRenderer::bounds() const {
   if (!sharedMesh_) return Renderer::bounds();
   const Transform* root = rootBone_ ? rootBone_.Get() : TransformOf(*this);
   return WorldBounds(root, sharedMesh_->bounds());
+}
+
+// ---- The render list: mesh-drawing renderers while enabled on active objects ----
+
+namespace {
+void Join(Renderer* r, bool& registered) {
+  if (!registered) GraphicsInternal::MeshRenderers().Add(r);
+  registered = true;
+}
+void Leave(Renderer* r, bool& registered) {
+  if (registered) GraphicsInternal::MeshRenderers().Remove(r);
+  registered = false;
+}
+}  // namespace
+
+MeshRenderer::~MeshRenderer() {
+  Leave(this, registered_);
+}
+void MeshRenderer::OnComponentEnable() {
+  Join(this, registered_);
+}
+void MeshRenderer::OnComponentDisable() {
+  Leave(this, registered_);
+}
+void MeshRenderer::OnComponentDestroy() {
+  Leave(this, registered_);
+}
+SkinnedMeshRenderer::~SkinnedMeshRenderer() {
+  Leave(this, registered_);
+}
+void SkinnedMeshRenderer::OnComponentEnable() {
+  Join(this, registered_);
+}
+void SkinnedMeshRenderer::OnComponentDisable() {
+  Leave(this, registered_);
+}
+void SkinnedMeshRenderer::OnComponentDestroy() {
+  Leave(this, registered_);
 }
 
 void SkinnedMeshRenderer::RemapReferences(const CloneMap& map) {

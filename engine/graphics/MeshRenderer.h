@@ -35,9 +35,18 @@ class MeshRenderer : public Renderer {
  public:
   MeshRenderer() = default;
   MeshRenderer(const MeshRenderer& other) = default;
+  ~MeshRenderer() override;
 
   // The mesh's bounds in world space (a point at the position without a mesh).
   Bounds bounds() const override;
+
+ protected:
+  void OnComponentEnable() override;
+  void OnComponentDisable() override;
+  void OnComponentDestroy() override;
+
+ private:
+  bool registered_ = false;
 };
 
 // A mesh deformed by bones. Bones and root bone are transforms of the same hierarchy; a copy
@@ -46,6 +55,7 @@ class SkinnedMeshRenderer : public Renderer {
  public:
   SkinnedMeshRenderer() = default;
   SkinnedMeshRenderer(const SkinnedMeshRenderer& other) = default;
+  ~SkinnedMeshRenderer() override;
 
   const Ref<Mesh>& sharedMesh() const noexcept { return sharedMesh_; }
   void SetSharedMesh(Ref<Mesh> mesh) { sharedMesh_ = std::move(mesh); }
@@ -61,12 +71,16 @@ class SkinnedMeshRenderer : public Renderer {
 
  protected:
   void RemapReferences(const CloneMap& map) override;
+  void OnComponentEnable() override;
+  void OnComponentDisable() override;
+  void OnComponentDestroy() override;
 
  private:
   Ref<Mesh> sharedMesh_;
   std::vector<Ref<Transform>> bones_;
   Ref<Transform> rootBone_;
   bool updateWhenOffscreen_ = false;
+  bool registered_ = false;
 };
 
 }  // namespace QuarnEngine

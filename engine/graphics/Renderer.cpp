@@ -16,7 +16,9 @@ Renderer::Renderer(const Renderer& other)
       hasBlock_(other.hasBlock_),
       block_(other.block_),
       slotBlocks_(other.slotBlocks_),
-      renderingLayerMask_(other.renderingLayerMask_) {}
+      renderingLayerMask_(other.renderingLayerMask_),
+      castShadows_(other.castShadows_),
+      receiveShadows_(other.receiveShadows_) {}
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
   hasBlock_ = !block.isEmpty();

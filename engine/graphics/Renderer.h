@@ -52,6 +52,11 @@ class Renderer : public Component {
   // The block drawn with the material in `slot` (its own, else the renderer's), or null.
   const MaterialPropertyBlock* propertyBlockFor(int slot) const;
 
+  // Casting and receiving of the sun's shadow. Default on.
+  bool castShadows() const noexcept { return castShadows_; }
+  void SetCastShadows(bool value) noexcept { castShadows_ = value; }
+  bool receiveShadows() const noexcept { return receiveShadows_; }
+  void SetReceiveShadows(bool value) noexcept { receiveShadows_ = value; }
   // Render layers this renderer draws on (a bit mask; 1 = the default layer).
   uint32_t renderingLayerMask() const noexcept { return renderingLayerMask_; }
   void SetRenderingLayerMask(uint32_t mask) noexcept { renderingLayerMask_ = mask; }
@@ -75,6 +80,8 @@ class Renderer : public Component {
   MaterialPropertyBlock block_;
   std::map<int, MaterialPropertyBlock> slotBlocks_;
   uint32_t renderingLayerMask_ = 1;
+  bool castShadows_ = true;
+  bool receiveShadows_ = true;
 };
 
 }  // namespace QuarnEngine

@@ -1,0 +1,195 @@
+// Tests of the forward renderer on small scenes drawn offscreen: lighting, fog, layers, camera
+// stacks, shader fallbacks, shadows and screenshots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ScreenCapture.h"
+#include "engine/graphics/Texture.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+namespace QuarnEngine::Testing {
+namespace {
+
+class SceneRenderingTest : public RenderTest {};
+
+TEST_F(SceneRenderingTest, LitSphereIsBrighterOnItsLitSide) {
+  MakeCamera(Vector3(0, 0, -4));
+  MakeSun(Vector3(0, 90, 0));  // shines along +x: the sphere's left half faces the light
+  RenderSettings::SetAmbientMode(AmbientMode::Flat);
+  RenderSettings::SetAmbientLight(Color(0.1f, 0.1f, 0.1f, 1));
+  MakePrimitive(PrimitiveType::Sphere, Vector3::zero(), Color(0.8f, 0.8f, 0.8f, 1));
+  const FrameImage image = RenderFrames();
+  Save(image, "lit-sphere");
+  const Color32 centre = image.At(kWidth / 2, kHeight / 2);
+  const Color32 left = image.At(kWidth / 2 - 8, kHeight / 2);
+  const Color32 right = image.At(kWidth / 2 + 8, kHeight / 2);
+  EXPECT_GT(Luma(left), Luma(right) + 150) << "left " << Luma(left) << " right " << Luma(right);
+  EXPECT_GT(Luma(centre), 60);
+  EXPECT_TRUE(Near(image.At(2, 2), 0, 0, 0)) << "the background stays the camera's colour";
+  ExpectNoErrors();
+}
+
+TEST_F(SceneRenderingTest, FogTintsAFarPlane) {
+  MakeCamera(Vector3(0, 0, -10));
+  MakeSun(Vector3(30, 0, 0));
+  auto near =
+      MakePrimitive(PrimitiveType::Quad, Vector3(-1.2f, 0, -7), Color(1, 0, 0, 1), "Unlit/Color");
+  auto far =
+      MakePrimitive(PrimitiveType::Quad, Vector3(0, 0, 60), Color(1, 0, 0, 1), "Unlit/Color");
+  far->transform()->SetLocalScale(Vector3(200, 200, 1));
+  RenderSettings::SetFog(true);
+  RenderSettings::SetFogMode(FogMode::Linear);
+  RenderSettings::SetFogColor(Color(0, 0, 1, 1));
+  RenderSettings::SetFogStartDistance(5);
+  RenderSettings::SetFogEndDistance(40);
+  FrameImage image = RenderFrames();
+  Save(image, "fog-linear");
+  EXPECT_TRUE(Near(image.At(5, 5), 0, 0, 255)) << "the far plane is all fog";
+  EXPECT_GT(image.At(kWidth / 2 - 41, kHeight / 2).r, 200) << "the near quad keeps its colour";
+
+  RenderSettings::SetFogMode(FogMode::Exponential);
+  RenderSettings::SetFogDensity(0.02f);
+  image = RenderFrames();
+  const Color32 c = image.At(kWidth / 2, kHeight / 2);
+  // 70 units straight ahead: exp(-0.02 * 70) ~ 0.25 of the red remains.
+  EXPECT_NEAR(c.r, 62, 20);
+  EXPECT_NEAR(c.b, 193, 20);
+}
+
+TEST_F(SceneRenderingTest, CullingMaskLeavesOutALayer) {
+  auto cam = MakeCamera(Vector3(0, 0, -4));
+  auto cube = MakePrimitive(PrimitiveType::Cube, Vector3::zero(), Color(1, 1, 1, 1), "Unlit/Color");
+  cube->SetLayer(8);
+  EXPECT_GT(Luma(RenderFrames().At(kWidth / 2, kHeight / 2)), 700);
+  cam->SetCullingMask(~(1 << 8));
+  EXPECT_EQ(Luma(RenderFrames().At(kWidth / 2, kHeight / 2)), 0);
+}
+
+TEST_F(SceneRenderingTest, OverlayCameraDrawsOverItsBase) {
+  auto base = MakeCamera(Vector3(0, 0, -4), Color(0.5f, 0, 0, 1));
+  base->SetCullingMask(1 << 0);
+  auto wall =
+      MakePrimitive(PrimitiveType::Quad, Vector3(0, 0, 0), Color(0, 1, 0, 1), "Unlit/Color");
+  wall->transform()->SetLocalScale(Vector3(3, 3, 1));
+  // The overlay sees only layer 9: a small cube in front of the wall's plane… and behind it,
+  // which still shows because the overlay starts with a clear depth buffer.
+  auto overlay = MakeCamera(Vector3(0, 0, -4));
+  overlay->gameObject()->SetTag("Untagged");
+  overlay->SetRenderType(CameraRenderType::Overlay);
+  overlay->SetCullingMask(1 << 9);
+  auto cube =
+      MakePrimitive(PrimitiveType::Cube, Vector3(0, 0, 2), Color(0, 0, 1, 1), "Unlit/Color");
+  cube->SetLayer(9);
+  base->cameraStack().Add(overlay);
+  FrameImage image = RenderFrames();
+  Save(image, "overlay");
+  EXPECT_TRUE(Near(image.At(kWidth / 2, kHeight / 2), 0, 0, 255)) << "overlay over the base";
+  EXPECT_TRUE(Near(image.At(kWidth / 2 + 28, kHeight / 2), 0, 255, 0)) << "base around it";
+  EXPECT_TRUE(Near(image.At(2, 2), 128, 0, 0, 3)) << "base background, not cleared by the overlay";
+
+  base->cameraStack().Remove(overlay);
+  image = RenderFrames();
+  EXPECT_TRUE(Near(image.At(kWidth / 2, kHeight / 2), 0, 255, 0))
+      << "an unstacked overlay draws nothing";
+}
+
+TEST_F(SceneRenderingTest, UnknownShaderFallsBackToLitWithOneWarningAndMissingTextureDrawsColour) {
+  MakeCamera(Vector3(0, 0, -4));
+  MakeSun(Vector3(0, 0, 0));  // straight along +z: lights the faces seen by the camera
+  auto a = MakePrimitive(PrimitiveType::Cube, Vector3(-1, 0, 0), Color(1, 0, 0, 1),
+                         "Custom/NoSuchShader");
+  auto b = MakePrimitive(PrimitiveType::Cube, Vector3(1, 0, 0), Color(1, 0, 0, 1),
+                         "Custom/NoSuchShader");
+  b->GetComponent<MeshRenderer>()->sharedMaterial()->SetMainTexture(Ref<Texture>());
+  const FrameImage image = RenderFrames(3);
+  int warnings = 0;
+  for (const auto& entry : CapturedLogs()) {
+    if (entry.condition.find("Custom/NoSuchShader") != std::string::npos) ++warnings;
+  }
+  EXPECT_EQ(warnings, 1);
+  const Color32 left = image.At(kWidth / 2 - 26, kHeight / 2);
+  const Color32 right = image.At(kWidth / 2 + 26, kHeight / 2);
+  EXPECT_GT(left.r, 150);
+  EXPECT_LT(left.g, 60);
+  EXPECT_GT(right.r, 150);
+  ExpectNoErrors();
+}
+
+TEST_F(SceneRenderingTest, SkyboxClearDrawsTheSkyMaterial) {
+  auto cam = MakeCamera(Vector3(0, 0, 0));
+  cam->SetClearFlags(CameraClearFlags::Skybox);
+  auto sky = Material::Create("Skybox/Procedural");
+  sky->SetColor("_SkyTint", Color(0, 0, 1, 1));
+  sky->SetColor("_HorizonColor", Color(1, 1, 0, 1));
+  sky->SetColor("_GroundColor", Color(0, 1, 0, 1));
+  RenderSettings::SetSkybox(sky);
+  const FrameImage image = RenderFrames();
+  Save(image, "sky");
+  const Color32 top = image.At(kWidth / 2, kHeight - 2);
+  const Color32 bottom = image.At(kWidth / 2, 2);
+  EXPECT_GT(top.b, top.g) << "towards the zenith";
+  EXPECT_GT(bottom.g, 200) << "ground below the horizon";
+  EXPECT_LT(bottom.b, 60);
+  // The ambient follows the sky after UpdateEnvironment.
+  DynamicGI::UpdateEnvironment();
+  const auto ambient = RenderSettings::EffectiveAmbient();
+  EXPECT_GT(ambient.sky.b, ambient.sky.r);
+  EXPECT_GT(ambient.ground.g, ambient.ground.b);
+}
+
+TEST_F(SceneRenderingTest, SunCastsAShadowOnTheGround) {
+  MakeCamera(Vector3(0, 6, -6), Color::black(), Vector3(45, 0, 0));
+  MakeSun(Vector3(90, 0, 0), LightShadows::Soft);  // straight down
+  RenderSettings::SetAmbientMode(AmbientMode::Flat);
+  RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
+  MakePrimitive(PrimitiveType::Plane, Vector3::zero(), Color(1, 1, 1, 1));
+  auto ball = MakePrimitive(PrimitiveType::Sphere, Vector3(0, 2, 0), Color(1, 1, 1, 1));
+  ball->GetComponent<MeshRenderer>()->SetEnabled(false);
+  FrameImage lit = RenderFrames();
+  ball->GetComponent<MeshRenderer>()->SetEnabled(true);
+  ball->GetComponent<MeshRenderer>()->SetEnabled(true);
+  // Look where the ball's shadow falls (the point below the ball) on screen.
+  auto cam = Camera::main();
+  const Vector3 p = cam->WorldToScreenPoint(Vector3(0, 0, 0));
+  FrameImage shadowed = RenderFrames();
+  Save(shadowed, "shadow");
+  const Color32 before = lit.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  const Color32 after = shadowed.At(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_GT(Luma(before), Luma(after) + 200) << Luma(before) << " vs " << Luma(after);
+  EXPECT_GT(RenderSystem::lastFrameStats().shadowCasters, 0);
+}
+
+TEST_F(SceneRenderingTest, TargetTextureTakesTheCameraAwayFromTheScreen) {
+  auto screenCam = MakeCamera(Vector3(0, 0, -4), Color(0, 0, 0.5f, 1));
+  screenCam->SetCullingMask(0);
+  auto texCam = MakeCamera(Vector3(0, 0, -4), Color(1, 0, 0, 1));
+  texCam->gameObject()->SetTag("Untagged");
+  auto target = RenderTexture::Create(32, 32);
+  texCam->SetTargetTexture(target);
+  EXPECT_TRUE(Near(RenderFrames().At(kWidth / 2, kHeight / 2), 0, 0, 128, 3));
+}
+
+TEST_F(SceneRenderingTest, ScreenshotIsWrittenAsPng) {
+  MakeCamera(Vector3(0, 0, -4), Color(0, 1, 0, 1));
+  const std::string path = TempDir() + "/shot.png";
+  ScreenCapture::CaptureScreenshot(path);
+  StepFrame();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  auto tex = Texture2D::Create(1, 1);
+  ASSERT_TRUE(tex->LoadImage(bytes));
+  EXPECT_EQ(tex->width(), kWidth);
+  EXPECT_EQ(tex->height(), kHeight);
+  const Color c = tex->GetPixel(3, 3);
+  EXPECT_GT(c.g, 0.95f);
+  EXPECT_LT(c.r, 0.05f);
+}
+
+}  // namespace
+}  // namespace QuarnEngine::Testing
