@@ -1,7 +1,8 @@
-// The headless demo: a ball rolling down a slope, a spinning coin and a routine that reports
-// every 60 frames, stepped at 1/60 s; prints what happened. Loads content/Scenes/Demo.scene.json
-// when the content folder has it, else builds the same scene in code.
-//   ballgame [--content <dir>] [--frames N]
+// The demo: a ball rolling down a course past spinning coins, drawn lit and shadowed under a sky
+// with fog in a window (or offscreen), or stepped headless; a routine reports every 60 frames.
+// Loads content/Scenes/Demo.scene.json when the content folder has it, else builds a plain
+// version of the scene in code.
+//   ballgame [--content <dir>] [--frames N] [--headless] [--screenshot FILE] [--size WxH]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <CLI/CLI.hpp>
 
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -21,6 +24,14 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/PrimitiveMeshes.h"
+#include "engine/graphics/ScreenCapture.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/render/RenderSystem.h"
 
 namespace {
 
@@ -117,52 +128,112 @@ void RegisterComponents() {
                                            Field("watched", &FrameLogger::watched));
 }
 
-// The same scene as content/Scenes/Demo.scene.json.
+// A plain version of content/Scenes/Demo.scene.json: the slope, the ball and a coin, a camera
+// and the sun.
 void BuildInCode() {
+  auto paint = [](const Ref<GameObject>& go, const Color& color) {
+    auto material = Material::Create("Standard");
+    material->SetColor(color);
+    go->AddComponent<MeshFilter>()->SetSharedMesh(PrimitiveMeshes::Get(PrimitiveType::Cube));
+    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  };
   auto slope = GameObject::Create("Slope");
   slope->transform()->SetRotation(Quaternion::Euler(0.0f, 0.0f, -15.0f));
   slope->transform()->SetLocalScale(Vector3(20.0f, 1.0f, 4.0f));
+  paint(slope, Color(0.62f, 0.78f, 0.98f, 1.0f));
   auto ball = GameObject::Create("Ball");
   ball->SetTag("Player");
   ball->transform()->SetPosition(Vector3(-8.0f, 3.0f, 0.0f));
   ball->transform()->SetLocalScale(Vector3(0.5f, 0.5f, 0.5f));
   ball->AddComponent<BallRoller>()->slope = slope->transform();
+  paint(ball, Color(0.95f, 0.32f, 0.28f, 1.0f));
+  ball->GetComponent<MeshFilter>()->SetSharedMesh(PrimitiveMeshes::Get(PrimitiveType::Sphere));
   auto coin = GameObject::Create("Coin");
   coin->transform()->SetPosition(Vector3(2.0f, 1.5f, 0.0f));
   coin->AddComponent<CoinSpinner>();
   auto logger = GameObject::Create("Reporter")->AddComponent<FrameLogger>();
   logger->watched = {ball, coin};
+  auto camera = GameObject::Create("Main Camera");
+  camera->SetTag("MainCamera");
+  camera->transform()->SetPosition(Vector3(0.0f, 5.0f, -16.0f));
+  camera->transform()->SetRotation(Quaternion::Euler(15.0f, 0.0f, 0.0f));
+  camera->AddComponent<Camera>();
+  auto sun = GameObject::Create("Directional Light");
+  sun->transform()->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
+  sun->AddComponent<Light>()->SetShadows(LightShadows::Soft);
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: ballgame [--content <dir>] [--frames N]\n");
-  return 2;
+// Steps `frames` frames at 1/60 s (0: none); the last one takes the screenshot when asked.
+void StepFixed(int frames, const std::string& screenshot) {
+  for (int i = 0; i < frames && !Application::quitRequested(); ++i) {
+    if (i == frames - 1 && !screenshot.empty()) ScreenCapture::CaptureScreenshot(screenshot);
+    Engine::Step(1.0f / 60.0f);
+  }
+}
+
+void Report() {
+  auto ball = GameObject::Find("Ball");
+  auto coin = GameObject::Find("Coin");
+  std::fflush(stdout);
+  std::printf(
+      "after %d frames (%.2f s): ball %s, coin turned %s degrees\n", Time::frameCount(),
+      Time::time(), ball ? Text(ball->transform()->position()).c_str() : "missing",
+      coin && coin->GetComponent<CoinSpinner>()
+          ? std::to_string(static_cast<int>(coin->GetComponent<CoinSpinner>()->turned)).c_str()
+          : "-");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string content = "content";
-  int frames = 300;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--content" && i + 1 < argc) {
-      content = argv[++i];
-    } else if (arg == "--frames" && i + 1 < argc) {
-      char* end = nullptr;
-      const long n = std::strtol(argv[++i], &end, 10);
-      if (!end || *end != '\0' || n < 0 || n > 1000000) return Usage();
-      frames = static_cast<int>(n);
-    } else {
-      return Usage();
-    }
-  }
+  int frames = -1;
+  bool headless = false;
+  std::string screenshot;
+  std::string size = "540x960";
+  CLI::App app{"The ball game demo: a window when a display is present, or --headless."};
+  app.add_option("--content", content, "content folder (scenes, resources)");
+  app.add_option("--frames", frames,
+                 "frames to run (default: until the window closes; 300 headless)")
+      ->check(CLI::Range(0, 1000000));
+  app.add_flag("--headless", headless, "no window: step the game without drawing");
+  app.add_option("--screenshot", screenshot, "write a PNG of the last frame to FILE");
+  app.add_option("--size", size, "window size in pixels, WxH")->check([](const std::string& s) {
+    int w = 0, h = 0;
+    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192
+               ? std::string()
+               : std::string("expected WxH, e.g. 540x960");
+  });
+  CLI11_PARSE(app, argc, argv);
 
   EngineOptions options;
   options.initialSceneName = "Boot";
   Engine::Initialize(options);
   RegisterComponents();
+  Render::RegisterFileTypes();
   Assets::Initialize(content);
+
+  // A window, or an offscreen one for a headless screenshot.
+  std::unique_ptr<Window> window;
+  if (!headless || !screenshot.empty()) {
+    WindowOptions wo;
+    std::sscanf(size.c_str(), "%dx%d", &wo.width, &wo.height);
+    wo.offscreen = headless;
+    std::string error;
+    window = Window::Open(wo, &error);
+    if (!window) {
+      std::fprintf(stderr, "ballgame: %s\n", error.c_str());
+      Engine::Shutdown();
+      return 1;
+    }
+    if (!RenderSystem::Attach(*window)) {
+      std::fprintf(stderr, "ballgame: the renderer could not start (see the log above)\n");
+      Engine::Shutdown();
+      return 1;
+    }
+    std::printf("drawing with the %s video driver at %dx%d\n", window->videoDriver().c_str(),
+                window->pixelWidth(), window->pixelHeight());
+  }
 
   const bool fromFile =
       std::filesystem::exists(std::filesystem::path(content) / "Scenes" / "Demo.scene.json");
@@ -174,17 +245,25 @@ int main(int argc, char** argv) {
     BuildInCode();
   }
 
-  for (int i = 0; i < frames && !Application::quitRequested(); ++i) Engine::Step(1.0f / 60.0f);
+  if (window && !window->offscreen()) {
+    // The windowed player: real time, paced at the target frame rate, until closed or done.
+    FramePacer pacer;
+    for (int i = 0;
+         (frames < 0 || i < frames) && window->PumpEvents() && !Application::quitRequested(); ++i) {
+      if (i == frames - 1 && !screenshot.empty()) ScreenCapture::CaptureScreenshot(screenshot);
+      Engine::Step(pacer.WaitNextFrame());
+      window->SwapBuffers();
+    }
+  } else {
+    StepFixed(frames < 0 ? 300 : frames, screenshot);
+  }
+  if (!screenshot.empty() && std::filesystem::exists(screenshot)) {
+    std::printf("screenshot written to %s\n", screenshot.c_str());
+  }
 
-  auto ball = GameObject::Find("Ball");
-  auto coin = GameObject::Find("Coin");
-  std::fflush(stdout);
-  std::printf(
-      "after %d frames (%.2f s): ball %s, coin turned %s degrees\n", Time::frameCount(),
-      Time::time(), ball ? Text(ball->transform()->position()).c_str() : "missing",
-      coin && coin->GetComponent<CoinSpinner>()
-          ? std::to_string(static_cast<int>(coin->GetComponent<CoinSpinner>()->turned)).c_str()
-          : "-");
+  Report();
+  RenderSystem::Detach();
+  window.reset();
   Engine::Shutdown();
   return 0;
 }

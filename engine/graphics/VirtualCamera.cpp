@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsModule.h"
@@ -37,9 +36,7 @@ float Step(float damping, float dt) {
 
 }  // namespace
 
-VirtualCamera::VirtualCamera() {
-  if (!Tags::Exists(kTag)) Tags::AddTag(kTag);
-}
+VirtualCamera::VirtualCamera() = default;
 
 VirtualCamera::~VirtualCamera() {
   if (registered_) Live().Remove(this);
