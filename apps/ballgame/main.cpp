@@ -27,7 +27,6 @@
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/graphics/PrimitiveMeshes.h"
 #include "engine/graphics/ScreenCapture.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderRegistration.h"
@@ -134,7 +133,7 @@ void BuildInCode() {
   auto paint = [](const Ref<GameObject>& go, const Color& color) {
     auto material = Material::Create("Standard");
     material->SetColor(color);
-    go->AddComponent<MeshFilter>()->SetSharedMesh(PrimitiveMeshes::Get(PrimitiveType::Cube));
+    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePrimitive(PrimitiveType::Cube));
     go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
   };
   auto slope = GameObject::Create("Slope");
@@ -147,7 +146,7 @@ void BuildInCode() {
   ball->transform()->SetLocalScale(Vector3(0.5f, 0.5f, 0.5f));
   ball->AddComponent<BallRoller>()->slope = slope->transform();
   paint(ball, Color(0.95f, 0.32f, 0.28f, 1.0f));
-  ball->GetComponent<MeshFilter>()->SetSharedMesh(PrimitiveMeshes::Get(PrimitiveType::Sphere));
+  ball->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePrimitive(PrimitiveType::Sphere));
   auto coin = GameObject::Create("Coin");
   coin->transform()->SetPosition(Vector3(2.0f, 1.5f, 0.0f));
   coin->AddComponent<CoinSpinner>();

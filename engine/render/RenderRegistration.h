@@ -1,5 +1,5 @@
-// RenderRegistration: the scene components of drawing (lights, render settings, mesh filters and
-// renderers, the camera rig) for prefab and scene files, and material files (".mat").
+// RenderRegistration: the scene components of drawing (lights, render settings, the camera rig)
+// for prefab and scene files.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -41,11 +41,9 @@ class SceneRenderSettings : public MonoBehaviour {
 
 namespace Render {
 
-// Registers, once per process, "Light", "RenderSettings", "MeshFilter", "MeshRenderer",
-// "SkinnedMeshRenderer", "VirtualCamera", "CameraTransposer" and "CameraBrain" for files, and a
-// reader of material files (".mat": {"shader", "renderQueue", "colors", "floats", "vectors",
-// "textures"} by property name) unless another module already reads them. A MeshFilter's "mesh"
-// is a built-in shape's name ("Sphere", "Cube", …) or a reference. Returns true.
+// Registers, once per process, "Light", "RenderSettings", "VirtualCamera", "CameraTransposer"
+// and "CameraBrain" for files, and makes sure the asset kinds (mesh filters, mesh renderers,
+// material files) are registered. Returns true.
 bool RegisterFileTypes();
 
 }  // namespace Render
