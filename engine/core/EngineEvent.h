@@ -2,17 +2,31 @@
 // (scene loaded/unloaded, application focus/pause/quit, operation completed).
 #pragma once
 
+#include <cstddef>
 #include <exception>
-#include <memory>
-#include <vector>
 
 #include "engine/system/Delegate.h"
+#include "engine/system/HandlerList.h"
 
 namespace QuarnEngine {
 
 namespace Detail {
 void LogHandlerException(const std::exception& e);  // Debug::LogException
 void LogHandlerException();                         // unknown exception type
+
+// Calls a handler; an exception from it is logged (Debug::LogException) and the send goes on.
+struct LogHandlerThrows {
+  template <class H, class... A>
+  static void Call(const H& handler, A&... args) {
+    try {
+      handler(args...);
+    } catch (const std::exception& e) {
+      LogHandlerException(e);
+    } catch (...) {
+      LogHandlerException();
+    }
+  }
+};
 }  // namespace Detail
 
 // Handlers run in the order they were added, on the list as it was when Invoke began (a handler
@@ -25,26 +39,11 @@ class EngineEvent {
   using Handler = System::Action<Args...>;
 
   void Add(Handler handler) {
-    if (!handler) return;
-    auto next = handlers_ ? std::make_shared<std::vector<Handler>>(*handlers_)
-                          : std::make_shared<std::vector<Handler>>();
-    next->push_back(std::move(handler));
-    handlers_ = std::move(next);
+    if (handler) handlers_.Add(std::move(handler));
   }
-  bool Remove(const Handler& handler) {
-    if (!handlers_) return false;
-    for (size_t i = handlers_->size(); i-- > 0;) {
-      if ((*handlers_)[i] == handler) {
-        auto next = std::make_shared<std::vector<Handler>>(*handlers_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        handlers_ = std::move(next);
-        return true;
-      }
-    }
-    return false;
-  }
-  void Clear() { handlers_.reset(); }
-  size_t Count() const { return handlers_ ? handlers_->size() : 0; }
+  bool Remove(const Handler& handler) { return handlers_.Remove(handler); }
+  void Clear() { handlers_.Clear(); }
+  size_t Count() const { return handlers_.Count(); }
   EngineEvent& operator+=(Handler handler) {
     Add(std::move(handler));
     return *this;
@@ -55,22 +54,10 @@ class EngineEvent {
   }
   // Calls every handler in order. An exception from a handler is logged (Debug::LogException)
   // and the remaining handlers still run.
-  void Invoke(Args... args) const {
-    auto snapshot = handlers_;
-    if (!snapshot) return;
-    for (const auto& h : *snapshot) {
-      try {
-        h(args...);
-      } catch (const std::exception& e) {
-        Detail::LogHandlerException(e);
-      } catch (...) {
-        Detail::LogHandlerException();
-      }
-    }
-  }
+  void Invoke(Args... args) const { handlers_.Invoke(args...); }
 
  private:
-  std::shared_ptr<const std::vector<Handler>> handlers_;
+  System::HandlerList<Handler, System::SingleThread, Detail::LogHandlerThrows> handlers_;
 };
 
 }  // namespace QuarnEngine

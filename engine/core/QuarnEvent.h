@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <utility>
-#include <vector>
 
 #include "engine/system/Delegate.h"
+#include "engine/system/HandlerList.h"
 
 namespace QuarnEngine {
 
@@ -30,63 +29,34 @@ class QuarnEvent {
 
   // Runtime listeners. A null delegate is ignored.
   void AddListener(Listener listener) {
-    if (!listener) return;
-    runtime_ = With(runtime_, std::move(listener));
+    if (listener) runtime_.Add(std::move(listener));
   }
   // Removes one runtime listener equal to `listener` (the most recently added of the equal
   // ones); persistent listeners are never removed here.
-  void RemoveListener(const Listener& listener) {
-    if (!runtime_) return;
-    const auto& list = *runtime_;
-    for (std::size_t i = list.size(); i-- > 0;) {
-      if (list[i] == listener) {
-        auto next = std::make_shared<std::vector<Listener>>(list);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        runtime_ = std::move(next);
-        return;
-      }
-    }
-  }
+  void RemoveListener(const Listener& listener) { runtime_.Remove(listener); }
   // Removes every runtime listener; persistent listeners stay.
-  void RemoveAllListeners() { runtime_.reset(); }
-  std::size_t GetRuntimeListenerCount() const { return runtime_ ? runtime_->size() : 0; }
+  void RemoveAllListeners() { runtime_.Clear(); }
+  std::size_t GetRuntimeListenerCount() const { return runtime_.Count(); }
 
   // Persistent listeners: the ones the event was set up with in data. A null delegate is kept
   // as an empty slot (a data entry whose target is missing) and skipped by Invoke.
-  void AddPersistentListener(Listener listener) {
-    persistent_ = With(persistent_, std::move(listener));
-  }
-  int GetPersistentEventCount() const {
-    return persistent_ ? static_cast<int>(persistent_->size()) : 0;
-  }
-  void RemovePersistentListeners() { persistent_.reset(); }
+  void AddPersistentListener(Listener listener) { persistent_.Add(std::move(listener)); }
+  int GetPersistentEventCount() const { return static_cast<int>(persistent_.Count()); }
+  void RemovePersistentListeners() { persistent_.Clear(); }
 
   void Invoke(Args... args) const {
     // Read both lists once: changes made by listeners apply from the next Invoke.
-    const auto persistent = persistent_;
-    const auto runtime = runtime_;
-    if (persistent) {
-      for (const auto& listener : *persistent) {
-        if (listener) listener(args...);
-      }
+    const auto persistent = persistent_.Take();
+    const auto runtime = runtime_.Take();
+    for (const auto& listener : persistent) {
+      if (listener) listener(args...);
     }
-    if (runtime) {
-      for (const auto& listener : *runtime) listener(args...);
-    }
+    for (const auto& listener : runtime) listener(args...);
   }
 
  private:
-  using List = std::shared_ptr<const std::vector<Listener>>;
-
-  static List With(const List& list, Listener listener) {
-    auto next = list ? std::make_shared<std::vector<Listener>>(*list)
-                     : std::make_shared<std::vector<Listener>>();
-    next->push_back(std::move(listener));
-    return next;
-  }
-
-  List persistent_;
-  List runtime_;
+  System::HandlerList<Listener> persistent_;
+  System::HandlerList<Listener> runtime_;
 };
 
 }  // namespace QuarnEngine

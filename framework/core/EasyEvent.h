@@ -30,9 +30,8 @@ class EasyEvent : public EasyEventBase<System::Action<Args...>> {
   void UnRegister(Handler onEvent) override { this->RemoveLastEqual(onEvent); }
 
   void SendEvent(const Args&... args) {
-    auto snapshot = this->Snapshot();
-    if (!snapshot) return;
-    for (const Handler& handler : snapshot.Get()->items) handler(args...);
+    const auto snapshot = this->Snapshot();
+    for (const Handler& handler : snapshot) handler(args...);
   }
 };
 

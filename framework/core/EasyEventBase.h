@@ -5,55 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
-#include <vector>
 
+#include "engine/system/HandlerList.h"
 #include "framework/core/IUnRegister.h"
 
 namespace TansyFrameWork {
-
-namespace Detail {
-
-// An immutable handler sequence shared by the event and the sends that are running over it.
-// The count is deliberately not atomic: one event is registered, removed and sent on one thread
-// (the engine's main thread, or under the lock of a locked list), so a send costs no atomic
-// operation and no allocation.
-template <typename THandler>
-struct HandlerList {
-  std::vector<THandler> items;
-  uint32_t refs = 1;
-};
-
-// Owning reference to a HandlerList (intrusive count).
-template <typename THandler>
-class HandlerListRef {
- public:
-  HandlerListRef() noexcept = default;
-  explicit HandlerListRef(HandlerList<THandler>* adopt) noexcept : list_(adopt) {}
-  HandlerListRef(const HandlerListRef& other) noexcept : list_(other.list_) {
-    if (list_ != nullptr) ++list_->refs;
-  }
-  HandlerListRef(HandlerListRef&& other) noexcept : list_(std::exchange(other.list_, nullptr)) {}
-  HandlerListRef& operator=(HandlerListRef other) noexcept {
-    std::swap(list_, other.list_);
-    return *this;
-  }
-  ~HandlerListRef() { Release(); }
-
-  void Reset() noexcept {
-    HandlerListRef empty;
-    std::swap(list_, empty.list_);
-  }
-  HandlerList<THandler>* Get() const noexcept { return list_; }
-  explicit operator bool() const noexcept { return list_ != nullptr; }
-
- private:
-  void Release() noexcept {
-    if (list_ != nullptr && --list_->refs == 0) delete list_;
-  }
-  HandlerList<THandler>* list_ = nullptr;
-};
-
-}  // namespace Detail
 
 // Base of the easy events over handler type THandler (a System delegate, compared by the
 // delegate's identity rules).
@@ -86,7 +42,7 @@ class EasyEventBase : public IEasyEvent,
   // Removes the most recently added handler equal to onEvent; nothing when there is none.
   virtual void UnRegister(THandler onEvent) = 0;
   // Empties the handler list (every owner's handlers).
-  void UnRegisterAllEvent() override { OnEasyEvent.Reset(); }
+  void UnRegisterAllEvent() override { OnEasyEvent.Clear(); }
 
   EventRegisterType RegisterType() const override { return registerType_; }
   void SetRegisterType(EventRegisterType type) override { registerType_ = type; }
@@ -99,50 +55,26 @@ class EasyEventBase : public IEasyEvent,
   }
 
   // Number of registered handlers (duplicates counted).
-  int32_t HandlerCount() const {
-    return OnEasyEvent ? static_cast<int32_t>(OnEasyEvent.Get()->items.size()) : 0;
-  }
+  int32_t HandlerCount() const { return static_cast<int32_t>(OnEasyEvent.Count()); }
 
  protected:
   void AppendHandler(THandler onEvent) {
-    if (!onEvent) return;
-    auto* next = new Detail::HandlerList<THandler>();
-    Detail::HandlerListRef<THandler> hold(next);
-    if (OnEasyEvent) {
-      const auto& items = OnEasyEvent.Get()->items;
-      next->items.reserve(items.size() + 1);
-      next->items.insert(next->items.end(), items.begin(), items.end());
-    }
-    next->items.push_back(std::move(onEvent));
-    OnEasyEvent = std::move(hold);
+    if (onEvent) OnEasyEvent.Add(std::move(onEvent));
   }
 
   void RemoveLastEqual(const THandler& onEvent) {
-    if (!onEvent || !OnEasyEvent) return;
-    const auto& items = OnEasyEvent.Get()->items;
-    for (size_t i = items.size(); i-- > 0;) {
-      if (!(items[i] == onEvent)) continue;
-      if (items.size() == 1) {
-        OnEasyEvent.Reset();
-        return;
-      }
-      auto* next = new Detail::HandlerList<THandler>();
-      Detail::HandlerListRef<THandler> hold(next);
-      next->items.reserve(items.size() - 1);
-      next->items.insert(next->items.end(), items.begin(),
-                         items.begin() + static_cast<std::ptrdiff_t>(i));
-      next->items.insert(next->items.end(), items.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                         items.end());
-      OnEasyEvent = std::move(hold);
-      return;
-    }
+    if (onEvent) OnEasyEvent.Remove(onEvent);
   }
 
-  // The handler list as it is now; keep the returned reference for the length of a send.
-  Detail::HandlerListRef<THandler> Snapshot() const noexcept { return OnEasyEvent; }
+  // The handler list as it is now; keep the returned snapshot for the length of a send.
+  typename System::HandlerList<THandler>::Snapshot Snapshot() const noexcept {
+    return OnEasyEvent.Take();
+  }
 
  private:
-  Detail::HandlerListRef<THandler> OnEasyEvent;
+  // One thread per event (the engine's main thread, or under the lock of a locked list), so a
+  // send costs no atomic operation and no allocation.
+  System::HandlerList<THandler> OnEasyEvent;
   EventRegisterType registerType_ = EventRegisterType::Type;
 };
 

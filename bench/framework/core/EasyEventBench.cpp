@@ -1,5 +1,6 @@
-// Easy-event send with 1, 8 and 64 handlers beside a loop over a std::vector<std::function>
-// doing the same work; also reports the allocations per send (expected 0).
+// Easy-event and frame-hub list sends with 1, 8 and 64 handlers beside a loop over a
+// std::vector<std::function> doing the same work; also reports the allocations per send (expected
+// 0).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "framework/core/AtomicHandlerList.h"
 #include "framework/core/EasyEvent.h"
 
 // The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
@@ -59,6 +61,23 @@ void BM_EasyEventSendLambdas(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The frame hub's list, which any thread may change while the main thread sends.
+void BM_FrameHubListSend(benchmark::State& state) {
+  TansyFrameWork::AtomicHandlerList<System::Action<int>> list;
+  std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
+  for (auto& c : counters) list.Add({&c, &Counter::On});
+  int value = 1;
+  long long before = FrameworkBench::Allocations().load();
+  for (auto _ : state) {
+    list.Invoke(value);
+    benchmark::ClobberMemory();
+  }
+  long long allocations = FrameworkBench::Allocations().load() - before;
+  state.counters["allocs_per_send"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                         static_cast<double>(state.iterations()));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void BM_StdFunctionLoop(benchmark::State& state) {
   std::vector<std::function<void(int)>> handlers;
   std::vector<Counter> counters(static_cast<size_t>(state.range(0)));
@@ -75,4 +94,5 @@ void BM_StdFunctionLoop(benchmark::State& state) {
 
 BENCHMARK(BM_EasyEventSend)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_EasyEventSendLambdas)->Arg(1)->Arg(8)->Arg(64);
+BENCHMARK(BM_FrameHubListSend)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_StdFunctionLoop)->Arg(1)->Arg(8)->Arg(64);
