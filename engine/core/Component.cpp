@@ -12,7 +12,7 @@ namespace QuarnEngine {
 
 // ---- Component ----
 
-Component::Component() = default;
+Component::Component() : Object(EngineOwned{}) {}
 
 Component::Component(const Component& other) : Object(other), cloner_(other.cloner_) {}
 

@@ -28,9 +28,7 @@ class Collision2D;
 enum class SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 };
 
 // Original-to-copy table handed to Component::RemapReferences after Instantiate copied a
-// hierarchy: every GameObject and Component of the template maps to its copy. The releasing map
-// (Releasing()) is handed over once a component is destroyed: it maps nothing and Remap empties
-// every field, so the component lets go of the objects it held.
+// hierarchy: every GameObject and Component of the template maps to its copy.
 class CloneMap {
  public:
   // The copy of `original`, or null when `original` lies outside the copied hierarchy.
@@ -39,13 +37,8 @@ class CloneMap {
     return it == map_.end() ? nullptr : it->second;
   }
   // Points `field` at the copy of its target when the target was copied; else leaves it.
-  // Empties the field when this is the releasing map.
   template <class T>
   void Remap(Ref<T>& field) const {
-    if (releasing_) {
-      field.Reset();
-      return;
-    }
     if (field.IsEmpty()) return;
     if (Object* copy = Find(field.Get())) {
       if (auto* typed = dynamic_cast<T*>(copy)) field = RefOf(typed);
@@ -57,25 +50,12 @@ class CloneMap {
   }
   void Add(const Object* original, Object* copy) { map_[original] = copy; }
 
-  // The map passed to RemapReferences of a destroyed component (see Component).
-  static const CloneMap& Releasing() {
-    static const CloneMap map(true);
-    return map;
-  }
-  bool releasing() const noexcept { return releasing_; }
-
-  CloneMap() = default;
-
  private:
-  explicit CloneMap(bool releasing) : releasing_(releasing) {}
-
   std::unordered_map<const Object*, Object*> map_;
-  bool releasing_ = false;
 };
 
 // Base of everything attached to a GameObject. The GameObject owns its components; the back
-// link is a plain pointer cleared when the object goes away, so gameObject() of a component
-// kept alive by a handle after its object was freed is null.
+// link is a plain pointer, cleared when the component is destroyed or detached.
 class Component : public Object {
  public:
   // Copies a component of the same dynamic type for Instantiate (recorded by AddComponent<T>).
@@ -137,12 +117,7 @@ class Component : public Object {
   virtual bool IsEnabledForLifecycle() const { return true; }
   // After Instantiate copied a hierarchy: point handle fields that referred into the template
   // at the copies (map.Remap(field) for each such field). Called on every copied component
-  // before any of them gets Awake.
-  // Called once more after the component was destroyed, at the end of that frame (or at the
-  // engine reset), with CloneMap::Releasing(): every Remap empties its field. Handles are shared
-  // ownership, so components that refer to each other would otherwise keep each other in memory
-  // after destruction; list every handle field here (also those pointing outside the hierarchy)
-  // and a destroyed component lets go of them.
+  // before any of them gets Awake. Fields pointing outside the hierarchy need not be listed.
   virtual void RemapReferences(const CloneMap& map) { (void)map; }
   // Re-evaluates OnEnable/OnDisable after IsEnabledForLifecycle() changed.
   void RefreshEnabledState();

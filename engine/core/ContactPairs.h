@@ -25,16 +25,15 @@ using PairMessages = std::array<void (MonoBehaviour::*)(Arg), 3>;
 
 // The objects told about one side of a pair: the collider's object and, when it is another one,
 // the object of the body the collider belongs to. Destroyed and inactive objects are skipped;
-// `fn(MonoBehaviour&)` runs on every behaviour of a told object, disabled ones included. The
-// object is held while it is told, since a handler may destroy it.
+// `fn(MonoBehaviour&)` runs on every behaviour of a told object, disabled ones included. A
+// handler may destroy the object: its memory stays until the end of the frame.
 template <class ColliderT, class BodyT, class F>
 void ForEachPairReceiver(const Ref<ColliderT>& collider, const Ref<BodyT>& body, F&& fn) {
   GameObject* first = collider.Get() ? collider.Get()->gameObjectPtr() : nullptr;
   GameObject* second = body.Get() ? body.Get()->gameObjectPtr() : nullptr;
   auto tell = [&](GameObject* go) {
     if (!go || go->IsDestroyed() || !go->activeInHierarchy()) return;
-    Ref<GameObject> keep = RefOf(go);
-    keep->ForEachMonoBehaviour(fn, true);
+    go->ForEachMonoBehaviour(fn, true);
   };
   tell(first);
   if (second != first) tell(second);

@@ -12,7 +12,7 @@
 namespace QuarnEngine {
 
 GameObject::GameObject(Token, std::string name, int sceneHandle)
-    : Object(std::move(name)), sceneHandle_(sceneHandle) {
+    : Object(EngineOwned{}, std::move(name)), sceneHandle_(sceneHandle) {
   auto t = std::make_shared<Transform>();
   t->gameObject_ = this;
   t->cloner_ = &CloneComponent<Transform>;
@@ -36,6 +36,7 @@ Ref<GameObject> GameObject::Create(std::string name) {
 
 Ref<GameObject> GameObject::CreateAsset(std::string name) {
   auto go = std::make_shared<GameObject>(Token{}, std::move(name), 0);
+  go->ShareWithHandles();
   ObjectLifecycle::TrackAsset(go);
   return Ref<GameObject>(go);
 }
@@ -93,6 +94,7 @@ Ref<Component> GameObject::AddComponentInstance(std::shared_ptr<Component> compo
     transform_ = newTransform.get();
     old->destroyed_ = true;
     old->gameObject_ = nullptr;
+    ObjectLifecycle::HoldUntilFrameEnd(std::move(old));  // code up the stack may still use it
     ObjectLifecycle::TryAwake(*newTransform);
     ObjectLifecycle::SyncEnabled(*newTransform);
     return Ref<Component>(std::static_pointer_cast<Component>(newTransform));

@@ -18,9 +18,10 @@ class Transform;
 class MonoBehaviour;
 
 // A scene object. Its scene owns it while it is a root; its parent's Transform owns it while
-// it is a child; it owns its components. Made with GameObject::Create (into the active scene)
-// or GameObject::CreateAsset (template objects kept outside every scene, e.g. prefabs: they
-// are never active in hierarchy and their components get no lifecycle calls).
+// it is a child; it owns its components. Handles to it only watch it. Made with
+// GameObject::Create (into the active scene) or GameObject::CreateAsset (template objects kept
+// outside every scene, e.g. prefabs: they are never active in hierarchy, their components get no
+// lifecycle calls, and their handles share them like an asset's).
 class GameObject final : public Object {
  public:
   ~GameObject() override;
@@ -73,7 +74,7 @@ class GameObject final : public Object {
   Ref<T> GetComponent() const {
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(std::shared_ptr<T>(c, t));
+      if (auto* t = dynamic_cast<T*>(c.get())) return RefOf(t);
     }
     return Ref<T>();
   }
@@ -202,7 +203,7 @@ class GameObject final : public Object {
   void AppendComponents(std::vector<Ref<T>>& out) const {
     for (const auto& c : components_) {
       if (c->destroyed_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(Ref<T>(std::shared_ptr<T>(c, t)));
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(RefOf(t));
     }
   }
   void ForEachMonoBehaviourImpl(const std::function<void(MonoBehaviour&)>& fn,

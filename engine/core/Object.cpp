@@ -83,9 +83,24 @@ std::shared_ptr<GameObject> Object::CloneTree(const GameObject& source, CloneMap
 
 Object::Object() : instanceId_(NextInstanceId()) {}
 Object::Object(std::string name) : name_(std::move(name)), instanceId_(NextInstanceId()) {}
+Object::Object(EngineOwned, std::string name)
+    : name_(std::move(name)),
+      instanceId_(NextInstanceId()),
+      handleId_(Detail::HandleTable::Acquire()) {}
 Object::Object(const Object& other)
-    : std::enable_shared_from_this<Object>(), name_(other.name_), instanceId_(NextInstanceId()) {}
-Object::~Object() = default;
+    : std::enable_shared_from_this<Object>(),
+      name_(other.name_),
+      instanceId_(NextInstanceId()),
+      handleId_(other.handleId_.slot != 0 ? Detail::HandleTable::Acquire() : Detail::HandleId{}) {}
+Object::~Object() {
+  if (handleId_.slot != 0) Detail::HandleTable::Release(handleId_);
+}
+
+void Object::ShareWithHandles() noexcept {
+  if (handleId_.slot == 0) return;
+  Detail::HandleTable::Release(handleId_);
+  handleId_ = {};
+}
 
 std::string Object::GetTypeName() const {
   int status = 0;
@@ -110,13 +125,6 @@ Ref<Object> Object::CloneObject() const {
 void Object::AddInstantiateRemapper(
     std::function<void(Component& copy, const CloneMap& map)> remapper) {
   if (remapper) Remappers().push_back(std::move(remapper));
-}
-
-void Object::ReleaseReferences(Component& component) {
-  const CloneMap& releasing = CloneMap::Releasing();
-  ObjectLifecycle::Guarded([&] { component.RemapReferences(releasing); });
-  for (const auto& remap : Remappers())
-    ObjectLifecycle::Guarded([&] { remap(component, releasing); });
 }
 
 void Object::Destroy(const Ref<Object>& obj, float delay) {

@@ -20,10 +20,14 @@ class Component;
 class CloneMap;
 
 // Base of all engine objects. Objects are always made through factories (GameObject::Create,
-// GameObject::AddComponent<T>(), Object::Instantiate, or std::make_shared for data assets) so
-// that shared_from_this works. Instance ids are unique, positive and never reused in a process.
-// A destroyed object stays in memory while handles to it live; it reports IsDestroyed() and its
-// handles compare equal to null. Not thread-safe: engine objects belong to the main thread.
+// GameObject::AddComponent<T>(), Object::Instantiate, or std::make_shared for data assets).
+// Instance ids are unique, positive and never reused in a process.
+// Ownership: scene objects (GameObjects and Components) belong to the engine: a scene owns its
+// root objects (the DontDestroyOnLoad scene those kept across loads), a Transform its children,
+// a GameObject its components. Handles to them only watch (see Ref.h). A destroyed scene object
+// reports IsDestroyed() and its handles compare equal to null; its memory is freed at the end of
+// the frame. Other objects (assets) are shared by their handles and live while one does.
+// Not thread-safe: engine objects belong to the main thread.
 class Object : public std::enable_shared_from_this<Object> {
  public:
   virtual ~Object();
@@ -34,6 +38,10 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual void SetName(std::string name) { name_ = std::move(name); }
   int32_t GetInstanceID() const noexcept { return instanceId_; }
   bool IsDestroyed() const noexcept { return destroyed_; }
+  // The id handles check (slot 0: not engine-owned, handles share the object).
+  Detail::HandleId handleId() const noexcept { return handleId_; }
+  // Scene objects made and not yet freed (destroyed ones count until the end of their frame).
+  static size_t LiveSceneObjectCount() noexcept { return Detail::HandleTable::InUse(); }
   // "name (TypeName)", the engine's text for an object.
   std::string ToString() const;
   // The dynamic type's name without namespaces ("MyComponent").
@@ -108,9 +116,7 @@ class Object : public std::enable_shared_from_this<Object> {
 
   // Adds a process-wide step run on every component copied by Instantiate, after the copy's own
   // RemapReferences (modules with field registries use it to re-point registered reference
-  // fields). Like RemapReferences it also runs for every destroyed component with
-  // CloneMap::Releasing(), so the registered fields let go of their objects. Stays across
-  // engine resets; register once at start-up, main thread.
+  // fields). Stays across engine resets; register once at start-up, main thread.
   static void AddInstantiateRemapper(
       std::function<void(Component& copy, const CloneMap& map)> remapper);
 
@@ -120,10 +126,20 @@ class Object : public std::enable_shared_from_this<Object> {
                                        const Quaternion* rotation);
 
  protected:
+  // Shared objects (assets).
   Object();
   explicit Object(std::string name);
-  // A copy gets a fresh instance id and is alive; the name is copied.
+  // Scene objects: owned by the engine, watched by their handles.
+  struct EngineOwned {
+    explicit EngineOwned() = default;
+  };
+  explicit Object(EngineOwned, std::string name = {});
+  // A copy gets a fresh instance id (and a fresh handle slot when engine-owned) and is alive;
+  // the name is copied.
   Object(const Object& other);
+  // Turns an engine-owned object into one its handles share (prefab templates), before any
+  // handle to it exists.
+  void ShareWithHandles() noexcept;
 
   // Copy of a non-scene object for Instantiate (data assets override it). The default logs an
   // error and returns null.
@@ -140,12 +156,9 @@ class Object : public std::enable_shared_from_this<Object> {
   // lifecycle runs yet), recording every original-to-copy pair in `map`.
   static std::shared_ptr<GameObject> CloneTree(const GameObject& source, CloneMap& map,
                                                std::vector<std::shared_ptr<Component>>& copies);
-  // A destroyed component lets go of its handles: RemapReferences and every registered
-  // remapper with the releasing map (exceptions logged).
-  static void ReleaseReferences(Component& component);
-
   std::string name_;
   int32_t instanceId_;
+  Detail::HandleId handleId_;
   bool destroyed_ = false;
   bool destroyPending_ = false;  // Destroy() was called; takes effect at the end of the frame
 };

@@ -384,7 +384,7 @@ void ObjectLifecycle::DestroyGameObjectNow(GameObject& root) {
       SceneRegistry::RemoveRoot(root.sceneHandle_, &root);
     }
   }
-  // 4. Marked destroyed; links broken so that handles kept by scripts do not keep cycles.
+  // 4. Marked destroyed; the tree is taken apart and held until the end of the frame.
   for (const auto& n : nodes) {
     n->destroyed_ = true;
     n->destroyPending_ = false;
@@ -472,16 +472,20 @@ void ObjectLifecycle::DestroySilently(GameObject& root) {
 void ObjectLifecycle::ReleaseDestroyed() {
   auto& s = L();
   if (s.iterating > 0) return;
-  // Letting go of handles may run user code (RemapReferences) that destroys more: a bounded
-  // number of passes.
+  // Nothing else owns a destroyed scene object: dropping the lists frees them, and their handles
+  // read as freed from here on. A destructor that destroys more is caught by the next pass.
   for (int pass = 0; pass < 16 && !(s.deadComponents.empty() && s.deadObjects.empty()); ++pass) {
     std::vector<std::shared_ptr<Component>> components;
     std::vector<std::shared_ptr<GameObject>> objects;
     components.swap(s.deadComponents);
     objects.swap(s.deadObjects);
-    for (const auto& c : components) Object::ReleaseReferences(*c);
-    // Dropping the lists frees every object nothing else holds.
+    components.clear();
+    objects.clear();
   }
+}
+
+void ObjectLifecycle::HoldUntilFrameEnd(std::shared_ptr<Component> component) {
+  if (component) L().deadComponents.push_back(std::move(component));
 }
 
 void ObjectLifecycle::TrackAsset(const std::shared_ptr<GameObject>& asset) {

@@ -40,10 +40,11 @@ class ObjectLifecycle {
   // Marks a whole tree destroyed without any callback (engine reset) and breaks its links.
   static void DestroySilently(GameObject& root);
   // Destroyed objects are held until the end of the frame (so a behaviour that destroyed itself
-  // can still return from its callback), then their components let go of their handles
-  // (Object::ReleaseReferences) and are dropped. The frame loop calls this last; the engine
+  // can still return from its callback), then freed. The frame loop calls this last; the engine
   // reset calls it too. Does nothing while the behaviour list is being walked.
   static void ReleaseDestroyed();
+  // Keeps a component taken off its object (a replaced Transform) until the end of the frame.
+  static void HoldUntilFrameEnd(std::shared_ptr<Component> component);
   // Records a template object made outside every scene (GameObject::CreateAsset).
   static void TrackAsset(const std::shared_ptr<GameObject>& asset);
   // Destroys (silently) every template object still alive (engine reset and shut-down): their

@@ -4,6 +4,7 @@
 
 #include "CoreTestSupport.h"
 #include "engine/core/Time.h"
+#include "engine/system/Exceptions.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace CoreTests {
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"R1.OnDisable", "R1.OnDestroy"}}),
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
-TEST_F(LifecycleTest, DestroyedObjectsCompareNullWhileHandlesLive) {
+TEST_F(LifecycleTest, DestroyedObjectsCompareNullAndAreFreedAtTheEndOfTheFrame) {
   auto go = GameObject::Create("A");
   auto r = go->AddComponent<Recorder>();
   Ref<Transform> t = go->transform();
@@ -166,17 +167,25 @@ TEST_F(LifecycleTest, DestroyedObjectsCompareNullWhileHandlesLive) {
   EXPECT_TRUE(r == nullptr);
   EXPECT_TRUE(t == nullptr);
   EXPECT_TRUE(asObject == nullptr);
-  EXPECT_FALSE(go.IsEmpty()) << "the memory stays while handles live";
-  // Calling into destroyed objects is safe.
-  EXPECT_EQ(go->name(), "A");
-  EXPECT_FALSE(go->activeInHierarchy());
-  EXPECT_FALSE(go->GetComponent<Recorder>());
-  EXPECT_EQ(r->gameObject(), nullptr);
-  go->SetActive(true);
-  go->transform()->SetPosition(Vector3(1, 2, 3));
-  Object::Destroy(go);
+  for (bool empty : {go.IsEmpty(), r.IsEmpty(), t.IsEmpty(), asObject.IsEmpty()})
+    EXPECT_TRUE(empty) << "the memory went with the frame";
+  EXPECT_THROW(go->name(), System::NullReferenceException);
+  Object::Destroy(go);  // a freed object: nothing to do
   EXPECT_EQ(GameObject::Find("A"), nullptr);
   EXPECT_TRUE(SceneManager::GetActiveScene().GetRootGameObjects().empty());
+
+  // Within the frame of the destruction, calling into the destroyed object is safe.
+  auto b = GameObject::Create("B");
+  auto rb = b->AddComponent<Recorder>();
+  Object::DestroyImmediate(b);
+  EXPECT_TRUE(b == nullptr);
+  EXPECT_EQ(b->name(), "B");
+  EXPECT_FALSE(b->activeInHierarchy());
+  EXPECT_FALSE(b->GetComponent<Recorder>());
+  EXPECT_EQ(rb->gameObject(), nullptr);
+  b->SetActive(true);
+  b->transform()->SetPosition(Vector3(1, 2, 3));
+  EXPECT_FALSE(b->activeInHierarchy());
 }
 
 TEST_F(LifecycleTest, InstanceIdsAreUniqueAndStable) {
@@ -203,7 +212,7 @@ TEST_F(LifecycleTest, ComponentDestroyedDuringAnotherUpdateGetsNoFurtherCalls) {
   StepFrame();
   EXPECT_EQ(TheJournal().entries,
             (Lines{"K.Update", "K.LateUpdate", "V.OnDisable", "V.OnDestroy"}));
-  EXPECT_EQ(victim->updates, 1);
+  EXPECT_TRUE(victim.IsEmpty());
 }
 
 TEST_F(LifecycleTest, ObjectDestroyedDuringUpdateStopsItsChildrenToo) {
@@ -214,10 +223,10 @@ TEST_F(LifecycleTest, ObjectDestroyedDuringUpdateStopsItsChildrenToo) {
   auto childRec = child->AddComponent<Recorder>();
   StepFrame();
   killer->onUpdate = [parent](Recorder&) { Object::Destroy(parent); };
-  const int before = childRec->updates;
+  int childUpdates = 0;
+  childRec->onUpdate = [&childUpdates](Recorder&) { ++childUpdates; };
   StepFrame();
-  EXPECT_EQ(childRec->updates, before)
-      << "the child of a destroyed object is not updated that frame";
+  EXPECT_EQ(childUpdates, 0) << "the child of a destroyed object is not updated that frame";
   EXPECT_TRUE(childRec == nullptr);
 }
 

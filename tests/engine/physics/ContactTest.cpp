@@ -365,20 +365,22 @@ TEST_F(PhysicsContactTest, HandlersMayDestroyAndDisableDuringMessages) {
   Floor();
   class Breaker : public MonoBehaviour {
    public:
-    int hits = 0;
+    int* hits = nullptr;  // outlives the behaviour, which is freed after its frame
     void OnCollisionEnter(const Collision& c) override {
-      ++hits;
+      ++*hits;
       c.collider()->SetEnabled(false);
       Object::Destroy(gameObject());
     }
   };
   auto ball = Ball("Ball", Vector3(0, 0.6f, 0));
-  auto breaker = ball->gameObject()->AddComponent<Breaker>();
+  int hits = 0;
+  ball->gameObject()->AddComponent<Breaker>()->hits = &hits;
   auto other = Ball("Other", Vector3(3, 0.5f, 0));
   auto otherLog = other->gameObject()->AddComponent<Recorder>();
   Steps(40);
-  EXPECT_EQ(breaker->hits, 1);
-  EXPECT_TRUE(ball->gameObject() == nullptr);
+  EXPECT_EQ(hits, 1);
+  EXPECT_TRUE(ball == nullptr);
+  EXPECT_TRUE(ball.IsEmpty()) << "the destroyed ball was freed";
   EXPECT_LT(other->transform()->position().y, 0.0f) << "the floor was disabled for everyone";
   EXPECT_EQ(otherLog->Count("CollisionExit"), 1);
   ExpectNoErrors();
