@@ -237,6 +237,14 @@ class MonoBehaviour : public Behaviour {
     kOnGUI = 8,
     kAllFrameMessages = 15,
   };
+  // The frame loop's phase list of each message, in frame order.
+  enum FramePhaseIndex : uint8_t {
+    kFixedUpdatePhase = 0,
+    kUpdatePhase = 1,
+    kLateUpdatePhase = 2,
+    kOnGUIPhase = 3,
+    kFrameMessageCount = 4,
+  };
   // The messages T overrides, seen at compile time; a name T declares in another form
   // (overloads, no access) counts as overridden.
   template <class T>
@@ -287,6 +295,7 @@ class MonoBehaviour : public Behaviour {
   bool started_ = false;
   uint8_t frameMessages_ = kAllFrameMessages;  // FrameMessage bits the loop calls
   int32_t slot_ = -1;  // index in the frame loop's behaviour list, -1 when not registered
+  int32_t phaseSlots_[kFrameMessageCount] = {-1, -1, -1, -1};  // index in each phase's list
 };
 
 }  // namespace QuarnEngine

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -36,15 +37,21 @@ struct InvokeEntry {
   bool cancelled = false;
 };
 
-// A behaviour in the frame loop's list with the frame messages its type overrides, kept beside
-// the pointer so that a phase skips the others without touching their memory.
-struct Slot {
-  MonoBehaviour* behaviour;  // null: removed
-  uint8_t messages;
+// The frame messages in phase order; a behaviour sits in the list of each message its type
+// overrides, so that a phase walks only its own behaviours.
+constexpr uint8_t kPhaseMessages[MonoBehaviour::kFrameMessageCount] = {
+    MonoBehaviour::kFixedUpdate, MonoBehaviour::kUpdate, MonoBehaviour::kLateUpdate,
+    MonoBehaviour::kOnGUI};
+
+// Behaviours in registration order; removed ones leave null until the list is compacted.
+struct BehaviourList {
+  std::vector<MonoBehaviour*> items;
+  size_t live = 0;
 };
 
 struct LifecycleState {
-  std::vector<Slot> behaviours;  // registration order
+  BehaviourList behaviours;  // every registered behaviour (focus, pause, quit)
+  BehaviourList phases[MonoBehaviour::kFrameMessageCount];
   bool needsCompact = false;
   int iterating = 0;
   std::vector<std::weak_ptr<Object>> pendingStart;
@@ -154,34 +161,57 @@ void ObjectLifecycle::SyncEnabled(Component& c) {
 void ObjectLifecycle::Register(MonoBehaviour& b) {
   auto& s = L();
   if (b.slot_ >= 0) return;
-  b.slot_ = static_cast<int32_t>(s.behaviours.size());
-  s.behaviours.push_back(Slot{&b, b.frameMessages_});
+  b.slot_ = static_cast<int32_t>(s.behaviours.items.size());
+  s.behaviours.items.push_back(&b);
+  ++s.behaviours.live;
+  for (size_t k = 0; k < MonoBehaviour::kFrameMessageCount; ++k) {
+    if (!(b.frameMessages_ & kPhaseMessages[k])) continue;
+    b.phaseSlots_[k] = static_cast<int32_t>(s.phases[k].items.size());
+    s.phases[k].items.push_back(&b);
+    ++s.phases[k].live;
+  }
   s.pendingStart.push_back(b.weak_from_this());
 }
+
+namespace {
+void RemoveFrom(BehaviourList& list, int32_t& slot, const MonoBehaviour& b) {
+  if (slot < 0) return;
+  if (QUARN_ASSERT(static_cast<size_t>(slot) < list.items.size() && list.items[slot] == &b)) {
+    list.items[slot] = nullptr;
+    --list.live;
+  }
+  slot = -1;
+}
+
+void CompactList(BehaviourList& list, int32_t MonoBehaviour::*slot) {
+  std::erase(list.items, nullptr);
+  for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->*slot = static_cast<int32_t>(i);
+}
+}  // namespace
 
 void ObjectLifecycle::Unregister(MonoBehaviour& b) {
   auto& s = L();
   if (b.slot_ < 0) return;
-  if (static_cast<size_t>(b.slot_) < s.behaviours.size() && s.behaviours[b.slot_].behaviour == &b) {
-    s.behaviours[b.slot_] = Slot{nullptr, 0};
-    s.needsCompact = true;
-  }
-  b.slot_ = -1;
+  RemoveFrom(s.behaviours, b.slot_, b);
+  for (size_t k = 0; k < MonoBehaviour::kFrameMessageCount; ++k)
+    RemoveFrom(s.phases[k], b.phaseSlots_[k], b);
+  s.needsCompact = true;
 }
 
 void ObjectLifecycle::Compact() {
   auto& s = L();
   if (!s.needsCompact || s.iterating > 0) return;
-  std::erase_if(s.behaviours, [](const Slot& slot) { return slot.behaviour == nullptr; });
-  for (size_t i = 0; i < s.behaviours.size(); ++i)
-    s.behaviours[i].behaviour->slot_ = static_cast<int32_t>(i);
+  CompactList(s.behaviours, &MonoBehaviour::slot_);
+  for (size_t k = 0; k < MonoBehaviour::kFrameMessageCount; ++k) {
+    std::erase(s.phases[k].items, nullptr);
+    for (size_t i = 0; i < s.phases[k].items.size(); ++i)
+      s.phases[k].items[i]->phaseSlots_[k] = static_cast<int32_t>(i);
+  }
   s.needsCompact = false;
 }
 
 size_t ObjectLifecycle::BehaviourCount() {
-  const auto& list = L().behaviours;
-  return static_cast<size_t>(std::count_if(list.begin(), list.end(),
-                                           [](const Slot& s) { return s.behaviour != nullptr; }));
+  return L().behaviours.live;
 }
 
 void ObjectLifecycle::RunStarts() {
@@ -208,18 +238,17 @@ void ObjectLifecycle::RunStarts() {
 }
 
 namespace {
-// Walks the behaviours whose type overrides `message` (removed slots have none). The list may
-// grow during the walk (behaviours added by callbacks run from the next frame), so it is indexed.
+// Walks the behaviours of phase `k` (those whose type overrides its message). The list may grow
+// during the walk (behaviours added by callbacks run from the next frame), so it is indexed.
 template <class F>
-void ForRunnable(uint8_t message, F&& fn) {
+void ForRunnable(size_t k, F&& fn) {
   auto& s = L();
   ++s.iterating;
-  const size_t count = s.behaviours.size();
+  const auto& items = s.phases[k].items;
+  const size_t count = items.size();
   for (size_t i = 0; i < count; ++i) {
-    const Slot slot = s.behaviours[i];
-    if (!(slot.messages & message)) continue;
-    MonoBehaviour* b = slot.behaviour;
-    if (!b->isStarted() || !b->isAwake()) continue;
+    MonoBehaviour* b = items[i];
+    if (!b || !b->isStarted() || !b->isAwake()) continue;
     fn(*b);
   }
   --s.iterating;
@@ -227,7 +256,7 @@ void ForRunnable(uint8_t message, F&& fn) {
 }  // namespace
 
 #define QUARN_RUN_PHASE(Method)                                              \
-  ForRunnable(MonoBehaviour::k##Method, [](MonoBehaviour& b) {               \
+  ForRunnable(MonoBehaviour::k##Method##Phase, [](MonoBehaviour& b) {        \
     if (!b.enableCalled_ || b.destroyPending_) return;                       \
     try {                                                                    \
       b.Method();                                                            \
@@ -256,9 +285,9 @@ void ObjectLifecycle::RunOnGUI() {
 void ObjectLifecycle::ForEachActiveBehaviour(const std::function<void(MonoBehaviour&)>& fn) {
   auto& s = L();
   ++s.iterating;
-  const size_t count = s.behaviours.size();
+  const size_t count = s.behaviours.items.size();
   for (size_t i = 0; i < count; ++i) {
-    MonoBehaviour* b = s.behaviours[i].behaviour;
+    MonoBehaviour* b = s.behaviours.items[i];
     if (!b || !b->enableCalled_ || b->destroyPending_) continue;
     Call([&] { fn(*b); });
   }
@@ -570,8 +599,10 @@ void ObjectLifecycle::RunInvokes() {
 void ObjectLifecycle::Reset() {
   auto& s = L();
   ReleaseDestroyed();
-  for (const Slot& slot : s.behaviours) {
-    if (slot.behaviour) slot.behaviour->slot_ = -1;
+  for (MonoBehaviour* b : s.behaviours.items) {
+    if (!b) continue;
+    b->slot_ = -1;
+    for (int32_t& slot : b->phaseSlots_) slot = -1;
   }
   auto assets = std::move(s.assets);  // templates outlive a reset only when nobody destroyed them
   s = LifecycleState{};

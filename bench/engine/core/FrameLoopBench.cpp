@@ -1,5 +1,7 @@
 // Frame loop cost per component: one engine frame over 10,000 MonoBehaviours (one Update
-// override each) beside a plain loop of the same number of virtual calls.
+// override each) beside a plain loop of the same number of virtual calls; and a frame where only
+// 100 of 10,000 behaviours have a LateUpdate: each phase walks its own behaviours only, so the
+// late pass costs 100 calls, not 10,000 slots.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -48,6 +50,49 @@ void BM_EngineFrame10kMonoBehaviours(benchmark::State& state) {
   Engine::Shutdown();
 }
 BENCHMARK(BM_EngineFrame10kMonoBehaviours)->Unit(benchmark::kMicrosecond);
+
+class LateSpinner : public MonoBehaviour {
+ public:
+  int ticks = 0;
+  void LateUpdate() override { benchmark::DoNotOptimize(++ticks); }
+};
+class Quiet : public MonoBehaviour {
+ public:
+  void Start() override {}
+};
+
+constexpr int kLate = 100;
+
+void BM_EngineFrame100LateAmong10kQuiet(benchmark::State& state) {
+  EngineOptions options;
+  options.initialSceneName = "Bench";
+  Engine::Initialize(options);
+  for (int i = 0; i < kComponents; ++i) {
+    auto go = GameObject::Create("Q");
+    go->AddComponent<Quiet>();
+    if (i % (kComponents / kLate) == 0) go->AddComponent<LateSpinner>();
+  }
+  Engine::Step(1.0f / 60.0f);
+  for (auto _ : state) Engine::Step(1.0f / 60.0f);
+  state.counters["ns_per_late_behaviour"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kLate,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Engine::Shutdown();
+}
+BENCHMARK(BM_EngineFrame100LateAmong10kQuiet)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainVirtualLoop100(benchmark::State& state) {
+  std::vector<std::unique_ptr<PlainBase>> items;
+  for (int i = 0; i < kLate; ++i) items.push_back(std::make_unique<PlainSpinner>());
+  for (auto _ : state) {
+    for (auto& item : items) item->Update();
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_late_behaviour"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kLate,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainVirtualLoop100)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainVirtualLoop10k(benchmark::State& state) {
   std::vector<std::unique_ptr<PlainBase>> items;

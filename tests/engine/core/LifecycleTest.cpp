@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestSupport.h"
+#include "engine/core/ObjectLifecycle.h"
 #include "engine/core/Time.h"
 #include "engine/system/Exceptions.h"
 #include "engine/testing/EngineFixture.h"
@@ -336,6 +337,56 @@ TEST_F(LifecycleTest, FrameMessagesReachEveryOverride) {
   Object::Destroy(quiet);
   StepFrame(0.02f);
   EXPECT_EQ(added->calls, "FLGFLG");
+}
+
+// Each phase keeps its own list: removals in one (and compaction at the end of the frame) leave
+// every phase calling exactly its behaviours, in registration order.
+class PhaseNote : public MonoBehaviour {
+ public:
+  std::string tag;
+  std::string* out = nullptr;
+};
+class UpdateNote : public PhaseNote {
+ public:
+  void Update() override { *out += "U" + tag; }
+};
+class LateNote : public PhaseNote {
+ public:
+  void LateUpdate() override { *out += "L" + tag; }
+};
+class BothNote : public PhaseNote {
+ public:
+  void Update() override { *out += "U" + tag; }
+  void LateUpdate() override { *out += "L" + tag; }
+};
+
+TEST_F(LifecycleTest, EachPhaseCallsOnlyItsBehavioursInRegistrationOrder) {
+  std::string calls;
+  auto go = GameObject::Create("A");
+  std::vector<Ref<PhaseNote>> notes;
+  auto add = [&](auto tag, Ref<PhaseNote> note) {
+    note->tag = tag;
+    note->out = &calls;
+    notes.push_back(note);
+  };
+  add("1", go->AddComponent<UpdateNote>());
+  add("2", go->AddComponent<BothNote>());
+  add("3", go->AddComponent<LateNote>());
+  add("4", go->AddComponent<BothNote>());
+  add("5", go->AddComponent<UpdateNote>());
+  StepFrame();
+  EXPECT_EQ(calls, "U1U2U4U5L2L3L4");
+  EXPECT_EQ(ObjectLifecycle::BehaviourCount(), 5u);
+  calls.clear();
+  Object::Destroy(notes[1]);  // in both lists
+  Object::Destroy(notes[2]);  // in the late list only
+  StepFrame();
+  EXPECT_EQ(calls, "U1U4U5L4") << "a behaviour being destroyed gets no further calls";
+  calls.clear();
+  add("6", go->AddComponent<BothNote>());
+  StepFrames(2);
+  EXPECT_EQ(calls, "U1U4U5U6L4L6U1U4U5U6L4L6");
+  EXPECT_EQ(ObjectLifecycle::BehaviourCount(), 4u);
 }
 
 TEST_F(LifecycleTest, ReentrantDeactivationDuringAwakeIsConsistent) {
