@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -178,6 +179,14 @@ std::string Guard(F&& f) {
   }
 }
 
+// Calls Init; the task of Async_Init when the module has one, else an empty task.
+template <class M>
+YieldTask<> InitModule(M& module, const std::shared_ptr<M>& shared) {
+  module.Init();
+  if (auto async = std::dynamic_pointer_cast<IAsync_InitModule>(shared)) return async->Async_Init();
+  return YieldTask<>(nullptr);
+}
+
 }  // namespace
 
 std::shared_ptr<ArchitectureStartUpRequest> ArchitectureStartUpRequest::StartUpArchitecture(
@@ -306,42 +315,29 @@ QuarnEngine::Routine ArchitectureStartUpRequest::Run(
   std::stable_sort(self->systems.begin(), self->systems.end(), byOrder);
   std::stable_sort(self->controllers.begin(), self->controllers.end(), byOrder);
 
-  for (size_t i = 0; i < self->models.size(); ++i) {
-    OrderModel entry = self->models[i];
-    YieldTask<> pending(nullptr);
-    failure = Guard([&] {
-      entry.Value->SetArchitecture(self->architecture_.get());
+  // The models, then the systems, each initialised (and awaited) in turn; progress 0.6 once the
+  // models are done.
+  std::vector<std::function<YieldTask<>()>> steps;
+  IArchitecture* architecture = self->architecture_.get();
+  for (const OrderModel& entry : self->models)
+    steps.push_back([entry, architecture] {
+      entry.Value->SetArchitecture(architecture);
       if (entry.type->IsDefined<AutoInjectConfigAttribute>(false))
-        InjectConfig(
-            *entry.type,
-            entry.Value.get() == nullptr ? nullptr : dynamic_cast<void*>(entry.Value.get()),
-            self->architecture_->TableConfig());
-      entry.Value->Init();
-      if (auto async = std::dynamic_pointer_cast<IAsync_InitModule>(entry.Value))
-        pending = async->Async_Init();
+        InjectConfig(*entry.type, dynamic_cast<void*>(entry.Value.get()),
+                     architecture->TableConfig());
+      return InitModule(*entry.Value, entry.Value);
     });
-    if (failure.empty() && pending) {
-      QuarnEngine::Routine wait =
-          CoroutineTool::WaitUntil([pending] { return pending.IsCompleted(); });
-      co_yield wait;
-      if (pending.Exception()) failure = FailurePrefix + FullText(pending.Exception());
-    }
-    if (!failure.empty()) {
-      self->OnCompleted(failure);
-      co_return;
-    }
-  }
-  self->progress_ = 0.6f;
-
-  for (size_t i = 0; i < self->systems.size(); ++i) {
-    OrderSystem entry = self->systems[i];
+  const size_t modelCount = steps.size();
+  for (const OrderSystem& entry : self->systems)
+    steps.push_back([entry, architecture] {
+      entry.Value->SetArchitecture(architecture);
+      return InitModule(*entry.Value, entry.Value);
+    });
+  for (size_t i = 0; i <= steps.size(); ++i) {
+    if (i == modelCount) self->progress_ = 0.6f;
+    if (i == steps.size()) break;
     YieldTask<> pending(nullptr);
-    failure = Guard([&] {
-      entry.Value->SetArchitecture(self->architecture_.get());
-      entry.Value->Init();
-      if (auto async = std::dynamic_pointer_cast<IAsync_InitModule>(entry.Value))
-        pending = async->Async_Init();
-    });
+    failure = Guard([&] { pending = steps[i](); });
     if (failure.empty() && pending) {
       QuarnEngine::Routine wait =
           CoroutineTool::WaitUntil([pending] { return pending.IsCompleted(); });

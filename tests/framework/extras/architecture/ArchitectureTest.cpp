@@ -484,3 +484,41 @@ TEST_F(ArchitectureTest, EditorDataDefaultsAndTheJsonFile) {
 }
 
 }  // namespace
+
+namespace ArchTest {
+class AsyncArch : public Architecture<AsyncArch> {
+  SYSTEM_TYPE(AsyncArch, "ArchTest.AsyncArch", .Interface<IArchitecture>().Module("ArchTest.Async"))
+ public:
+  void OnInit() override {}
+  void OnCompleted() override {}
+};
+class AsyncModel : public AbstractModel, public IAsync_InitModule {
+  SYSTEM_TYPE(AsyncModel, "ArchTest.AsyncModel",
+              .Base<AbstractModel>()
+                  .Interface<IAsync_InitModule>()
+                  .Attribute(RegistrationAttribute(System::TypeOf<AsyncArch>()))
+                  .Module("ArchTest.Async"))
+ public:
+  static inline YieldTask<> pending{nullptr};
+  void Init() override {}
+  YieldTask<> Async_Init() override { return pending; }
+};
+}  // namespace ArchTest
+
+namespace {
+
+TEST_F(ArchitectureTest, AsynchronousInitIsAwaitedAndItsFailureCompletesTheRequest) {
+  AsyncModel::pending = YieldTask<>();
+  auto request = ArchitectureStartUpRequest::StartUpArchitecture<AsyncArch>();
+  StepFrames(5);
+  EXPECT_FALSE(request->isDone());
+  EXPECT_EQ(request->progress(), 0.5f);
+  AsyncModel::pending.SetException(
+      std::make_exception_ptr(System::InvalidOperationException("no data")));
+  StepFrames(3);
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(request->error(), "模块启动失败!    no data");
+  AsyncModel::pending = YieldTask<>(nullptr);
+}
+
+}  // namespace
