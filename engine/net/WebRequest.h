@@ -41,6 +41,8 @@ class WebRequestAsyncOperation : public AsyncOperation {
   std::shared_ptr<WebRequest> request_;
 };
 
+// Held by std::shared_ptr (the factory functions or std::make_shared): a request keeps itself
+// alive while it runs, so dropping every handle does not cancel it (Abort or Dispose does).
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
  public:
   enum class Result {
