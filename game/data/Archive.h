@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Vector3.h"
@@ -98,6 +99,22 @@ class Archive {
   void SetSelectCountryIconIndex(int32_t index) {
     runtimeRacesPlayerInfo.selectCountryIndex = index;
   }
+
+  // ---- race ladder (999 computer racers, position 0 on top) and bonus-level memory
+  // The point step of a ladder position.
+  static int32_t GetRacesPassengerArea(int32_t index);
+  // `rank` clamped to the cap of a ladder position; a negative rank gives 0.
+  static int32_t GetRacesPassengerMax(int32_t index, int32_t rank);
+  // "First", "Seconds", "Thirds": entries 0, 1, 2; null for any other text or a short ladder.
+  const RacesPlayerInfo* GetRacesPlayerInfo(std::string_view rule) const;
+  // Throws ArgumentOutOfRangeException outside the ladder.
+  const RacesPlayerInfo& GetRacesPlayerInfo(int32_t index) const;
+  // Gives every ladder entry the points of its position (bottom 1, top 3000).
+  void FillLadderPoints();
+  // The remembered bonus template of a level number, or none.
+  OptionalText GetBonusLevelName(int32_t levelNum) const;
+  // Remembers or replaces it; malformed parts of the old text are dropped.
+  void SetBonusLevelName(int32_t levelNum, const std::string& bonusLevelName);
 
   // The nickname list the ladder and the snowball race draw from (not stored).
   const std::vector<std::string>& randomNames() const;
