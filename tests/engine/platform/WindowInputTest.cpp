@@ -121,3 +121,22 @@ TEST_F(WindowInputTest, CloseRequestQuitsTheApplication) {
 
 }  // namespace
 }  // namespace QuarnEngine::Testing
+
+namespace QuarnEngine::Testing {
+namespace {
+
+class WindowOpenTest : public EngineTest {};
+
+TEST_F(WindowOpenTest, NoDisplayGivesAClearMessage) {
+  // The dummy driver stands for a machine without a display: it has no GL.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  std::string error;
+  auto window = Window::Open(WindowOptions{}, &error);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  EXPECT_FALSE(window);
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace QuarnEngine::Testing
