@@ -220,11 +220,17 @@ int main(int argc, char** argv) {
     wo.offscreen = headless;
     std::string error;
     window = Window::Open(wo, &error);
-    if (!window) {
+    if (!window && !headless) {
+      // No display: say so and play on without drawing, as --headless would.
+      std::fprintf(stderr, "ballgame: %s\nballgame: running headless instead\n", error.c_str());
+      headless = true;
+    } else if (!window) {
       std::fprintf(stderr, "ballgame: %s\n", error.c_str());
       Engine::Shutdown();
       return 1;
     }
+  }
+  if (window) {
     if (!RenderSystem::Attach(*window)) {
       std::fprintf(stderr, "ballgame: the renderer could not start (see the log above)\n");
       Engine::Shutdown();
