@@ -34,8 +34,8 @@
 #include "framework/collections/ListSafe.h"
 #include "framework/collections/ReadOnlyCollection.h"
 #include "framework/collections/ThrowHelper.h"
-#include "framework/core/EasyEvent.h"
-#include "framework/core/IBindableProperty.h"
+#include "framework/events/EasyEvent.h"
+#include "framework/events/IBindableProperty.h"
 
 namespace TansyFrameWork {
 

@@ -11,8 +11,8 @@
 #include "engine/system/Exceptions.h"
 #include "framework/collections/ElementTraits.h"
 #include "framework/collections/TextForm.h"
-#include "framework/core/EasyEvent.h"
-#include "framework/core/IBindableProperty.h"
+#include "framework/events/EasyEvent.h"
+#include "framework/events/IBindableProperty.h"
 
 namespace TansyFrameWork {
 

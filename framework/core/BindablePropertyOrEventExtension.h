@@ -14,8 +14,8 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Bounds.h"
 #include "engine/system/Delegate.h"
-#include "framework/core/IBindableProperty.h"
-#include "framework/core/IUnRegister.h"
+#include "framework/events/IBindableProperty.h"
+#include "framework/events/IUnRegister.h"
 
 namespace TansyFrameWork {
 

@@ -13,7 +13,7 @@
 
 #include "engine/system/Exceptions.h"
 #include "engine/system/Type.h"
-#include "framework/core/IUnRegister.h"
+#include "framework/events/IUnRegister.h"
 
 namespace TansyFrameWork::Events {
 

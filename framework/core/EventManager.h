@@ -13,11 +13,11 @@
 #include "engine/system/Delegate.h"
 #include "engine/system/Exceptions.h"
 #include "engine/system/Type.h"
-#include "framework/core/AsyncEasyEvent.h"
-#include "framework/core/EasyEvent.h"
 #include "framework/core/EventInfo.h"
 #include "framework/core/IEventArgs.h"
-#include "framework/core/IUnRegister.h"
+#include "framework/events/AsyncEasyEvent.h"
+#include "framework/events/EasyEvent.h"
+#include "framework/events/IUnRegister.h"
 
 namespace TansyFrameWork::Events {
 

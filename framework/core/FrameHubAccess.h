@@ -11,7 +11,7 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "framework/core/IUnRegister.h"
+#include "framework/events/IUnRegister.h"
 
 namespace TansyFrameWork::FrameHub {
 

@@ -12,8 +12,8 @@
 #include "engine/system/Delegate.h"
 #include "framework/core/ActionControllers.h"
 #include "framework/core/ActionNodeSet.h"
-#include "framework/core/EasyEvent.h"
 #include "framework/core/IActionNode.h"
+#include "framework/events/EasyEvent.h"
 
 namespace TansyFrameWork {
 

@@ -11,8 +11,8 @@
 #include "engine/core/Routine.h"
 #include "engine/system/Delegate.h"
 #include "engine/system/Type.h"
-#include "framework/core/AtomicHandlerList.h"
 #include "framework/core/SingletonMono.h"
+#include "framework/events/AtomicHandlerList.h"
 
 namespace TansyFrameWork {
 

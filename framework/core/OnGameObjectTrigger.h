@@ -14,9 +14,9 @@
 #include "framework/collections/FastList.h"
 #include "framework/core/ActionControllers.h"
 #include "framework/core/ActionNodeSet.h"
-#include "framework/core/EasyEvent.h"
 #include "framework/core/IActionNode.h"
-#include "framework/core/IUnRegister.h"
+#include "framework/events/EasyEvent.h"
+#include "framework/events/IUnRegister.h"
 
 namespace TansyFrameWork {
 

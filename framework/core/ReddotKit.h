@@ -9,9 +9,9 @@
 
 #include "engine/system/Delegate.h"
 #include "engine/system/Type.h"
-#include "framework/core/EasyEvent.h"
 #include "framework/core/IEventArgs.h"
 #include "framework/core/YMonoBehaviour.h"
+#include "framework/events/EasyEvent.h"
 
 namespace TansyFrameWork {
 

@@ -8,8 +8,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/system/Delegate.h"
-#include "framework/core/EasyEvent.h"
 #include "framework/core/IGlobalSign.h"
+#include "framework/events/EasyEvent.h"
 #include "framework/tasks/YieldTask.h"
 
 namespace TansyFrameWork {

@@ -25,9 +25,9 @@
 #include "engine/ui/events/EventData.h"
 #include "engine/ui/events/EventInterfaces.h"
 #include "framework/core/BindablePropertyOrEventExtension.h"
-#include "framework/core/EasyEvent.h"
-#include "framework/core/IUnRegister.h"
 #include "framework/core/OnGameObjectTrigger.h"
+#include "framework/events/EasyEvent.h"
+#include "framework/events/IUnRegister.h"
 
 namespace TansyFrameWork {
 

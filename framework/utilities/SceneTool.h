@@ -10,7 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/system/Delegate.h"
-#include "framework/core/AtomicHandlerList.h"
+#include "framework/events/AtomicHandlerList.h"
 #include "framework/utilities/BundleSeam.h"
 
 namespace TansyFrameWork {

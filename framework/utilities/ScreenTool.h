@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Screen.h"
-#include "framework/core/EasyEvent.h"
+#include "framework/events/EasyEvent.h"
 
 namespace TansyFrameWork {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "framework/core/AtomicHandlerList.h"
-#include "framework/core/EasyEvent.h"
+#include "framework/events/AtomicHandlerList.h"
+#include "framework/events/EasyEvent.h"
 
 // The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"

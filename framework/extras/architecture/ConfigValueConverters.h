@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/system/MemberInfo.h"
-#include "framework/core/IBindableProperty.h"
+#include "framework/events/IBindableProperty.h"
 
 namespace TansyFrameWork {
 

@@ -14,9 +14,9 @@
 #include "engine/system/Exceptions.h"
 #include "engine/testing/EngineFixture.h"
 #include "framework/core/BindableProperty.h"
-#include "framework/core/EasyEvent.h"
 #include "framework/core/OnGameObjectTrigger.h"
 #include "framework/core/SceneListener.h"
+#include "framework/events/EasyEvent.h"
 
 using namespace TansyFrameWork;
 using Ext = TansyFrameWork::BindablePropertyOrEventExtension;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/system/HandlerList.h"
-#include "framework/core/IUnRegister.h"
+#include "framework/events/IUnRegister.h"
 
 namespace TansyFrameWork {
 

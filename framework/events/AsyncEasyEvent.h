@@ -10,7 +10,7 @@
 #include "engine/async/QuarnTask.h"
 #include "engine/system/Delegate.h"
 #include "engine/system/Exceptions.h"
-#include "framework/core/EasyEventBase.h"
+#include "framework/events/EasyEventBase.h"
 
 namespace TansyFrameWork {
 

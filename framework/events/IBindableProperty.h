@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/system/Delegate.h"
-#include "framework/core/IUnRegister.h"
+#include "framework/events/IUnRegister.h"
 
 namespace TansyFrameWork {
 

@@ -1,6 +1,6 @@
 // Tests of the awaitable easy event: handlers one after the other, null handlers and results,
 // failures, and changes of the list during a send.
-#include "framework/core/AsyncEasyEvent.h"
+#include "framework/events/AsyncEasyEvent.h"
 
 #include <gtest/gtest.h>
 

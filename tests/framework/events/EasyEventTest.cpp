@@ -1,6 +1,6 @@
 // Tests of the easy events: order, duplicates, removal of the most recent equal handler,
 // snapshot sends, throwing handlers and tokens.
-#include "framework/core/EasyEvent.h"
+#include "framework/events/EasyEvent.h"
 
 #include <gtest/gtest.h>
 

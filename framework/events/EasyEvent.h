@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/system/Delegate.h"
-#include "framework/core/EasyEventBase.h"
+#include "framework/events/EasyEventBase.h"
 
 namespace TansyFrameWork {
 
