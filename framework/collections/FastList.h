@@ -32,6 +32,7 @@
 #include "framework/collections/IObjectList.h"
 #include "framework/collections/ListAlgorithms.h"
 #include "framework/collections/ListSafe.h"
+#include "framework/collections/ObjectListMembers.h"
 #include "framework/collections/ReadOnlyCollection.h"
 #include "framework/collections/ThrowHelper.h"
 #include "framework/events/EasyEvent.h"
@@ -60,7 +61,7 @@ namespace TansyFrameWork {
 // Threads: no lock; main thread. SyncRoot() is created on first use with an atomic
 // compare-and-swap so concurrent first readers get the one mutex; FastListSafe locks on it.
 template <typename T>
-class FastList : public IBindableProperty<T>, public IObjectList {
+class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<T>, T> {
   static_assert(!std::is_same_v<T, bool>,
                 "FastList<bool> is not supported (std::vector<bool> has no element references)");
 
@@ -111,7 +112,7 @@ class FastList : public IBindableProperty<T>, public IObjectList {
   // A copy holds the same items (capacity = count) and has its own, empty add event.
   FastList(const FastList& other)
       : IBindableProperty<T>(),
-        IObjectList(),
+        ObjectListMembers<FastList<T>, T>(),
         _items(other._items.begin(), other._items.begin() + other._size),
         _size(other._size),
         addPath_(CopiedAddPath(other)) {
@@ -573,44 +574,7 @@ class FastList : public IBindableProperty<T>, public IObjectList {
   // Does nothing.
   void SetValue(const std::vector<std::any>&) final {}
 
-  // ----- untyped members -----
-
-  std::any GetObject(int32_t index) const override { return std::any((*this)[index]); }
-
-  void SetObject(int32_t index, const std::any& value) override {
-    Set(index, FromObject(value, ExceptionArgument::value));
-  }
-
-  int32_t AddObject(const std::any& value) override {
-    Add(FromObject(value, ExceptionArgument::item));
-    return Count() - 1;
-  }
-
-  void InsertObject(int32_t index, const std::any& value) override {
-    Insert(index, FromObject(value, ExceptionArgument::item));
-  }
-
-  bool ContainsObject(const std::any& value) const override {
-    return Detail::IsCompatibleObject<T>(value, CanHoldEmpty<T>) && Contains(ObjectValue(value));
-  }
-
-  int32_t IndexOfObject(const std::any& value) const override {
-    if (!Detail::IsCompatibleObject<T>(value, CanHoldEmpty<T>)) return -1;
-    return IndexOf(ObjectValue(value));
-  }
-
-  void RemoveObject(const std::any& value) override {
-    if (Detail::IsCompatibleObject<T>(value, CanHoldEmpty<T>)) Remove(ObjectValue(value));
-  }
-
-  // Copies the items as std::any values; bad positions are array-range errors. (A C++ array
-  // of std::any has one dimension and takes any item type, so the runtime's rank and
-  // array-type errors cannot arise.)
-  void CopyToObjects(std::span<std::any> array, int32_t arrayIndex) const override {
-    CheckBlock(0, _size, static_cast<int32_t>(array.size()), arrayIndex, _size);
-    for (int32_t i = 0; i < _size; ++i)
-      array[static_cast<size_t>(arrayIndex + i)] = std::any(_items[static_cast<size_t>(i)]);
-  }
+  // ----- untyped members: ObjectListMembers -----
 
  protected:
   // For derived lists used from several threads (FastListSafe): Add(item) goes through
@@ -732,19 +696,6 @@ class FastList : public IBindableProperty<T>, public IObjectList {
   void CopyBlock(int32_t index, std::span<T> array, int32_t arrayIndex, int32_t count) const {
     CheckBlock(index, Capacity(), static_cast<int32_t>(array.size()), arrayIndex, count);
     std::copy(Slot(index), Slot(index) + count, array.begin() + arrayIndex);
-  }
-
-  static T ObjectValue(const std::any& value) {
-    if (Detail::IsEmptyObject(value)) return T();
-    return *std::any_cast<T>(&value);
-  }
-
-  static T FromObject(const std::any& value, ExceptionArgument argName) {
-    ThrowHelper::IfNullAndNullsAreIllegalThenThrow<T>(
-        Detail::IsEmptyObject(value) ? std::any() : value, argName);
-    if (!Detail::IsCompatibleObject<T>(value, CanHoldEmpty<T>))
-      ThrowHelper::ThrowWrongValueTypeArgumentException(value, typeid(T));
-    return ObjectValue(value);
   }
 
   std::shared_ptr<EasyEvent<T>> easyEvent;

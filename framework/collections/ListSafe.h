@@ -27,6 +27,7 @@
 #include "framework/collections/IComparer.h"
 #include "framework/collections/IObjectList.h"
 #include "framework/collections/ListAlgorithms.h"
+#include "framework/collections/ObjectListMembers.h"
 #include "framework/collections/ReadOnlyCollection.h"
 #include "framework/collections/ThrowHelper.h"
 
@@ -46,7 +47,7 @@ namespace TansyFrameWork {
 // the source collection's count, copy-out and walk in InsertRange, and the element type's
 // equality in Remove.
 template <typename T>
-class ListSafe : public IObjectList {
+class ListSafe : public ObjectListMembers<ListSafe<T>, T> {
   static_assert(!std::is_same_v<T, bool>,
                 "ListSafe<bool> is not supported (std::vector<bool> has no element references)");
 
@@ -90,7 +91,7 @@ class ListSafe : public IObjectList {
   ListSafe(std::initializer_list<T> items) : ListSafe(CollectionSource<T>(items)) {}
 
   ListSafe(const ListSafe& other)
-      : IObjectList(),
+      : ObjectListMembers<ListSafe<T>, T>(),
         _items(other._items.begin(), other._items.begin() + other._size),
         _size(other._size) {}
   ListSafe& operator=(const ListSafe& other) {
@@ -538,36 +539,7 @@ class ListSafe : public IObjectList {
   Sentinel end() const { return Sentinel{}; }
   size_t size() const { return static_cast<size_t>(_size); }
 
-  // ----- untyped members -----
-
-  std::any GetObject(int32_t index) const override { return std::any((*this)[index]); }
-  void SetObject(int32_t index, const std::any& value) override {
-    Set(index, FromObject(value, ExceptionArgument::value));
-  }
-  int32_t AddObject(const std::any& value) override {
-    Add(FromObject(value, ExceptionArgument::item));
-    return Count() - 1;
-  }
-  void InsertObject(int32_t index, const std::any& value) override {
-    Insert(index, FromObject(value, ExceptionArgument::item));
-  }
-  bool ContainsObject(const std::any& value) const override {
-    return Detail::IsCompatibleObject<T>(value, CanHoldEmpty<T>) && Contains(ObjectValue(value));
-  }
-  int32_t IndexOfObject(const std::any& value) const override {
-    if (!Detail::IsCompatibleObject<T>(value, CanHoldEmpty<T>)) return -1;
-    return IndexOf(ObjectValue(value));
-  }
-  void RemoveObject(const std::any& value) override {
-    if (Detail::IsCompatibleObject<T>(value, CanHoldEmpty<T>)) Remove(ObjectValue(value));
-  }
-  // (A C++ array of std::any has one dimension and takes any item type, so the runtime's
-  // rank and array-type errors cannot arise.)
-  void CopyToObjects(std::span<std::any> array, int32_t arrayIndex) const override {
-    ListAlgorithms::CheckBlock(0, _size, static_cast<int32_t>(array.size()), arrayIndex, _size);
-    for (int32_t i = 0; i < _size; ++i)
-      array[static_cast<size_t>(arrayIndex + i)] = std::any(_items[static_cast<size_t>(i)]);
-  }
+  // ----- untyped members: ObjectListMembers -----
 
   // ----- synchronized wrapper -----
 
@@ -661,19 +633,6 @@ class ListSafe : public IObjectList {
     ListAlgorithms::CheckBlock(index, Capacity(), static_cast<int32_t>(array.size()), arrayIndex,
                                count);
     std::copy(Slot(index), Slot(index) + count, array.begin() + arrayIndex);
-  }
-
-  static T ObjectValue(const std::any& value) {
-    if (Detail::IsEmptyObject(value)) return T();
-    return *std::any_cast<T>(&value);
-  }
-
-  static T FromObject(const std::any& value, ExceptionArgument argName) {
-    ThrowHelper::IfNullAndNullsAreIllegalThenThrow<T>(
-        Detail::IsEmptyObject(value) ? std::any() : value, argName);
-    if (!Detail::IsCompatibleObject<T>(value, CanHoldEmpty<T>))
-      ThrowHelper::ThrowWrongValueTypeArgumentException(value, typeid(T));
-    return ObjectValue(value);
   }
 
   std::vector<T> _items;
