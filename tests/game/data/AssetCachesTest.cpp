@@ -291,4 +291,26 @@ TEST_F(AssetCachesTest, ASecondSingletonDestroysOnlyItsOwnObject) {
   EXPECT_EQ(AddressableMgr::Instance(), mgr);
 }
 
+// Asks for the cache component in its own creation step.
+class EarlyCaller : public QuarnEngine::MonoBehaviour {
+ public:
+  void Awake() override { found = AddressableMgr::Instance(); }
+  static inline Ref<AddressableMgr> found;
+};
+
+TEST_F(AssetCachesTest, AnInstanceFoundBeforeItsCreationStepSurvivesIt) {
+  // Both objects wake when their parent is switched on: the caller first, and its Instance()
+  // finds the cache component whose own creation step has not run yet.
+  auto root = CreateObject("Root");
+  root->SetActive(false);
+  CreateWithComponent<EarlyCaller>("Caller", root);
+  auto mgr = CreateWithComponent<AddressableMgr>("Mgr", root);
+  root->SetActive(true);
+  StepFrame();
+  ASSERT_TRUE(mgr);
+  EXPECT_EQ(EarlyCaller::found, mgr);
+  EXPECT_EQ(AddressableMgr::Instance(), mgr);
+  EarlyCaller::found = nullptr;
+}
+
 }  // namespace
