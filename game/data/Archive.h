@@ -115,6 +115,15 @@ class Archive {
   OptionalText GetBonusLevelName(int32_t levelNum) const;
   // Remembers or replaces it; malformed parts of the old text are dropped.
   void SetBonusLevelName(int32_t levelNum, const std::string& bonusLevelName);
+  // Builds (the first time: unlocks races and adds the red dot "Race" under "BtnRace") or
+  // rebuilds the ladder (granting the previous award ball first): a new award ball among the
+  // race-award balls other than the current one (-1, with a warning, when there is none), the
+  // next rebuild 7 days ahead, the player's points 0, and 999 racers with distinct drawn
+  // nicknames, random balls and countries in [0, countryIconCount), and the points of their
+  // positions. Does not save.
+  void ResetRacesPlayerInfos(int32_t countryIconCount);
+  // Adds racesAwardBallId to the owned balls (with a red dot under "BtnSkin") unless owned.
+  void AddRaceBall();
 
   // The nickname list the ladder and the snowball race draw from (not stored).
   const std::vector<std::string>& randomNames() const;
