@@ -1,0 +1,110 @@
+#include "engine/android/StandInDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/MessageTable.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace QuarnEngine::Android {
+namespace {
+
+class Inbox : public Component {
+ public:
+  std::vector<std::pair<std::string, std::string>> got;
+  void OnAdResult(const std::string& text) { got.emplace_back("OnAdResult", text); }
+  void OnRemoteResult(const std::string& text) { got.emplace_back("OnRemoteResult", text); }
+};
+QUARN_MESSAGE(Inbox, "OnAdResult", &Inbox::OnAdResult);
+QUARN_MESSAGE(Inbox, "OnRemoteResult", &Inbox::OnRemoteResult);
+
+class StandInDeviceTest : public Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    device = StandInDevice::Install();
+    inbox = CreateWithComponent<Inbox>(kReceiverObject);
+  }
+  void TearDown() override {
+    SetRuntime(nullptr);
+    EngineTest::TearDown();
+  }
+  std::shared_ptr<StandInDevice> device;
+  Ref<Inbox> inbox;
+};
+
+TEST_F(StandInDeviceTest, ActivityAndBridgeAreReachedByName) {
+  JavaObject activity = JavaClass(kPlayerClass).GetStaticObject("currentActivity");
+  ASSERT_FALSE(activity.IsNull());
+  EXPECT_EQ(activity.Call<std::string>("getNetworkType"), "WIFI");
+  EXPECT_FALSE(activity.Call<bool>("isEURegion"));
+  activity.Call("crossAction", std::string("show"), std::string("pkg"), std::string("t"),
+                std::string("s"));
+  JavaObject bridge = JavaClass(kAdBridgeClass).CallStatic<JavaObject>("getInstance");
+  EXPECT_TRUE(bridge.Call<bool>("isRewardFlag"));
+  device->config.reward = false;
+  EXPECT_FALSE(bridge.Call<bool>("isRewardFlag"));
+
+  ASSERT_EQ(device->Calls().size(), 6u);
+  EXPECT_EQ(device->Calls()[2].method, "crossAction");
+  EXPECT_EQ(device->Calls()[2].args, (std::vector<std::string>{"show", "pkg", "t", "s"}));
+  EXPECT_EQ(device->CallCount("isRewardFlag"), 2);
+}
+
+TEST_F(StandInDeviceTest, FailuresSurfaceAsJavaExceptions) {
+  EXPECT_THROW(JavaClass("no.such.Class"), JavaException);
+  JavaObject activity = JavaClass(kPlayerClass).GetStaticObject("currentActivity");
+  EXPECT_THROW(activity.Call("noSuchMethod"), JavaException);
+  device->config.throwing.insert("track");
+  EXPECT_THROW(activity.Call("track", std::string("{}")), JavaException);
+  EXPECT_THROW(JavaObject().Call("login"), JavaException);
+  EXPECT_THROW(activity.Call<bool>("getNetworkType"), JavaException);
+}
+
+TEST_F(StandInDeviceTest, AnswersArriveOnALaterFrameNeverInsideTheCall) {
+  JavaObject bridge = JavaClass(kAdBridgeClass).CallStatic<JavaObject>("getInstance");
+  bridge.Call("showRewardAd", std::string("revive"));
+  EXPECT_TRUE(inbox->got.empty());
+  StepFrame();
+  ASSERT_EQ(inbox->got.size(), 3u);
+  EXPECT_EQ(inbox->got[0].second, R"({"eventType":"onAdShow","adType":"reward","adId":"revive"})");
+  EXPECT_EQ(inbox->got[1].second,
+            R"({"eventType":"onAdReward","adType":"reward","adId":"revive"})");
+  EXPECT_EQ(inbox->got[2].second, R"({"eventType":"onAdClose","adType":"reward","adId":"revive"})");
+}
+
+TEST_F(StandInDeviceTest, OutcomesAndDelaysFollowTheConfiguration) {
+  ASSERT_TRUE(device->LoadConfigJson(
+      R"({"rewardOutcome":"noReward","remoteConfig":"{\"a\":1}","remoteConfigDelay":0.5,"inters":"bad"})"));
+  EXPECT_TRUE(device->config.inters);  // mistyped value kept
+  EXPECT_FALSE(device->LoadConfigJson("{broken"));
+  JavaObject activity = JavaClass(kPlayerClass).GetStaticObject("currentActivity");
+  activity.Call("reqRemoteConfig");
+  JavaClass(kAdBridgeClass)
+      .CallStatic<JavaObject>("getInstance")
+      .Call("showRewardAd", std::string("x"));
+  StepFrame(0.1f);
+  ASSERT_EQ(inbox->got.size(), 2u);  // show and close, no reward
+  EXPECT_EQ(inbox->got[1].second, R"({"eventType":"onAdClose","adType":"reward","adId":"x"})");
+  StepFrames(3, 0.1f);
+  EXPECT_EQ(inbox->got.size(), 2u);
+  StepFrames(2, 0.1f);
+  ASSERT_EQ(inbox->got.size(), 3u);
+  EXPECT_EQ(inbox->got[2], (std::pair<std::string, std::string>{"OnRemoteResult", R"({"a":1})"}));
+}
+
+TEST_F(StandInDeviceTest, AssetListingAndConfigFile) {
+  const std::string path = TempDir() + "/device.json";
+  {
+    std::ofstream out(path);
+    out << R"({"assets":{"bin/Data":["data.pack","level0"]},"networkType":"4G"})";
+  }
+  ASSERT_TRUE(device->LoadConfigFile(path));
+  EXPECT_EQ(ListAssets("bin/Data"), (std::vector<std::string>{"data.pack", "level0"}));
+  EXPECT_TRUE(ListAssets("other").empty());
+  EXPECT_FALSE(device->LoadConfigFile(TempDir() + "/missing.json"));
+}
+
+}  // namespace
+}  // namespace QuarnEngine::Android
