@@ -180,7 +180,7 @@ TEST_F(BremGoogleCallbackTest, FuzzedMessagesNeverCrashOrReachAHandler) {
   EXPECT_EQ(calls, 0);
   // Well-formed messages still work afterwards.
   for (const std::string& seed : seeds)
-    for (const std::string& method : {"OnPaySuc", "OnAdResult", "OnSnapshotResult", "OnPadResult"})
+    for (const char* method : {"OnPaySuc", "OnAdResult", "OnSnapshotResult", "OnPadResult"})
       receiver->gameObject()->SendMessage(method, seed);
   EXPECT_EQ(calls, 16);
 }
