@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -173,6 +174,31 @@ TEST_F(PloverSdkTest, DebugMarkerIsReadFromThePrivateFolderOnAndroidOnly) {
   QuarnEngine::Application::Configure(settings);
   PloverSdk::TryOpenDebugMode();
   EXPECT_TRUE(PloverSdk::LOG_MODE);
+}
+
+}  // namespace
+}  // namespace Plover::Testing
+
+namespace Plover::Testing {
+namespace {
+
+class ShippedConfigTest : public SdkTest {};
+
+TEST_F(ShippedConfigTest, TheShippedConfigurationBindsGooglePlayAndIsOverseas) {
+  QuarnEngine::Resources::SetContentRoot(std::string(QUARN_SOURCE_DIR) + "/content");
+  EXPECT_EQ(AppConfig::CHANNEL(), 11);
+  EXPECT_NE(Google(), nullptr);
+  EXPECT_TRUE(CommonTool::IsSeaApp());
+  for (auto [channel, sea] : {std::pair{2, true}, {4, true}, {21, true}, {22, false}, {0, false}}) {
+    UseChannel(channel);
+    EXPECT_EQ(CommonTool::IsSeaApp(), sea) << channel;
+  }
+}
+
+TEST_F(ShippedConfigTest, PatchAdsAreSentInPercentFromTheBottomLeft) {
+  PloverSdk::Instance()->ShowPatchAd("shop", PatchAdType::Custom, 1.5f, 0.9f, 0.5f, 0.2f);
+  EXPECT_EQ(LastCall("showPatchAd").args.at(0),
+            R"({"sceneId":"shop","type":2,"width":50.0,"height":20.0,"posx":100.0,"posy":0.0})");
 }
 
 }  // namespace
