@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/android/StandInDevice.h"
+#include "engine/core/Application.h"
 
 namespace QuarnEngine::Android {
 
@@ -34,7 +35,13 @@ std::string JavaValueText(const JavaValue& value) {
 
 JavaRuntime& Runtime() {
   auto& runtime = Installed();
-  if (!runtime) runtime = std::make_shared<StandInDevice>();
+  if (!runtime) {
+    // Desktop runs answer through the stand-in device, configured from
+    // "<persistent data>/standin_device.json" when that file exists.
+    auto device = std::make_shared<StandInDevice>();
+    device->LoadConfigFile(Application::persistentDataPath() + "/standin_device.json");
+    runtime = device;
+  }
   return *runtime;
 }
 

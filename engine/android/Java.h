@@ -49,7 +49,8 @@ class JavaRuntime {
   virtual std::vector<std::string> ListAssets(const std::string& dir) = 0;
 };
 
-// The installed runtime; creates the stand-in device when none was installed.
+// The installed runtime; creates the stand-in device when none was installed (configured from
+// "<persistent data>/standin_device.json" when present).
 JavaRuntime& Runtime();
 void SetRuntime(std::shared_ptr<JavaRuntime> runtime);
 

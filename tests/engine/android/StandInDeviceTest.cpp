@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/core/Application.h"
 #include "engine/core/MessageTable.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -104,6 +105,28 @@ TEST_F(StandInDeviceTest, AssetListingAndConfigFile) {
   EXPECT_EQ(ListAssets("bin/Data"), (std::vector<std::string>{"data.pack", "level0"}));
   EXPECT_TRUE(ListAssets("other").empty());
   EXPECT_FALSE(device->LoadConfigFile(TempDir() + "/missing.json"));
+}
+
+}  // namespace
+}  // namespace QuarnEngine::Android
+
+namespace QuarnEngine::Android {
+namespace {
+
+class DefaultRuntimeTest : public Testing::EngineTest {
+ protected:
+  void TearDown() override {
+    SetRuntime(nullptr);
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(DefaultRuntimeTest, TheDefaultDeviceReadsItsConfigurationFile) {
+  SetRuntime(nullptr);
+  std::ofstream(Application::persistentDataPath() + "/standin_device.json")
+      << R"({"networkType":"3G"})";
+  JavaObject activity = JavaClass(kPlayerClass).GetStaticObject("currentActivity");
+  EXPECT_EQ(activity.Call<std::string>("getNetworkType"), "3G");
 }
 
 }  // namespace
