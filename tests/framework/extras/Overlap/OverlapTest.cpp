@@ -1,0 +1,125 @@
+// Tests of the overlap detectors: enter before exit, the detection-number clamp, trigger
+// colliders skipped, one hit per collider for area pairs, scaled radii, time-scale modes and the
+// 3D default mask from the 3D collision matrix.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/testing/EngineFixture.h"
+#include "framework/extras/Overlap/OverlapShapes.h"
+
+using namespace TansyFrameWork;
+using namespace TansyFrameWork::Overlap;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+namespace {
+
+class OverlapTest : public QuarnEngine::Testing::EngineTest {
+ protected:
+  QuarnEngine::Ref<QuarnEngine::BoxCollider2D> Box2D(const std::string& name, Vector3 at,
+                                                     bool trigger = false) {
+    auto object = CreateObject(name);
+    object->transform()->SetPosition(at);
+    auto box = object->AddComponent<QuarnEngine::BoxCollider2D>();
+    box->SetIsTrigger(trigger);
+    return box;
+  }
+  template <class D>
+  void Record(D& detector) {
+    detector.onColliderEnter += [this](const auto& hit) {
+      events.push_back("enter:" + hit.collider->gameObject()->name());
+    };
+    detector.onColliderExit +=
+        [this](const auto& hit) { events.push_back("exit:" + hit.collider->gameObject()->name()); };
+  }
+  std::vector<std::string> events;
+};
+
+TEST_F(OverlapTest, EntersBeforeExitsAndTriggersAreSkipped) {
+  auto a = Box2D("a", Vector3(0, 0, 0));
+  Box2D("t", Vector3(0, 0, 0), true);
+  auto circle = CreateWithComponent<OverlapCircle2D>("detector");
+  Record(*circle);
+  StepFrames(10, 0.05f);  // more than one period of 0.1 s
+  EXPECT_EQ(events, (std::vector<std::string>{"enter:a"}));
+  ASSERT_EQ(circle->Results.size(), 1u);
+
+  a->gameObject()->transform()->SetPosition(Vector3(10, 0, 0));
+  Box2D("b", Vector3(0.2f, 0, 0));
+  events.clear();
+  StepFrames(3, 0.05f);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter:b", "exit:a"}));
+}
+
+TEST_F(OverlapTest, DetectionNumberClampAndTimeScaleModes) {
+  auto detector = CreateWithComponent<OverlapPoint2D>("detector");
+  detector->SetDetectionNumber(0);
+  EXPECT_FLOAT_EQ(detector->DetectionNumber(), 0.01f);
+  detector->SetDetectionNumber(1000);
+  EXPECT_FLOAT_EQ(detector->DetectionNumber(), 100.0f);
+  detector->SetDetectionNumber(10);
+
+  Box2D("a", Vector3(0, 0, 0));
+  Record(*detector);
+  auto unscaled = CreateWithComponent<OverlapPoint2D>("unscaled");
+  unscaled->SetUpdateMode(OverlapUpdateMode::UnscaledTime);
+  QuarnEngine::Time::SetTimeScale(0);
+  StepFrames(10, 0.05f);
+  EXPECT_TRUE(detector->Results.empty());
+  EXPECT_EQ(unscaled->Results.size(), 1u);
+  QuarnEngine::Time::SetTimeScale(1);
+}
+
+TEST_F(OverlapTest, AreaPairsListACollidercOnceAndShortAreasEmptyTheResults) {
+  Box2D("a", Vector3(0, 0, 0));
+  auto area = CreateWithComponent<OverlapArea2D>("area");
+  Record(*area);
+  area->Positions() = {Vector2(-1, -1), Vector2(1, 1), Vector2(-1, 1)};
+  StepFrames(3, 0.05f);
+  EXPECT_EQ(area->Results.size(), 1u);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter:a"}));
+  area->Positions().resize(1);
+  events.clear();
+  StepFrames(3, 0.05f);
+  EXPECT_TRUE(area->Results.empty());
+  EXPECT_EQ(events, (std::vector<std::string>{"exit:a"}));
+}
+
+TEST_F(OverlapTest, CircleRadiusFollowsTheLargerScale) {
+  Box2D("far", Vector3(1.2f, 0, 0));  // box edge at 0.7
+  auto circle = CreateWithComponent<OverlapCircle2D>("detector");
+  StepFrames(3, 0.05f);
+  EXPECT_TRUE(circle->Results.empty());
+  circle->gameObject()->transform()->SetLocalScale(Vector3(2, -3, 1));  // radius 1.5
+  StepFrames(3, 0.05f);
+  EXPECT_EQ(circle->Results.size(), 1u);
+}
+
+TEST_F(OverlapTest, ThreeDimensionalHitsKeepXAndYAndTheDefaultMaskIsThe3DMatrix) {
+  auto object = CreateObject("cube");
+  object->transform()->SetPosition(Vector3(0, 0, 3));
+  object->AddComponent<QuarnEngine::BoxCollider>();
+  auto sphere = CreateWithComponent<OverlapSphere3D>("detector");
+  sphere->gameObject()->transform()->SetLocalScale(Vector3(1, 1, 8));  // radius 4
+  StepFrames(3, 0.05f);
+  ASSERT_EQ(sphere->Results.size(), 1u);
+  EXPECT_FLOAT_EQ(sphere->Results[0].point.x, 0);
+  EXPECT_FLOAT_EQ(sphere->Results[0].point.y, 0);
+
+  QuarnEngine::Physics::IgnoreLayerCollision(0, 5, true);
+  QuarnEngine::Physics2D::IgnoreLayerCollision(0, 6, true);
+  sphere->Reset();
+  EXPECT_EQ(sphere->LayerMask() & (1 << 5), 0);
+  EXPECT_NE(sphere->LayerMask() & (1 << 6), 0);
+}
+
+}  // namespace
