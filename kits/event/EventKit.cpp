@@ -19,17 +19,9 @@ std::size_t SlotOfName(const std::string& fullName) {
 
 }  // namespace Detail
 
-void EventImpl::Install(std::size_t slot, std::unique_ptr<Detail::HandlerListBase> list) {
-  if (slot >= table_.size()) table_.resize(slot + 1);
-  auto& entry = table_[slot];
-  if (emitting_ > 0 && entry) retired_.push_back(std::move(entry));
-  entry = std::move(list);
-}
-
 void EventImpl::Clear() {
-  for (std::size_t slot = 0; slot < table_.size(); ++slot) {
-    if (table_[slot]) Install(slot, nullptr);
-  }
+  for (auto& slot : table_)
+    if (slot) slot->Clear();
 }
 
 EventImpl& EventKit::Instance() {

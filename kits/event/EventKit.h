@@ -12,6 +12,7 @@
 
 #include "engine/system/Delegate.h"
 #include "engine/system/Exceptions.h"
+#include "engine/system/HandlerList.h"
 #include "engine/system/Type.h"
 
 namespace Brace::Event {
@@ -39,16 +40,17 @@ std::size_t SlotOf() {
   return slot;
 }
 
-// One type's registrations, immutable once built; replaced whole on every change.
-struct HandlerListBase {
-  virtual ~HandlerListBase() = default;
-  virtual std::size_t Count() const noexcept = 0;
+// One type's registrations: the engine's copy-on-write handler list (an emission walks the
+// sequence it started with; changes install a new one).
+struct SlotBase {
+  virtual ~SlotBase() = default;
+  virtual void Clear() noexcept = 0;
 };
 
 template <typename T>
-struct HandlerList final : HandlerListBase {
-  std::vector<EventHandler<T>> handlers;
-  std::size_t Count() const noexcept override { return handlers.size(); }
+struct Slot final : SlotBase {
+  System::HandlerList<EventHandler<T>> handlers;
+  void Clear() noexcept override { handlers.Clear(); }
 };
 
 }  // namespace Detail
@@ -62,11 +64,8 @@ class IEvent {
   virtual void Clear() = 0;
 };
 
-// The table behind EventKit. Main thread only: no locking.
-//
-// An emission reads the type's list once and walks it; a change builds a new list and installs
-// it. Lists replaced while an emission walks them are retired and freed once the outermost
-// emission returns, so an emission neither copies the list nor touches a reference count.
+// The table behind EventKit. Main thread only: no locking. Each type gets its slot once; a
+// type "has an entry" while its list holds a registration.
 class EventImpl : public IEvent {
  public:
   EventImpl() = default;
@@ -76,49 +75,22 @@ class EventImpl : public IEvent {
   // Appends the handler to T's list (also when it is already there). A null handler adds nothing.
   template <typename T>
   void On(const EventHandler<T>& handler) {
-    const std::size_t slot = Detail::SlotOf<T>();
-    if (!handler) return;
-    auto next = std::make_unique<Detail::HandlerList<T>>();
-    if (const auto* current = ListOf<T>(slot)) {
-      next->handlers.reserve(current->handlers.size() + 1);
-      next->handlers = current->handlers;
-    }
-    next->handlers.push_back(handler);
-    Install(slot, std::move(next));
+    auto& slot = SlotFor<T>();
+    if (handler) slot.handlers.Add(handler);
   }
 
-  // Removes the most recent registration of the handler; the type's entry goes when its list
-  // becomes empty. An unknown type or handler changes nothing.
+  // Removes the most recent registration of the handler. An unknown type or handler changes
+  // nothing.
   template <typename T>
   void Off(const EventHandler<T>& handler) {
-    const std::size_t slot = Detail::SlotOf<T>();
-    const auto* current = ListOf<T>(slot);
-    if (current == nullptr) return;
-    const auto& items = current->handlers;
-    for (std::size_t i = items.size(); i-- > 0;) {
-      if (!(items[i] == handler)) continue;
-      if (items.size() == 1) {
-        Install(slot, nullptr);
-        return;
-      }
-      auto next = std::make_unique<Detail::HandlerList<T>>();
-      next->handlers.reserve(items.size() - 1);
-      next->handlers.insert(next->handlers.end(), items.begin(), items.begin() + i);
-      next->handlers.insert(next->handlers.end(), items.begin() + i + 1, items.end());
-      Install(slot, std::move(next));
-      return;
-    }
+    if (auto* slot = Find<T>()) slot->handlers.Remove(handler);
   }
 
   // Calls T's handlers now, in order, with the value. A throwing handler ends this emission and
   // the error reaches the emitter; the table stays as it was.
   template <typename T>
   void Emit(const std::optional<T>& eventData = std::nullopt) {
-    const std::size_t slot = Detail::SlotOf<T>();
-    const auto* list = ListOf<T>(slot);
-    if (list == nullptr) return;
-    EmissionScope scope(*this);
-    for (const auto& handler : list->handlers) handler(eventData);
+    if (auto* slot = Find<T>()) slot->handlers.Invoke(eventData);
   }
 
   template <typename T>
@@ -129,46 +101,37 @@ class EventImpl : public IEvent {
   // Registrations of T, a handler registered twice counting twice.
   template <typename T>
   int ListenerCount() {
-    const auto* list = ListOf<T>(Detail::SlotOf<T>());
-    return list == nullptr ? 0 : static_cast<int>(list->handlers.size());
+    const auto* slot = Find<T>();
+    return slot == nullptr ? 0 : static_cast<int>(slot->handlers.Count());
   }
 
   template <typename T>
   void OffAll() {
-    const std::size_t slot = Detail::SlotOf<T>();
-    if (ListOf<T>(slot) != nullptr) Install(slot, nullptr);
+    if (auto* slot = Find<T>()) slot->handlers.Clear();
   }
 
   // Removes every handler of every type.
   void Clear() override;
 
  private:
-  // Keeps lists that were replaced during an emission alive until the outermost one ends.
-  class EmissionScope {
-   public:
-    explicit EmissionScope(EventImpl& owner) noexcept : owner_(owner) { ++owner_.emitting_; }
-    ~EmissionScope() {
-      if (--owner_.emitting_ == 0 && !owner_.retired_.empty()) owner_.retired_.clear();
-    }
-    EmissionScope(const EmissionScope&) = delete;
-    EmissionScope& operator=(const EmissionScope&) = delete;
-
-   private:
-    EventImpl& owner_;
-  };
-
   template <typename T>
-  const Detail::HandlerList<T>* ListOf(std::size_t slot) const noexcept {
-    if (slot >= table_.size()) return nullptr;
-    return static_cast<const Detail::HandlerList<T>*>(table_[slot].get());
+  Detail::Slot<T>* Find() {
+    const std::size_t index = Detail::SlotOf<T>();
+    if (index >= table_.size()) return nullptr;
+    return static_cast<Detail::Slot<T>*>(table_[index].get());
   }
 
-  void Install(std::size_t slot, std::unique_ptr<Detail::HandlerListBase> list);
+  template <typename T>
+  Detail::Slot<T>& SlotFor() {
+    const std::size_t index = Detail::SlotOf<T>();
+    if (index >= table_.size()) table_.resize(index + 1);
+    auto& entry = table_[index];
+    if (!entry) entry = std::make_unique<Detail::Slot<T>>();
+    return static_cast<Detail::Slot<T>&>(*entry);
+  }
 
-  // Indexed by the type's slot; null means the type has no entry.
-  std::vector<std::unique_ptr<Detail::HandlerListBase>> table_;
-  std::vector<std::unique_ptr<Detail::HandlerListBase>> retired_;
-  int emitting_ = 0;
+  // Indexed by the type's slot; null until the type's first registration.
+  std::vector<std::unique_ptr<Detail::SlotBase>> table_;
 };
 
 // The process-wide bus: every operation forwards to one EventImpl made at first use.
