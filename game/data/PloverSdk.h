@@ -12,32 +12,14 @@
 #include <string_view>
 
 #include "engine/system/Delegate.h"
+#include "sdk/SdkRecords.h"
 
 namespace Game {
 
-enum class BannerType : int32_t { Bottom = 0, Top = 1 };
-enum class NetworkType : int32_t {
-  WIFI = 0,
-  _5G = 1,
-  _4G = 2,
-  _3G = 3,
-  _2G = 4,
-  NO = 5,
-  UnKnown = 6
-};
-enum class EventLevel : int32_t {
-  Level_0 = 0,
-  Level_1,
-  Level_2,
-  Level_3,
-  Level_4,
-  Level_5,
-  Level_6,
-  Level_7,
-  Level_8,
-  Level_9,
-  Level_10
-};
+// The SDK layer's own enumerations, shared rather than repeated.
+using BannerType = Plover::BannerType;
+using NetworkType = Plover::NetworkType;
+using EventLevel = Plover::EventLevel;
 
 // The analytics key-value record: text to value.
 using KVItems = std::map<std::string, std::any>;
