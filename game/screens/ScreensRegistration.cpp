@@ -1,0 +1,31 @@
+#include "game/screens/ScreensRegistration.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/ui/UIRegistration.h"
+#include "game/screens/GetRewardView.h"
+#include "game/screens/ImgADTick.h"
+#include "game/screens/TipsView.h"
+#include "game/ui/UIRegistration.h"
+
+namespace Game::Screens {
+
+bool RegisterFileTypes() {
+  static const bool done = [] {
+    using QuarnEngine::ComponentRegistry;
+    using QuarnEngine::Field;
+    QuarnEngine::UI::RegisterFileTypes();
+    Game::UI::RegisterFileTypes();
+    // Home and collection screens.
+    ComponentRegistry::Register<TipsView>("TipsView",
+                                          Field("objTipTemplate", &TipsView::objTipTemplate));
+    ComponentRegistry::Register<GetRewardView>("GetRewardView");
+    ComponentRegistry::Register<ImgADTick>("ImgADTick", Field("maxScale", &ImgADTick::maxScale),
+                                           Field("scaleDuration", &ImgADTick::scaleDuration),
+                                           Field("pingDuration", &ImgADTick::pingDuration),
+                                           Field("pingPang", &ImgADTick::pingPang));
+    return true;
+  }();
+  return done;
+}
+
+}  // namespace Game::Screens

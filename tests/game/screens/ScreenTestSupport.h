@@ -1,0 +1,53 @@
+// ScreenTest: the engine fixture with the game's content folder, a fresh save archive and the UI
+// root prefab instantiated (every screen registered with the view manager, all hidden).
+// RenderedScreenTest adds an offscreen window of phone shape with the renderer attached.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/addressables/Addressables.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/PrefabLoader.h"
+#include "engine/core/Object.h"
+#include "engine/testing/EngineFixture.h"
+#include "game/data/Archive.h"
+#include "game/data/SDKTool.h"
+#include "game/screens/ScreensRegistration.h"
+#include "game/ui/UIManager.h"
+
+namespace Game::Testing {
+
+class ScreenTest : public QuarnEngine::Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
+    QuarnEngine::Addressables::Initialize();
+    Screens::RegisterFileTypes();
+    Archive::ResetDefault();
+    auto templ = QuarnEngine::PrefabLoader::Load("UI/UIRoot");
+    ASSERT_TRUE(templ) << "the UI root prefab loads";
+    root_ = QuarnEngine::Object::Instantiate(templ);
+    manager_ = UIManager::Instance();
+    ASSERT_TRUE(manager_);
+  }
+
+  void TearDown() override {
+    SDKTool::SetImplForTesting(nullptr);
+    Archive::ResetDefault();
+    EngineTest::TearDown();
+  }
+
+  template <class T>
+  QuarnEngine::Ref<T> Open() {
+    return manager_->Open<T>();
+  }
+
+  QuarnEngine::Ref<QuarnEngine::GameObject> root_;
+  QuarnEngine::Ref<UIManager> manager_;
+};
+
+}  // namespace Game::Testing

@@ -1,0 +1,75 @@
+// Draws every registered screen offscreen, one at a time over a plain sky, and writes each
+// picture to "screens-png/<ViewName>.png" in the test's working folder (the build folder) to be
+// looked at. Each picture must show something of the screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/graphics/Camera.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace Game {
+namespace {
+
+class ScreenshotsTest : public Testing::ScreenTest {
+ protected:
+  static constexpr int kWidth = 540;
+  static constexpr int kHeight = 960;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    QuarnEngine::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.offscreen = true;
+    options.vsync = false;
+    std::string error;
+    window_ = QuarnEngine::Window::Open(options, &error);
+    ASSERT_TRUE(window_) << error;
+    ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
+    auto camera = CreateObject("MainCamera")->AddComponent<QuarnEngine::Camera>();
+    camera->SetClearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(QuarnEngine::Color(0.45f, 0.72f, 0.95f, 1));
+  }
+
+  void TearDown() override {
+    QuarnEngine::RenderSystem::Detach();
+    window_.reset();
+    ScreenTest::TearDown();
+  }
+
+  std::unique_ptr<QuarnEngine::Window> window_;
+};
+
+TEST_F(ScreenshotsTest, EveryScreenDrawsToAPicture) {
+  std::filesystem::create_directories("screens-png");
+  StepFrames(2);
+  const auto empty = QuarnEngine::RenderSystem::ReadPixels();
+  for (const auto& view : manager_->Views()) {
+    const std::string name = view->ViewName();
+    manager_->CloseAll();
+    try {
+      manager_->Open(name);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << name << " failed to open: " << e.what();
+      continue;
+    }
+    StepFrames(3);
+    const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+    frame.WritePng("screens-png/" + name + ".png");
+    if (name == "TipsView") continue;  // only its tips draw, and none is playing
+    int changed = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 7) {
+      const auto& a = frame.pixels[i];
+      const auto& b = empty.pixels[i];
+      changed += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+    }
+    EXPECT_GT(changed, 50) << name << " draws nothing";
+  }
+}
+
+}  // namespace
+}  // namespace Game

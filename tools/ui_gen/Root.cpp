@@ -1,0 +1,55 @@
+// The user-interface root: canvas, scaler, view manager, the UI camera and the event system,
+// then every registered screen, hidden, in key order.
+#include <algorithm>
+
+#include "tools/ui_gen/CommonArt.h"
+
+#include "tools/ui_gen/UiGen.h"
+
+namespace UiGen {
+
+void Generate(Output& out) {
+  Art art(out);
+  DefineCommon(art, out);
+  Node root("UIRoot");
+  root.Component("Canvas", Json{{"renderMode", 1},
+                                {"worldCamera", "UIRoot/UICamera:Camera"},
+                                {"planeDistance", 100},
+                                {"sortingOrder", 10}});
+  root.Component("CanvasScaler", Json{{"uiScaleMode", 1},
+                                      {"referenceResolution", {kDesignWidth, kDesignHeight}},
+                                      {"screenMatchMode", 0},
+                                      {"matchWidthOrHeight", 0.5}});
+  root.Component("GraphicRaycaster");
+  root.Component(
+      "CanvasAdapted",
+      Json{{"isUpdate", false}, {"heightScale", kDesignHeight}, {"widthScale", kDesignWidth}});
+  root.Component("UIManager");
+
+  // The UI camera draws the canvas (and 3D objects moved to the layer "UI") over the game.
+  root.Child("UICamera")
+      .Component("Camera", Json{{"orthographic", true},
+                                {"orthographicSize", 5},
+                                {"nearClipPlane", 0.3},
+                                {"farClipPlane", 1000},
+                                {"depth", 10},
+                                {"cullingMask", 1 << 5},
+                                {"clearFlags", 3}});
+  root.Child("EventSystem").Component("EventSystem").Component("StandaloneInputModule");
+
+  auto screens = Screens();
+  std::stable_sort(screens.begin(), screens.end(),
+                   [](const ScreenDef& a, const ScreenDef& b) { return a.key < b.key; });
+  for (const auto& def : screens) {
+    Node& screen = root.Child(def.name);
+    screen.Stretch().Active(false);
+    def.build(screen, art, out);
+    if (!screen.HasComponent(def.name)) screen.Component(def.name);
+  }
+
+  Json file = root.ToJson();
+  file["layer"] = "UI";
+  out.AddText("UI/UIRoot.prefab.json", file.dump(1, ' ', false) + "\n");
+}
+
+}  // namespace UiGen
