@@ -26,6 +26,11 @@ namespace {
 void Call(const Action& action) {
   if (action) action();
 }
+std::string TextsJson(const std::vector<std::string>& texts) {
+  XJson::Json json = XJson::Json::array();
+  for (const auto& text : texts) json.push_back(text);
+  return XJson::ToJson(json);
+}
 std::string ListJson(const std::vector<SdkValue>& values) {
   XJson::Json json = XJson::Json::array();
   for (const auto& value : values) json.push_back(XJson::ValueToJson(value));
@@ -133,6 +138,38 @@ void BaseSdk::ShowTemplateAd(const std::string& scene) {
 void BaseSdk::HideTemplateAd() {
   Log("HideTemplateAd 空实现！");
 }
+bool BaseSdk::GetNativeIconFlag() {
+  Log("GetNativeIconFlag 默认返回:false");
+  return false;
+}
+void BaseSdk::ShowNativeIcon(const std::string& scene, float spx, float spy) {
+  Log("ShowNativeIcon 空实现！ scene：" + scene + " spx：" + ValueText(spx) + " spy：" +
+      ValueText(spy));
+}
+void BaseSdk::HideNativeIcon() {
+  Log("HideNativeIcon 空实现！");
+}
+bool BaseSdk::GetNativeIcon2Flag() {
+  Log("GetNativeIcon2Flag 默认返回:false");
+  return false;
+}
+void BaseSdk::ShowNativeIcon2(const std::string& scene, float spx, float spy) {
+  Log("ShowNativeIcon2 空实现！ scene：" + scene + " spx：" + ValueText(spx) + " spy：" +
+      ValueText(spy));
+}
+void BaseSdk::HideNativeIcon2() {
+  Log("HideNativeIcon2 空实现！");
+}
+bool BaseSdk::GetBlockFlag() {
+  Log("GetBlockFlag 默认返回:false");
+  return false;
+}
+void BaseSdk::ShowBlock(const std::string& scene) {
+  Log("ShowBlock 空实现！ scene：" + scene);
+}
+void BaseSdk::HideBlock() {
+  Log("HideBlock 空实现！");
+}
 bool BaseSdk::GetPatchAdFlag() {
   Log("GetPatchAdFlag 默认返回:false");
   return false;
@@ -161,6 +198,10 @@ void BaseSdk::Exit() {
 int BaseSdk::GetChannelName() {
   Log("GetChannelName 默认返回:-1");
   return static_cast<int>(ChannelName::Unknown);
+}
+bool BaseSdk::HasGameCounsel() {
+  Log("HasGameCounsel 默认返回:false");
+  return false;
 }
 void BaseSdk::OpenReview() {
   Log("OpenReview 空实现！");
@@ -209,6 +250,66 @@ QuarnEngine::Vector2 BaseSdk::GetMiniGameScreenSize() {
   Log("GetMiniGameScreenSize 默认返回屏幕尺寸");
   return {static_cast<float>(QuarnEngine::Screen::width()),
           static_cast<float>(QuarnEngine::Screen::height())};
+}
+bool BaseSdk::CanRecord() {
+  Log("CanRecord 默认返回:false");
+  return false;
+}
+bool BaseSdk::StartRecord() {
+  Log("StartRecord 不支持！ 默认返回:false");
+  return false;
+}
+bool BaseSdk::StopRecord() {
+  Log("StopRecord 不支持！ 默认返回:false");
+  return false;
+}
+int BaseSdk::GetRecordDuration() {
+  Log("GetRecordDuration 默认返回:0");
+  return 0;
+}
+bool BaseSdk::CanShareRecord() {
+  Log("CanShareRecord 默认返回:false");
+  return false;
+}
+void BaseSdk::ShareRecord(Action, Callback<const std::string&> fail, Action,
+                          const std::string& title, const std::vector<std::string>& topics) {
+  Log("ShareRecord 不支持！ title：" + title + " topics：" + TextsJson(topics) + " 触发失败回调");
+  if (fail) fail("no support");
+}
+void BaseSdk::ClearRecord() {
+  Log("ClearRecord 空实现！");
+}
+void BaseSdk::OpenCustomerServiceConversation(Action, Action fail) {
+  Log("OpenCustomerServiceConversation 不支持！ 触发失败回调");
+  Call(fail);
+}
+bool BaseSdk::HasCustomerServiceConversation() {
+  Log("HasCustomerServiceConversation 默认返回:false");
+  return false;
+}
+void BaseSdk::OpenCustomerService(Action, Action fail) {
+  Log("OpenCustomerService 不支持！ 触发失败回调");
+  Call(fail);
+}
+bool BaseSdk::HasCustomerService() {
+  Log("HasCustomerService 默认返回:false");
+  return false;
+}
+bool BaseSdk::IsSupportShortcut() {
+  Log("IsSupportShortcut 默认返回:false");
+  return false;
+}
+void BaseSdk::CreateShortcut(Action, Action fail) {
+  Log("CreateShortcut 不支持！ 触发失败回调");
+  Call(fail);
+}
+bool BaseSdk::IsSupportCommonUse() {
+  Log("IsSupportCommonUse 默认返回:false");
+  return false;
+}
+void BaseSdk::AddCommonUse(Action, Action fail) {
+  Log("AddCommonUse 不支持！ 触发失败回调");
+  Call(fail);
 }
 void BaseSdk::Pay(int, const std::string& productId, const std::string& productName,
                   const std::string& productDesc) {
@@ -278,6 +379,73 @@ void BaseSdk::TrackSpecial(SpecialEventName eventName, const KVItems* items, Eve
   Log(std::string("TrackSpecial  未实现！ eventName：") + SpecialEventNameText(eventName) +
       " items：" + (items ? KVItemsJson(*items) : "null") + " level：" + EventLevelName(level));
 }
+void BaseSdk::Share(const ShareDictionary* dictionary, Action,
+                    Callback<int, const std::string&> fail) {
+  XJson::Json json = XJson::Json::object();
+  if (dictionary)
+    for (const auto& [key, value] : *dictionary) json[key] = XJson::ValueToJson(value);
+  Log("Share 不支持！ dictionary：" + (dictionary ? XJson::ToJson(json) : "null") +
+      " 触发失败回调");
+  if (fail) fail(-1, "不支持分享");
+}
+void BaseSdk::ShareApp(const std::string& title, const std::string& imageUrl,
+                       const std::string& imageUrlId, Action) {
+  Log("ShareApp 空实现！ title：" + title + " imageUrl：" + imageUrl + " imageUrlId：" +
+      imageUrlId);
+}
+void BaseSdk::SetShareStyle(const std::string& title, const std::string& imageUrl,
+                            const std::string& imageUrlId) {
+  Log("SetShareStyle 空实现！ title：" + title + " imageUrl：" + imageUrl + " imageUrlId：" +
+      imageUrlId);
+}
+void BaseSdk::ShareAppWithQuery(const std::string& title, const std::string& imageUrl,
+                                const std::string& imageUrlId, const std::string& query, Action) {
+  Log("ShareAppWithQuery 空实现！ title：" + title + " imageUrl：" + imageUrl + " imageUrlId：" +
+      imageUrlId + " query：" + query);
+}
+void BaseSdk::ShareAppWithTask(const std::string& title, const std::string& imageUrl,
+                               const std::string& imageUrlId, const std::string& taskId,
+                               const std::string& ext, Action) {
+  Log("ShareAppWithTask 空实现！ title：" + title + " imageUrl：" + imageUrl + " imageUrlId：" +
+      imageUrlId + " taskId：" + taskId + " ext：" + ext);
+}
+std::shared_ptr<IWeChatClubBtn> BaseSdk::CreateWeChatClubButton(int left, int top, int width,
+                                                                int height,
+                                                                const std::string& imageUrl) {
+  Log("CreateWeChatClubButton 空实现！ left：" + std::to_string(left) + " top：" +
+      std::to_string(top) + " width：" + std::to_string(width) + " height：" +
+      std::to_string(height) + " imageUrl：" + imageUrl);
+  return std::make_shared<SimpleWeChatClubBtn>();
+}
+void BaseSdk::GetWeChatClubData(const std::vector<std::pair<std::int64_t, std::string>>&,
+                                Callback<const std::vector<GameClubDataByType>*>,
+                                Callback<const std::string&> fail) {
+  Log("GetWeChatClubData 不支持！ 触发失败回调");
+  if (fail) fail("no support");
+}
+void BaseSdk::UploadShareTask(const std::string& taskId, const std::string& fromUid,
+                              const std::string* ext, Action, Callback<const std::string&> fail) {
+  Log("UploadShareTask 不支持！ taskId：" + taskId + " fromUid：" + fromUid + " ext：" +
+      (ext ? *ext : std::string()) + " 触发失败回调");
+  if (fail) fail("not support");
+}
+void BaseSdk::GetShareTaskDetail(const std::string& taskId,
+                                 Callback<const std::vector<ShareTaskDetailInfo>&>,
+                                 Callback<const std::string&> fail) {
+  Log("GetShareTaskDetail 不支持！ taskId：" + taskId + " 触发失败回调");
+  if (fail) fail("not support");
+}
+void BaseSdk::GetRankData(const RankData& rankData, Callback<const std::vector<RankResponseInfo>&>,
+                          Callback<const std::string&> fail) {
+  Log("GetRankData 不支持！ rankId：" + rankData.rankId + " 触发失败回调");
+  if (fail) fail("no support");
+}
+void BaseSdk::UploadUserRankData(const UpScore& upScore, Action,
+                                 Callback<const std::string&> fail) {
+  Log("UploadUserRankData 不支持！ rankId：" + upScore.rankId + " score：" +
+      std::to_string(upScore.score) + " 触发失败回调");
+  if (fail) fail("no support");
+}
 void BaseSdk::RequestRemoteConfig(Callback<const std::string&> complete) {
   Log("RequestRemoteConfig  不支持！ 返回空");
   if (complete) complete("");
@@ -333,6 +501,29 @@ void BaseSdk::GetIp(Callback<const std::string&> success, Callback<const std::st
   // An unknown address stays "" (unknown) instead of pretending to be the loopback address.
   HttpApi::GetIp(std::move(success), std::move(fail));
 }
+bool BaseSdk::HasMoreGame() {
+  Log("HasMoreGame 默认返回:false");
+  return false;
+}
+void BaseSdk::OpenMoreGame() {
+  Log("OpenMoreGame 空实现！");
+}
+bool BaseSdk::GetSpecialGameSwitch() {
+  Log("GetSpecialGameSwitch 默认返回:false");
+  return false;
+}
+bool BaseSdk::IsEnterFromSidebar() {
+  Log("IsEnterFromSidebar 默认返回:false");
+  return false;
+}
+bool BaseSdk::IsSupportSidebar() {
+  Log("IsSupportSidebar 默认返回:false");
+  return false;
+}
+void BaseSdk::NavigateToSidebar(Action, Callback<const std::string&> fail) {
+  Log("NavigateToSidebar 不支持！ 触发失败回调");
+  if (fail) fail("not support");
+}
 void BaseSdk::SkipSubscribePage() {
   Log("SkipSubscribePage 空实现！");
 }
@@ -360,6 +551,9 @@ bool BaseSdk::IsEURegion() {
   Log("IsEURegion 默认返回:false");
   return false;
 }
+void BaseSdk::GetGameJson(const std::string& matchVersion, Callback<const std::string&>) {
+  Log("GetGameJson 空实现！ matchVersion：" + matchVersion);
+}
 bool BaseSdk::IsSupportPrivacyBtn() {
   Log("IsSupportPrivacyBtn 默认返回:false");
   return false;
@@ -372,6 +566,21 @@ void BaseSdk::OpenPhoneSettings() {
 }
 void BaseSdk::PhoneVibrate(const std::string& type) {
   Log("PhoneVibrate 空实现！ type：" + type);
+}
+void BaseSdk::GetFeatureWhitelist(Callback<const std::vector<std::string>&>, Action fail) {
+  Log("GetFeatureWhitelist 不支持！ 触发失败回调");
+  Call(fail);
+}
+void BaseSdk::SetImRankData(const ImRankData& imRankData,
+                            Callback<bool, const std::string&> action) {
+  Log("SetImRankData 空实现！ dataType：" + std::to_string(imRankData.dataType) + " value：" +
+      imRankData.value);
+  if (action) action(false, "SetImRankData 空实现!");
+}
+void BaseSdk::ShowImRankList(const ImRankListInfo& imRankListInfo,
+                             Callback<bool, const std::string&> action) {
+  Log("ShowImRankList 空实现！ rankType：" + imRankListInfo.rankType);
+  if (action) action(false, "ShowImRankList 空实现!");
 }
 void BaseSdk::RequestAssetDelivery(const std::string& packName,
                                    Callback<const std::string&, const std::string&> action) {
@@ -392,6 +601,19 @@ DeviceInfo BaseSdk::GetDeviceInfo() {
   DeviceInfo info;
   info.GAID = info.gaid = DeviceUniqueIdentifier();
   return info;
+}
+void BaseSdk::GetSubsidyInfo(Callback<const SubsidyInfoResult&>,
+                             Callback<const std::string&> fail) {
+  Log("GetSubsidyInfo 不支持！ 触发失败回调");
+  if (fail) fail("not support");
+}
+QuarnEngine::Rect BaseSdk::GetSafeArea() {
+  // The desktop and the stand-in device have no cut-outs: the whole screen is safe.
+  const QuarnEngine::Rect area(0.0f, 0.0f, static_cast<float>(QuarnEngine::Screen::width()),
+                               static_cast<float>(QuarnEngine::Screen::height()));
+  Log("GetSafeArea result：(" + ValueText(area.x()) + ", " + ValueText(area.y()) + ", " +
+      ValueText(area.width()) + ", " + ValueText(area.height()) + ")");
+  return area;
 }
 void BaseSdk::ShowRewardInters(const std::string& sceneName, Action, Action fail) {
   Log("ShowRewardInters 空实现！sceneName：" + sceneName + " 触发失败回调");
@@ -455,6 +677,11 @@ bool BaseSdk::IsAvailableNewVersion() {
 }
 void BaseSdk::StartUpdateNewVersion() {
   Log("StartUpdateNewVersion 空实现！");
+}
+void BaseSdk::RequestSubscribeMessage(const std::vector<std::string>& tmplIds,
+                                      Callback<const std::map<std::string, std::string>&>,
+                                      Callback<int, const std::string&>) {
+  Log("RequestSubscribeMessage 空实现！ tmplIds：" + TextsJson(tmplIds));
 }
 
 // ---- DemoSdk

@@ -9,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "sdk/PlayAssetDeliveryPaths.h"
 
 namespace Plover {
 
@@ -636,7 +637,7 @@ bool BremGoogleSdk::IsValidPackName(const std::string& normalised) {
 }
 
 std::string BremGoogleSdk::RuntimePathRoot() {
-  return QuarnEngine::Application::persistentDataPath() + "/pad_assets";
+  return PlayAssetDeliveryPaths::RuntimePathRoot();
 }
 
 void BremGoogleSdk::RequestAssetDelivery(const std::string& packName,

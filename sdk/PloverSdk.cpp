@@ -10,7 +10,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/WaitInstructions.h"
 #include "sdk/ActionHandler.h"
+#include "sdk/BremGoogleSdk.h"
 #include "sdk/HttpApi.h"
+#include "sdk/PlayAssetDeliveryPaths.h"
 #include "sdk/ToastGUI.h"
 
 namespace Plover {
@@ -102,6 +104,7 @@ void PloverSdk::ResetForTests() {
   OnCloudArchiveSyncBeginEvent.Clear();
   OnCloudArchiveSyncEndEvent.Clear();
   HttpApi::Reset();
+  PlayAssetDeliveryPaths::Reset();
 }
 
 void PloverSdk::Log(const std::string& text) {
@@ -163,6 +166,8 @@ void PloverSdk::BuildSdkInstance() {
     _sdk->OnCreate();
     return;
   }
+  // The program's own adapter and listener classes are known without being registered first.
+  if (!ClassRegistry::Find("Plover.BremGoogleSdk")) RegisterSdkClasses();
   auto payClass = ClassRegistry::Find(PAY_RESULT_CLASS_NAME);
   auto giftClass = ClassRegistry::Find(GIFT_RESULT_CLASS_NAME);
   if (!payClass) throw std::runtime_error(std::string("class not found: ") + PAY_RESULT_CLASS_NAME);
@@ -346,6 +351,81 @@ void PloverSdk::SkipSubscribePage() {
 void PloverSdk::ShowPrivacy() {
   if (_sdk) _sdk->ShowPrivacy();
 }
+void PloverSdk::ShowNativeIcon(const std::string& scene, float spx, float spy) {
+  if (_sdk) _sdk->ShowNativeIcon(scene, spx, spy);
+}
+void PloverSdk::HideNativeIcon() {
+  if (_sdk) _sdk->HideNativeIcon();
+}
+void PloverSdk::ShowNativeIcon2(const std::string& scene, float spx, float spy) {
+  if (_sdk) _sdk->ShowNativeIcon2(scene, spx, spy);
+}
+void PloverSdk::HideNativeIcon2() {
+  if (_sdk) _sdk->HideNativeIcon2();
+}
+void PloverSdk::ShowBlock(const std::string& scene) {
+  if (_sdk) _sdk->ShowBlock(scene);
+}
+void PloverSdk::HideBlock() {
+  if (_sdk) _sdk->HideBlock();
+}
+void PloverSdk::ShareRecord(Action success, Callback<const std::string&> fail, Action cancel,
+                            const std::string& title, const std::vector<std::string>& topics) {
+  if (_sdk)
+    _sdk->ShareRecord(std::move(success), std::move(fail), std::move(cancel), title, topics);
+}
+void PloverSdk::ClearRecord() {
+  if (_sdk) _sdk->ClearRecord();
+}
+void PloverSdk::CreateShortcut(Action success, Action fail) {
+  if (_sdk) _sdk->CreateShortcut(std::move(success), std::move(fail));
+}
+void PloverSdk::AddCommonUse(Action success, Action fail) {
+  if (_sdk) _sdk->AddCommonUse(std::move(success), std::move(fail));
+}
+void PloverSdk::Share(Action success, Callback<int, const std::string&> fail) {
+  if (_sdk) _sdk->Share(nullptr, std::move(success), std::move(fail));
+}
+void PloverSdk::Share(const ShareDictionary& dictionary, Action success,
+                      Callback<int, const std::string&> fail) {
+  if (_sdk) _sdk->Share(&dictionary, std::move(success), std::move(fail));
+}
+void PloverSdk::ShareApp(const std::string& title, const std::string& imageUrl, Action success) {
+  if (_sdk) _sdk->ShareApp(title, imageUrl, std::string(), std::move(success));
+}
+void PloverSdk::ShareApp(const std::string& title, const std::string& imageUrl,
+                         const std::string& imageUrlId, Action result) {
+  if (_sdk) _sdk->ShareApp(title, imageUrl, imageUrlId, std::move(result));
+}
+void PloverSdk::SetShareStyle(const std::string& title, const std::string& imageUrl,
+                              const std::string& imageUrlId) {
+  if (_sdk) _sdk->SetShareStyle(title, imageUrl, imageUrlId);
+}
+void PloverSdk::ShareAppWithQuery(const std::string& title, const std::string& imageUrl,
+                                  const std::string& imageUrlId, const std::string& query,
+                                  Action success) {
+  if (_sdk) _sdk->ShareAppWithQuery(title, imageUrl, imageUrlId, query, std::move(success));
+}
+void PloverSdk::ShareAppWithTask(const std::string& title, const std::string& imageUrl,
+                                 const std::string& imageUrlId, const std::string& taskId,
+                                 const std::string& ext, Action success) {
+  if (_sdk) _sdk->ShareAppWithTask(title, imageUrl, imageUrlId, taskId, ext, std::move(success));
+}
+void PloverSdk::OpenMoreGame() {
+  if (_sdk) _sdk->OpenMoreGame();
+}
+void PloverSdk::NavigateToSidebar(Action success, Callback<const std::string&> fail) {
+  if (_sdk) _sdk->NavigateToSidebar(std::move(success), std::move(fail));
+}
+void PloverSdk::GetRankData(const RankData& rankData,
+                            Callback<const std::vector<RankResponseInfo>&> success,
+                            Callback<const std::string&> fail) {
+  if (_sdk) _sdk->GetRankData(rankData, std::move(success), std::move(fail));
+}
+void PloverSdk::UploadUserRankData(const UpScore& upScore, Action success,
+                                   Callback<const std::string&> fail) {
+  if (_sdk) _sdk->UploadUserRankData(upScore, std::move(success), std::move(fail));
+}
 
 // ---- group B
 
@@ -378,6 +458,51 @@ bool PloverSdk::IsEURegion() {
 }
 bool PloverSdk::IsSupportPrivacyBtn() {
   return _sdk && _sdk->IsSupportPrivacyBtn();
+}
+bool PloverSdk::GetNativeIconFlag() {
+  return _sdk && _sdk->GetNativeIconFlag();
+}
+bool PloverSdk::GetNativeIcon2Flag() {
+  return _sdk && _sdk->GetNativeIcon2Flag();
+}
+bool PloverSdk::GetBlockFlag() {
+  return _sdk && _sdk->GetBlockFlag();
+}
+bool PloverSdk::HasGameCounsel() {
+  return _sdk && _sdk->HasGameCounsel();
+}
+bool PloverSdk::CanRecord() {
+  return _sdk && _sdk->CanRecord();
+}
+bool PloverSdk::StartRecord() {
+  return _sdk && _sdk->StartRecord();
+}
+bool PloverSdk::CanShareRecord() {
+  return _sdk && _sdk->CanShareRecord();
+}
+bool PloverSdk::HasCustomerServiceConversation() {
+  return _sdk && _sdk->HasCustomerServiceConversation();
+}
+bool PloverSdk::HasCustomerService() {
+  return _sdk && _sdk->HasCustomerService();
+}
+bool PloverSdk::IsSupportShortcut() {
+  return _sdk && _sdk->IsSupportShortcut();
+}
+bool PloverSdk::IsSupportCommonUse() {
+  return _sdk && _sdk->IsSupportCommonUse();
+}
+bool PloverSdk::HasMoreGame() {
+  return _sdk && _sdk->HasMoreGame();
+}
+bool PloverSdk::GetSpecialGameSwitch() {
+  return _sdk && _sdk->GetSpecialGameSwitch();
+}
+bool PloverSdk::IsEnterFromSidebar() {
+  return _sdk && _sdk->IsEnterFromSidebar();
+}
+bool PloverSdk::IsSupportSidebar() {
+  return _sdk && _sdk->IsSupportSidebar();
 }
 bool PloverSdk::HasVideo() {
   Debug::Log("[SDK调用成功] HasVideo 已过时 请改用 GetVideoFlag");
@@ -422,6 +547,45 @@ QuarnEngine::Vector2 PloverSdk::GetMiniGameScreenSize() {
   if (_sdk) return _sdk->GetMiniGameScreenSize();
   return {static_cast<float>(QuarnEngine::Screen::width()),
           static_cast<float>(QuarnEngine::Screen::height())};
+}
+bool PloverSdk::StopRecord() {
+  return _sdk ? _sdk->StopRecord() : true;
+}
+int PloverSdk::GetRecordDuration() {
+  return _sdk ? _sdk->GetRecordDuration() : 0;
+}
+void PloverSdk::OpenCustomerServiceConversation(Action success, Action fail) {
+  if (_sdk) return _sdk->OpenCustomerServiceConversation(std::move(success), std::move(fail));
+  Call(fail);
+}
+void PloverSdk::OpenCustomerService(Action success, Action fail) {
+  if (_sdk) return _sdk->OpenCustomerService(std::move(success), std::move(fail));
+  Call(fail);
+}
+std::shared_ptr<IWeChatClubBtn> PloverSdk::CreateWeChatClubButton(int left, int top, int width,
+                                                                  int height,
+                                                                  const std::string& imageUrl) {
+  std::shared_ptr<IWeChatClubBtn> button =
+      _sdk ? _sdk->CreateWeChatClubButton(left, top, width, height, imageUrl) : nullptr;
+  return button ? button : std::make_shared<SimpleWeChatClubBtn>();
+}
+void PloverSdk::GetWeChatClubData(
+    const std::vector<std::pair<std::int64_t, std::string>>& dataTypeList,
+    Callback<const std::vector<GameClubDataByType>*> success, Callback<const std::string&> fail) {
+  if (_sdk) return _sdk->GetWeChatClubData(dataTypeList, std::move(success), std::move(fail));
+  if (fail) fail("no support");
+}
+void PloverSdk::UploadShareTask(const std::string& taskId, const std::string& fromUid,
+                                const std::string* ext, Action success,
+                                Callback<const std::string&> fail) {
+  if (_sdk) return _sdk->UploadShareTask(taskId, fromUid, ext, std::move(success), std::move(fail));
+  if (fail) fail("not support");
+}
+void PloverSdk::GetShareTaskDetail(const std::string& taskId,
+                                   Callback<const std::vector<ShareTaskDetailInfo>&> success,
+                                   Callback<const std::string&> fail) {
+  if (_sdk) return _sdk->GetShareTaskDetail(taskId, std::move(success), std::move(fail));
+  if (fail) fail("not support");
 }
 void PloverSdk::RestoreCompletedPayInfo(Action success, Callback<const std::string&> fail) {
   if (_sdk) return _sdk->RestoreCompletedPayInfo(std::move(success), std::move(fail));
@@ -575,6 +739,78 @@ bool PloverSdk::IsAvailableNewVersion() {
 }
 void PloverSdk::StartUpdateNewVersion() {
   if (_sdk) _sdk->StartUpdateNewVersion();
+}
+void PloverSdk::GetGameJson(const std::string& matchVersion,
+                            Callback<const std::string&> onDataReceived) {
+  if (_sdk) _sdk->GetGameJson(matchVersion, std::move(onDataReceived));
+}
+void PloverSdk::GetFeatureWhitelist(Callback<const std::vector<std::string>&> success,
+                                    Action fail) {
+  if (_sdk) _sdk->GetFeatureWhitelist(std::move(success), std::move(fail));
+}
+void PloverSdk::SetImRankData(const ImRankData& imRankData,
+                              Callback<bool, const std::string&> action) {
+  if (_sdk) _sdk->SetImRankData(imRankData, std::move(action));
+}
+void PloverSdk::ShowImRankList(const ImRankListInfo& imRankListInfo,
+                               Callback<bool, const std::string&> action) {
+  if (_sdk) _sdk->ShowImRankList(imRankListInfo, std::move(action));
+}
+void PloverSdk::GetSubsidyInfo(Callback<const SubsidyInfoResult&> success,
+                               Callback<const std::string&> fail) {
+  if (_sdk) _sdk->GetSubsidyInfo(std::move(success), std::move(fail));
+}
+QuarnEngine::Rect PloverSdk::GetSafeArea() {
+  if (_sdk) return _sdk->GetSafeArea();
+  return QuarnEngine::Rect(0.0f, 0.0f, static_cast<float>(QuarnEngine::Screen::width()),
+                           static_cast<float>(QuarnEngine::Screen::height()));
+}
+void PloverSdk::RequestSubscribeMessage(const std::vector<std::string>& tmplIds,
+                                        Callback<const std::map<std::string, std::string>&> success,
+                                        Callback<int, const std::string&> fail) {
+  if (_sdk) _sdk->RequestSubscribeMessage(tmplIds, std::move(success), std::move(fail));
+}
+
+// ---- game-club queries
+
+void PloverSdk::GetWeChatClubDataOfType(std::int64_t dataType, Callback<std::int64_t> success,
+                                        Callback<const std::string&> fail) {
+  GetWeChatClubData(
+      {{dataType, std::string()}},
+      [dataType, success, fail](const std::vector<GameClubDataByType>* answer) {
+        if (!answer) {
+          if (fail) fail("返回数据为null");
+          return;
+        }
+        for (const GameClubDataByType& item : *answer) {
+          if (item.dataType != dataType) continue;
+          if (success) success(item.value);
+          return;
+        }
+        if (fail) fail("找不到匹配数据");
+      },
+      fail);
+}
+void PloverSdk::GetWeChatClubDataJoinTime(Callback<std::int64_t> success,
+                                          Callback<const std::string&> fail) {
+  GetWeChatClubDataOfType(1, std::move(success), std::move(fail));
+}
+void PloverSdk::GetWeChatClubDataPostLikeNumber(Callback<std::int64_t> success,
+                                                Callback<const std::string&> fail) {
+  GetWeChatClubDataOfType(4, std::move(success), std::move(fail));
+}
+void PloverSdk::GetWeChatClubDataPostPublishNumber(Callback<std::int64_t> success,
+                                                   Callback<const std::string&> fail) {
+  GetWeChatClubDataOfType(6, std::move(success), std::move(fail));
+}
+
+std::vector<RankResponseInfo> PloverSdk::ConvertToRankData(
+    const std::vector<RankResponseInfo>& responseInfos) {
+  std::vector<RankResponseInfo> ranks;
+  ranks.reserve(responseInfos.size());
+  for (const RankResponseInfo& info : responseInfos)
+    ranks.push_back({info.userId, info.score, info.rankId, info.extra});
+  return ranks;
 }
 
 // ---- analytics family

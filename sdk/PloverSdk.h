@@ -108,6 +108,36 @@ class PloverSdk : public QuarnEngine::MonoBehaviour {
                     EventLevel level = EventLevel::Level_0);
   void SkipSubscribePage();
   void ShowPrivacy();
+  void ShowNativeIcon(const std::string& scene, float spx, float spy);
+  void HideNativeIcon();
+  void ShowNativeIcon2(const std::string& scene, float spx, float spy);
+  void HideNativeIcon2();
+  void ShowBlock(const std::string& scene);
+  void HideBlock();
+  void ShareRecord(Action success, Callback<const std::string&> fail, Action cancel,
+                   const std::string& title, const std::vector<std::string>& topics);
+  void ClearRecord();
+  void CreateShortcut(Action success, Action fail = nullptr);
+  void AddCommonUse(Action success, Action fail = nullptr);
+  void Share(Action success, Callback<int, const std::string&> fail);
+  void Share(const ShareDictionary& dictionary, Action success,
+             Callback<int, const std::string&> fail);
+  void ShareApp(const std::string& title, const std::string& imageUrl, Action success);
+  void ShareApp(const std::string& title, const std::string& imageUrl,
+                const std::string& imageUrlId, Action result);
+  void SetShareStyle(const std::string& title, const std::string& imageUrl,
+                     const std::string& imageUrlId);
+  void ShareAppWithQuery(const std::string& title, const std::string& imageUrl,
+                         const std::string& imageUrlId, const std::string& query, Action success);
+  void ShareAppWithTask(const std::string& title, const std::string& imageUrl,
+                        const std::string& imageUrlId, const std::string& taskId,
+                        const std::string& ext, Action success);
+  void OpenMoreGame();
+  void NavigateToSidebar(Action success, Callback<const std::string&> fail);
+  void GetRankData(const RankData& rankData, Callback<const std::vector<RankResponseInfo>&> success,
+                   Callback<const std::string&> fail);
+  void UploadUserRankData(const UpScore& upScore, Action success,
+                          Callback<const std::string&> fail);
 
   // --- group B: false without an adapter
   bool IsClickTriggerVideo();
@@ -120,6 +150,21 @@ class PloverSdk : public QuarnEngine::MonoBehaviour {
   bool CanGift();
   bool IsEURegion();
   bool IsSupportPrivacyBtn();
+  bool GetNativeIconFlag();
+  bool GetNativeIcon2Flag();
+  bool GetBlockFlag();
+  bool HasGameCounsel();
+  bool CanRecord();
+  bool StartRecord();
+  bool CanShareRecord();
+  bool HasCustomerServiceConversation();
+  bool HasCustomerService();
+  bool IsSupportShortcut();
+  bool IsSupportCommonUse();
+  bool HasMoreGame();
+  bool GetSpecialGameSwitch();
+  bool IsEnterFromSidebar();
+  bool IsSupportSidebar();
   bool HasVideo();
   bool HasInters();
   bool HasBigNative();
@@ -133,6 +178,22 @@ class PloverSdk : public QuarnEngine::MonoBehaviour {
   std::string GetDeviceUniqueID();
   std::string GetSDKUserPicUrl();
   QuarnEngine::Vector2 GetMiniGameScreenSize();
+  // True without an adapter (unlike StartRecord).
+  bool StopRecord();
+  int GetRecordDuration();
+  void OpenCustomerServiceConversation(Action success = nullptr, Action fail = nullptr);
+  void OpenCustomerService(Action success = nullptr, Action fail = nullptr);
+  std::shared_ptr<IWeChatClubBtn> CreateWeChatClubButton(
+      int left, int top, int width, int height,
+      const std::string& imageUrl = "images/game_club_btn.png");
+  void GetWeChatClubData(const std::vector<std::pair<std::int64_t, std::string>>& dataTypeList,
+                         Callback<const std::vector<GameClubDataByType>*> success,
+                         Callback<const std::string&> fail);
+  void UploadShareTask(const std::string& taskId, const std::string& fromUid,
+                       const std::string* ext, Action success, Callback<const std::string&> fail);
+  void GetShareTaskDetail(const std::string& taskId,
+                          Callback<const std::vector<ShareTaskDetailInfo>&> success,
+                          Callback<const std::string&> fail);
   void RestoreCompletedPayInfo(Action success = nullptr,
                                Callback<const std::string&> fail = nullptr);
   // Without an adapter these answer (false, empty list): nothing was fetched.
@@ -189,6 +250,27 @@ class PloverSdk : public QuarnEngine::MonoBehaviour {
   std::string GetCrossRewardMessage(const std::string& key = "REWARD_CROSS_DATA");
   bool IsAvailableNewVersion();
   void StartUpdateNewVersion();
+  void GetGameJson(const std::string& matchVersion, Callback<const std::string&> onDataReceived);
+  void GetFeatureWhitelist(Callback<const std::vector<std::string>&> success, Action fail);
+  void SetImRankData(const ImRankData& imRankData, Callback<bool, const std::string&> action);
+  void ShowImRankList(const ImRankListInfo& imRankListInfo,
+                      Callback<bool, const std::string&> action);
+  void GetSubsidyInfo(Callback<const SubsidyInfoResult&> success,
+                      Callback<const std::string&> fail);
+  // Without an adapter: the whole screen.
+  QuarnEngine::Rect GetSafeArea();
+  void RequestSubscribeMessage(const std::vector<std::string>& tmplIds,
+                               Callback<const std::map<std::string, std::string>&> success,
+                               Callback<int, const std::string&> fail);
+
+  // --- game-club queries: the value of one data type (join time 1, likes 4, posts 6)
+  void GetWeChatClubDataJoinTime(Callback<std::int64_t> success, Callback<const std::string&> fail);
+  void GetWeChatClubDataPostLikeNumber(Callback<std::int64_t> success,
+                                       Callback<const std::string&> fail);
+  void GetWeChatClubDataPostPublishNumber(Callback<std::int64_t> success,
+                                          Callback<const std::string&> fail);
+  static std::vector<RankResponseInfo> ConvertToRankData(
+      const std::vector<RankResponseInfo>& responseInfos);
 
   // --- analytics family
   void DotEvent(const std::string& eventName, const std::string& field,
@@ -230,6 +312,8 @@ class PloverSdk : public QuarnEngine::MonoBehaviour {
   void InitializeLocalHostCloudArchiveServer();
   void BuildSdkInstance();
   XHttpClient& HttpClient();
+  void GetWeChatClubDataOfType(std::int64_t dataType, Callback<std::int64_t> success,
+                               Callback<const std::string&> fail);
 
   Action _videoSuccess, _videoFail;
   Action _intersClose, _interOnShow;

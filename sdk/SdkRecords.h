@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/system/DateTime.h"
+
 namespace Plover {
 
 using Action = std::function<void()>;
@@ -149,11 +151,59 @@ struct SubscribeState {
   bool expireVaild = false;
   // Seconds since the Unix epoch of expireTime (the engine's date-time helpers take it from here).
   std::int64_t GetExpireUnixSeconds() const { return expireTime / 1000; }
+  // expireTime as local date and time.
+  System::DateTime GetExpireDateTime() const {
+    return System::DateTime::FromUnixTimeMilliseconds(expireTime).ToLocalTime();
+  }
 };
 
 struct GameClubDataByType {
   std::int64_t dataType = 0;
   std::int64_t value = 0;
+};
+
+// Rankings.
+struct RankingInfo {
+  std::string rankId, rankCategory, groupId;
+  int maxRank = 0;
+};
+struct RankData {
+  std::string rankId, rankCategory, groupId;
+  int maxRank = 0;
+};
+struct RankResponseInfo {
+  std::string userId, score, rankId, extra;
+};
+struct UpScore {
+  std::string rankId, rankCategory, groupId;
+  int score = 0;
+  std::string extra;
+};
+struct ImRankData {
+  int dataType = 0;
+  std::string value;
+  int priority = 0;
+  std::string zoneId, extra;
+};
+struct ImRankListInfo {
+  std::string rankType;
+  int dataType = 0;
+  std::string relationType, suffix, rankTitle, zoneId;
+};
+
+struct ShareTaskDetailInfo {
+  std::string uid, ext;
+};
+
+struct SubsidyInfoResult {
+  struct SubsidyLevelItem {
+    int buyQuantity = 0;
+    int money = 0;
+    int subsidyMoney = 0;
+    int subsidyAfterMoney = 0;
+  };
+  bool hasSubsidy = false;
+  std::vector<SubsidyLevelItem> subsidyItems;
 };
 
 using RequestProductInfoResult = std::function<void(bool, const std::vector<ProductInfo>&)>;

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/Font.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "sdk/PloverSdk.h"
 
 namespace Plover {
@@ -27,23 +34,74 @@ QuarnEngine::Ref<ToastGUI> ToastGUI::Instance() {
   std::lock_guard<std::mutex> guard(Lock());
   if (!Current()) {
     auto object = QuarnEngine::GameObject::Create("PLOVER_TOAST_GUI");
-    QuarnEngine::Object::DontDestroyOnLoad(object);
     Current() = object->AddComponent<ToastGUI>();
+    Current()->Init();
   }
   return Current();
 }
 
-std::pair<float, float> ToastGUI::MeasureText(const std::string& text, int fontSize) {
-  // Latin glyphs are about half an em wide, wide (multi-byte) glyphs a full em; plus the style's
-  // 2-pixel padding on each side.
-  float width = 0.0f;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    width += fontSize * (length == 1 ? 0.5f : 1.0f);
-    i += length;
+void ToastGUI::Init() {
+  QuarnEngine::Object::DontDestroyOnLoad(gameObject());
+  TextureBg = QuarnEngine::Resources::Load<QuarnEngine::Texture2D>(kBackgroundResource);
+}
+
+namespace {
+using QuarnEngine::RectTransform;
+using QuarnEngine::Ref;
+using QuarnEngine::Vector2;
+
+// A child rectangle placed in screen pixels from its lower-left corner.
+Ref<RectTransform> MakeRect(const std::string& name, const Ref<QuarnEngine::GameObject>& parent) {
+  auto object = QuarnEngine::GameObject::Create(name);
+  auto rect = object->AddComponent<RectTransform>();
+  rect->SetParent(parent->transform(), false);
+  rect->SetAnchorMin(Vector2(0, 0));
+  rect->SetAnchorMax(Vector2(0, 0));
+  rect->SetPivot(Vector2(0, 0));
+  return rect;
+}
+
+// Screen rectangles have their origin at the top left; canvas ones at the bottom left.
+void Place(RectTransform& rect, const ToastRect& area) {
+  const float screenHeight = static_cast<float>(QuarnEngine::Screen::height());
+  rect.SetSizeDelta(Vector2(area.width, area.height));
+  rect.SetAnchoredPosition(Vector2(area.x, screenHeight - area.y - area.height));
+}
+}  // namespace
+
+void ToastGUI::BuildOverlay() {
+  overlay_ = QuarnEngine::GameObject::Create("ToastCanvas");
+  overlay_->AddComponent<RectTransform>();
+  overlay_->transform()->SetParent(transform(), false);
+  auto canvas = overlay_->AddComponent<QuarnEngine::Canvas>();
+  canvas->SetRenderMode(QuarnEngine::RenderMode::ScreenSpaceOverlay);
+  canvas->SetSortingOrder(kDrawDepth);
+
+  backgroundRect_ = MakeRect("Background", overlay_);
+  background_ = backgroundRect_->gameObject()->AddComponent<QuarnEngine::UI::Image>();
+  background_->SetRaycastTarget(false);
+  if (TextureBg) {
+    background_->SetSprite(QuarnEngine::Sprite::FromTexture(TextureBg));
+  } else {
+    background_->SetSprite(
+        QuarnEngine::Sprite::FromTexture(QuarnEngine::Texture2D::whiteTexture()));
+    background_->SetColor(QuarnEngine::Color(0.08f, 0.08f, 0.1f, 0.82f));
   }
-  return {width + 4.0f, fontSize * 1.2f + 4.0f};
+
+  labelRect_ = MakeRect("Label", overlay_);
+  label_ = labelRect_->gameObject()->AddComponent<QuarnEngine::UI::Text>();
+  label_->SetRaycastTarget(false);
+  label_->SetSupportRichText(true);
+  label_->SetAlignment(QuarnEngine::TextAnchor::MiddleCenter);
+  label_->SetHorizontalOverflow(QuarnEngine::UI::Text::HorizontalWrapMode::Overflow);
+  label_->SetVerticalOverflow(QuarnEngine::UI::Text::VerticalWrapMode::Overflow);
+  label_->SetColor(QuarnEngine::Color(1, 1, 1, 1));
+}
+
+std::pair<float, float> ToastGUI::MeasureText(const std::string& text, int fontSize) {
+  const auto& font = QuarnEngine::Font::GetDefault();
+  const float size = static_cast<float>(fontSize);
+  return {font->MeasureWidth(text, size) + 4.0f, font->lineHeight(size) + 4.0f};
 }
 
 void ToastGUI::InitDrawRange(const std::string& content) {
@@ -79,6 +137,19 @@ void ToastGUI::Update() {
   if (!IsPlaying) return;
   PlayingTime += QuarnEngine::Time::unscaledDeltaTime();
   if (PlayingTime > Duration) IsPlaying = false;
+}
+
+void ToastGUI::LateUpdate() {
+  if (!IsPlaying) {
+    if (overlay_ && overlay_->activeSelf()) overlay_->SetActive(false);
+    return;
+  }
+  if (!overlay_) BuildOverlay();
+  if (!overlay_->activeSelf()) overlay_->SetActive(true);
+  Place(*backgroundRect_, RectBg);
+  Place(*labelRect_, RectLabel);
+  label_->SetFontSize(static_cast<float>(FontSize));
+  if (label_->text() != TxtContent) label_->SetText(TxtContent);
 }
 
 int SdkToast::Toast(const std::string& text, bool blocksRaycasts, float duration) {

@@ -39,4 +39,30 @@ std::optional<std::string> XJson::MemberText(const Json& object, const std::stri
   return it->dump();
 }
 
+std::string XJsonObject::ToJson() const {
+  XJson::Json json = XJson::Json::object();
+  for (const auto& [key, value] : *this) json[key] = XJson::ValueToJson(value);
+  return XJson::ToJson(json);
+}
+
+XJsonObject XJsonObject::FromJson(const std::string& text) {
+  const XJson::Json json = XJson::Parse(text);
+  if (!json.is_object()) throw std::runtime_error("JSON text is not an object");
+  XJsonObject object;
+  for (const auto& [key, value] : json.items()) {
+    SdkValue& slot = object[key];
+    if (value.is_boolean())
+      slot = value.get<bool>();
+    else if (value.is_number_integer())
+      slot = value.get<std::int64_t>();
+    else if (value.is_number())
+      slot = value.get<double>();
+    else if (value.is_string())
+      slot = value.get<std::string>();
+    else if (!value.is_null())
+      slot = value.dump();
+  }
+  return object;
+}
+
 }  // namespace Plover

@@ -2,6 +2,7 @@
 // through here: compact, keys in insertion order, numbers in their natural form.
 #pragma once
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -21,6 +22,16 @@ class XJson {
   // The text form of a member (texts as they stand, other values as compact JSON); nothing when
   // the key is absent. Throws std::runtime_error when the member is null.
   static std::optional<std::string> MemberText(const Json& object, const std::string& key);
+};
+
+// A JSON object as a map from text to loose values (keys in sorted order).
+class XJsonObject : public std::map<std::string, SdkValue> {
+ public:
+  std::string ToJson() const;
+  // Members: null as none, flags, integers (64-bit), other numbers (double), texts; nested
+  // objects and arrays as their compact text. Throws std::runtime_error on text that is no JSON
+  // object.
+  static XJsonObject FromJson(const std::string& json);
 };
 
 }  // namespace Plover

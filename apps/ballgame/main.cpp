@@ -1,8 +1,10 @@
 // The demo: a ball rolling down a course past spinning coins, drawn lit and shadowed under a sky
 // with fog in a window (or offscreen), or stepped headless; a routine reports every 60 frames.
 // Loads content/Scenes/Demo.scene.json when the content folder has it, else builds a plain
-// version of the scene in code.
+// version of the scene in code. The SDK layer runs over the stand-in device (the phone's Java
+// side in C++), so ads, analytics and remote configuration answer on the desktop too.
 //   ballgame [--content <dir>] [--frames N] [--headless] [--screenshot FILE] [--size WxH]
+//            [--device FILE]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/android/StandInDevice.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Application.h"
@@ -31,6 +34,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
+#include "sdk/PloverSdk.h"
 
 namespace {
 
@@ -190,6 +194,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string screenshot;
   std::string size = "540x960";
+  std::string deviceFile;
   CLI::App app{"The ball game demo: a window when a display is present, or --headless."};
   app.add_option("--content", content, "content folder (scenes, resources)");
   app.add_option("--frames", frames,
@@ -203,6 +208,10 @@ int main(int argc, char** argv) {
                ? std::string()
                : std::string("expected WxH, e.g. 540x960");
   });
+  app.add_option("--device", deviceFile,
+                 "the stand-in device's JSON configuration (ad availability and outcomes, "
+                 "delays, remote configuration, network type...)")
+      ->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 
   EngineOptions options;
@@ -211,6 +220,19 @@ int main(int argc, char** argv) {
   RegisterComponents();
   Render::RegisterFileTypes();
   Assets::Initialize(content);
+
+  // The phone's Java side: the stand-in device, configured from --device when given (else from
+  // standin_device.json in the persistent data folder when there is one). Then the SDK facade,
+  // which binds the store adapter of the build's channel.
+  if (!deviceFile.empty()) {
+    auto device = Android::StandInDevice::Install();
+    if (!device->LoadConfigFile(deviceFile)) {
+      std::fprintf(stderr, "ballgame: %s is no JSON object\n", deviceFile.c_str());
+      Engine::Shutdown();
+      return 1;
+    }
+  }
+  Plover::PloverSdk::Instance();
 
   // A window, or an offscreen one for a headless screenshot.
   std::unique_ptr<Window> window;

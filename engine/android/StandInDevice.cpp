@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/android/StandInAdPlaceholder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -62,6 +63,7 @@ bool StandInDevice::LoadConfigJson(const std::string& text) {
   Read(json, "rewardOutcome", c.rewardOutcome);
   Read(json, "intersOutcome", c.intersOutcome);
   Read(json, "answerDelay", c.answerDelay);
+  Read(json, "adSeconds", c.adSeconds);
   Read(json, "remoteConfigAnswers", c.remoteConfigAnswers);
   Read(json, "remoteConfig", c.remoteConfig);
   Read(json, "remoteConfigDelay", c.remoteConfigDelay);
@@ -183,6 +185,17 @@ void StandInDevice::AdAnswer(const std::string& adType, const std::string& event
   Send("OnAdResult", json.dump(), delay);
 }
 
+void StandInDevice::FullScreenShowing(const std::string& adType, const std::string& title,
+                                      const std::string& scene, bool rewarded,
+                                      const std::string& outcome) {
+  const float delay = config.answerDelay;
+  const float playing = std::max(0.0f, config.adSeconds);
+  AdAnswer(adType, "onAdShow", scene, delay);
+  if (playing > 0.0f) StandInAdPlaceholder::Show(title, scene, outcome, delay, playing);
+  if (rewarded) AdAnswer(adType, "onAdReward", scene, delay + playing);
+  AdAnswer(adType, "onAdClose", scene, delay + playing);
+}
+
 JavaValue StandInDevice::AdBridge(const std::string& method, const JavaArgs& args) {
   const StandInConfig& c = config;
   const float delay = c.answerDelay;
@@ -199,9 +212,9 @@ JavaValue StandInDevice::AdBridge(const std::string& method, const JavaArgs& arg
     if (!available || c.rewardOutcome == "failure") {
       AdAnswer(type, "onAdFailed", scene, delay);
     } else {
-      AdAnswer(type, "onAdShow", scene, delay);
-      if (c.rewardOutcome == "reward") AdAnswer(type, "onAdReward", scene, delay);
-      AdAnswer(type, "onAdClose", scene, delay);
+      const bool rewarded = c.rewardOutcome == "reward";
+      FullScreenShowing(type, method == "showRewardAd" ? "Rewarded video" : "Rewarded interstitial",
+                        scene, rewarded, rewarded ? "Ends with a reward" : "Ends without a reward");
     }
     return {};
   }
@@ -209,8 +222,7 @@ JavaValue StandInDevice::AdBridge(const std::string& method, const JavaArgs& arg
     if (!c.inters || c.intersOutcome == "failure") {
       AdAnswer("inters", "onAdFailed", scene, delay);
     } else {
-      AdAnswer("inters", "onAdShow", scene, delay);
-      AdAnswer("inters", "onAdClose", scene, delay);
+      FullScreenShowing("inters", "Interstitial", scene, false, "Ends with a close");
     }
     return {};
   }

@@ -34,6 +34,10 @@ struct StandInConfig {
   std::string intersOutcome = "close";
   // Seconds (unscaled) before an answer is delivered; 0 means the next frame.
   float answerDelay = 0.0f;
+  // Seconds (unscaled) a full-screen ad (rewarded video, interstitial, rewarded interstitial)
+  // "plays": the on-screen placeholder counts them down between the show answer and the
+  // reward/close answers. 0: no placeholder, every answer after answerDelay.
+  float adSeconds = 2.0f;
   // Remote configuration: the answer text and its own delay; answered only when enabled.
   bool remoteConfigAnswers = true;
   std::string remoteConfig = "{}";
@@ -120,6 +124,9 @@ class StandInDevice : public JavaRuntime {
   JavaValue AdBridge(const std::string& method, const JavaArgs& args);
   void AdAnswer(const std::string& adType, const std::string& eventType, const std::string& scene,
                 float delay);
+  // A full-screen showing: show now, the placeholder while it plays, then reward and close.
+  void FullScreenShowing(const std::string& adType, const std::string& title,
+                         const std::string& scene, bool rewarded, const std::string& outcome);
 
   std::vector<JavaCall> calls_;
   std::vector<Message> pending_;

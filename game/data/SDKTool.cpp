@@ -3,10 +3,17 @@
 #include "game/data/SDKTool.h"
 
 #include "engine/async/Async.h"
+#include "sdk/PloverSdk.h"
 
 namespace Game {
 
 // ------------------------------------------------------------------ PloverImpl
+
+namespace {
+Plover::PloverSdk& Sdk() {
+  return *Plover::PloverSdk::Instance();
+}
+}  // namespace
 
 QuarnEngine::QuarnTask<std::string> PloverImpl::RequestRemoteConfig() {
   struct Pending {
@@ -14,11 +21,11 @@ QuarnEngine::QuarnTask<std::string> PloverImpl::RequestRemoteConfig() {
     bool completed = false;
   };
   auto pending = std::make_shared<Pending>();
-  PloverSdk::Instance().RequestRemoteConfig(
-      System::Action<std::string>([pending](std::string text) {
-        pending->result = std::move(text);
+  Sdk().RequestRemoteConfig(
+      [pending](const std::string& text) {
+        pending->result = text;
         pending->completed = true;
-      }),
+      },
       8.0f);
   auto wait = QuarnEngine::Async::WaitUntil([pending] { return pending->completed; });
   co_await wait;
@@ -26,47 +33,53 @@ QuarnEngine::QuarnTask<std::string> PloverImpl::RequestRemoteConfig() {
 }
 
 Game::NetworkType PloverImpl::NetworkType() {
-  return PloverSdk::Instance().GetNetworkType();
+  return Sdk().GetNetworkType();
 }
 
-void PloverImpl::Track(std::string_view eventName, std::string_view key, const std::any& value) {
-  PloverSdk::Instance().Track(eventName, key, value, EventLevel::Level_0);
+void PloverImpl::Track(std::string_view eventName, std::string_view key, const SdkValue& value) {
+  Sdk().Track(std::string(eventName), std::string(key), value, EventLevel::Level_0);
 }
 
 void PloverImpl::Track(std::string_view eventName, const KVItems& dict) {
-  PloverSdk::Instance().Track(eventName, &dict, EventLevel::Level_0);
+  Sdk().Track(std::string(eventName), dict, EventLevel::Level_0);
 }
 
 void PloverImpl::ShowBanner(BannerType bannerType) {
-  PloverSdk::Instance().ShowBanner(bannerType);
+  Sdk().ShowBanner(bannerType);
 }
 
 bool PloverImpl::GetVideoFlag() {
-  return PloverSdk::Instance().GetVideoFlag();
+  return Sdk().GetVideoFlag();
 }
 
 bool PloverImpl::ShowVideo(std::string_view viewName, System::Action<> success,
                            System::Action<> failed) {
-  auto& sdk = PloverSdk::Instance();
+  Plover::PloverSdk& sdk = Sdk();
   if (!sdk.GetVideoFlag()) return false;
-  sdk.ShowVideo(viewName, std::move(success), std::move(failed));
+  // A missing callback stays missing (the SDK skips it).
+  Plover::Action onSuccess, onFail;
+  if (success) onSuccess = [success] { success(); };
+  if (failed) onFail = [failed] { failed(); };
+  sdk.ShowVideo(std::string(viewName), std::move(onSuccess), std::move(onFail));
   return true;
 }
 
 bool PloverImpl::GetIntersFlag() {
-  return PloverSdk::Instance().GetIntersFlag();
+  return Sdk().GetIntersFlag();
 }
 
 void PloverImpl::ShowInters(std::string_view viewName, System::Action<> onClose) {
-  PloverSdk::Instance().ShowInters(viewName, std::move(onClose));
+  Plover::Action close;
+  if (onClose) close = [onClose] { onClose(); };
+  Sdk().ShowInters(std::string(viewName), std::move(close));
 }
 
 void PloverImpl::ShowNative(std::string_view viewName) {
-  PloverSdk::Instance().ShowNativeAd(viewName);
+  Sdk().ShowNativeAd(std::string(viewName));
 }
 
 void PloverImpl::HideBanner() {
-  PloverSdk::Instance().HideBanner();
+  Sdk().HideBanner();
 }
 
 // ------------------------------------------------------------------ SDKTool
@@ -118,7 +131,7 @@ QuarnEngine::QuarnTask<std::string> SDKTool::RequestRemoteConfig() {
   co_return co_await request;
 }
 
-void SDKTool::Track(std::string_view eventName, std::string_view key, const std::any& value) {
+void SDKTool::Track(std::string_view eventName, std::string_view key, const SdkValue& value) {
   Impl().Track(eventName, key, value);
 }
 
@@ -157,22 +170,22 @@ void SDKTool::ShowNative(std::string_view viewName) {
 // ------------------------------------------------------------------ analytics events
 
 void LoadEvent::Track(std::string_view stepName, std::string_view stepValue) {
-  SDKTool::Track("load", stepName, std::any(std::string(stepValue)));
+  SDKTool::Track("load", stepName, std::string(stepValue));
 }
 
 void UeEvent::Track(std::string_view ueAction) {
   KVItems items;
-  items.emplace("ue_action", std::string(ueAction));
+  items.Add("ue_action", std::string(ueAction));
   SDKTool::Track("ue", items);
 }
 
 void UeEvent::Track(std::string_view ue_action, std::string_view ue_Value) {
-  SDKTool::Track("ue", ue_action, std::any(std::string(ue_Value)));
+  SDKTool::Track("ue", ue_action, std::string(ue_Value));
 }
 
 void GameEvent::Track(std::string_view eventName, std::string_view eventValue) {
   KVItems items;
-  items.emplace(std::string(eventName), std::string(eventValue));
+  items.Add(std::string(eventName), std::string(eventValue));
   SDKTool::Track("sub_game", items);
 }
 

@@ -1,9 +1,9 @@
 // SDKTool: the game's one way to ads, analytics and remote configuration, over a backend
-// (IPluginAD) whose game implementation (PloverImpl) forwards to the SDK facade; and the
-// builders of the game's three analytics events "load", "ue" and "sub_game".
+// (IPluginAD) whose game implementation (PloverImpl) forwards to the SDK layer's facade
+// (Plover::PloverSdk); and the builders of the game's three analytics events "load", "ue" and
+// "sub_game".
 #pragma once
 
-#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,17 +11,25 @@
 
 #include "engine/async/QuarnTask.h"
 #include "engine/system/Delegate.h"
-#include "game/data/PloverSdk.h"
 #include "game/data/RemoteConfig.h"
+#include "sdk/SdkRecords.h"
 
 namespace Game {
+
+// The SDK layer's types, as the game names them.
+using BannerType = Plover::BannerType;
+using NetworkType = Plover::NetworkType;
+using EventLevel = Plover::EventLevel;
+using KVItems = Plover::KVItems;
+using SdkValue = Plover::SdkValue;
 
 class IPluginAD {
  public:
   virtual ~IPluginAD() = default;
   virtual QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() = 0;
   virtual Game::NetworkType NetworkType() = 0;
-  virtual void Track(std::string_view eventName, std::string_view key, const std::any& value) = 0;
+  // One entry `key` = `value` (no value counts as the integer 1).
+  virtual void Track(std::string_view eventName, std::string_view key, const SdkValue& value) = 0;
   virtual void Track(std::string_view eventName, const KVItems& dict) = 0;
   virtual void ShowBanner(BannerType bannerType) = 0;
   virtual bool GetVideoFlag() = 0;
@@ -34,13 +42,14 @@ class IPluginAD {
   virtual void HideBanner() = 0;
 };
 
-// Forwards to PloverSdk::Instance(), taken on every call; events go at level 0. No state.
+// Forwards to Plover::PloverSdk::Instance(), taken on every call; events go at level 0. No
+// state.
 class PloverImpl final : public IPluginAD {
  public:
   // Waits (once per frame) for the SDK's one answer; the SDK times out after 8 s of game time.
   QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() override;
   Game::NetworkType NetworkType() override;
-  void Track(std::string_view eventName, std::string_view key, const std::any& value) override;
+  void Track(std::string_view eventName, std::string_view key, const SdkValue& value) override;
   void Track(std::string_view eventName, const KVItems& dict) override;
   void ShowBanner(BannerType bannerType) override;
   bool GetVideoFlag() override;
@@ -69,7 +78,7 @@ class SDKTool {
   static void HideBanner();
   // The remote text (a failure of the request reaches the awaiting caller).
   static QuarnEngine::QuarnTask<std::string> RequestRemoteConfig();
-  static void Track(std::string_view eventName, std::string_view key, const std::any& value);
+  static void Track(std::string_view eventName, std::string_view key, const SdkValue& value);
   static void Track(std::string_view eventName, const KVItems& dict);
   // Shows an interstitial when one may be shown; otherwise runs `onClose` before returning.
   // Either way `onClose` runs once.

@@ -32,6 +32,7 @@ class SdkTestBase : public Base {
     RegisterSdkClasses();
     AppConfigAsset::Register();
     device = QuarnEngine::Android::StandInDevice::Install();
+    device->config.adSeconds = 0.0f;  // ads answer at once
     content = this->TempDir() + "/content";
     UseChannel(11);
   }

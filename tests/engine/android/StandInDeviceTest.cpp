@@ -4,8 +4,10 @@
 
 #include <fstream>
 
+#include "engine/android/StandInAdPlaceholder.h"
 #include "engine/core/Application.h"
 #include "engine/core/MessageTable.h"
+#include "engine/core/Time.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace QuarnEngine::Android {
@@ -25,6 +27,7 @@ class StandInDeviceTest : public Testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     device = StandInDevice::Install();
+    device->config.adSeconds = 0.0f;  // answers at once; the placeholder has its own tests
     inbox = CreateWithComponent<Inbox>(kReceiverObject);
   }
   void TearDown() override {
@@ -93,6 +96,52 @@ TEST_F(StandInDeviceTest, OutcomesAndDelaysFollowTheConfiguration) {
   StepFrames(2, 0.1f);
   ASSERT_EQ(inbox->got.size(), 3u);
   EXPECT_EQ(inbox->got[2], (std::pair<std::string, std::string>{"OnRemoteResult", R"({"a":1})"}));
+}
+
+TEST_F(StandInDeviceTest, AFullScreenAdPlaysItsPlaceholderBeforeItsRewardAndClose) {
+  ASSERT_TRUE(device->LoadConfigJson(R"({"adSeconds":2,"answerDelay":0.5})"));
+  EXPECT_FLOAT_EQ(device->config.adSeconds, 2.0f);
+  Time::SetTimeScale(0.0f);  // ads play in real time, also in a paused game
+  JavaObject bridge = JavaClass(kAdBridgeClass).CallStatic<JavaObject>("getInstance");
+  bridge.Call("showRewardAd", std::string("revive"));
+  auto placeholder = StandInAdPlaceholder::Current();
+  ASSERT_TRUE(placeholder);
+  EXPECT_FALSE(placeholder->IsShowing());
+  StepFrame(0.5f);  // the show answer's delay
+  ASSERT_EQ(inbox->got.size(), 1u);
+  EXPECT_EQ(inbox->got[0].second, R"({"eventType":"onAdShow","adType":"reward","adId":"revive"})");
+  EXPECT_TRUE(placeholder->IsShowing());
+  EXPECT_EQ(placeholder->Title(), "Rewarded video");
+  EXPECT_EQ(placeholder->Subtitle(), "Stand-in ad for \"revive\"");
+  EXPECT_EQ(placeholder->Outcome(), "Ends with a reward");
+  EXPECT_EQ(placeholder->CountdownText(), "Closes in 2");
+  StepFrames(2, 0.5f);
+  EXPECT_EQ(placeholder->CountdownText(), "Closes in 1");
+  EXPECT_EQ(inbox->got.size(), 1u);
+  StepFrames(2, 0.5f);
+  EXPECT_FALSE(placeholder->IsShowing());
+  ASSERT_EQ(inbox->got.size(), 3u);
+  EXPECT_EQ(inbox->got[1].second,
+            R"({"eventType":"onAdReward","adType":"reward","adId":"revive"})");
+  EXPECT_EQ(inbox->got[2].second, R"({"eventType":"onAdClose","adType":"reward","adId":"revive"})");
+
+  // An interstitial plays the same way; a failed showing shows nothing and fails at once.
+  inbox->got.clear();
+  bridge.Call("showInterstitialAd", std::string("home"));
+  StepFrame(0.5f);
+  EXPECT_EQ(placeholder->Title(), "Interstitial");
+  EXPECT_TRUE(placeholder->IsShowing());
+  StepFrames(4, 0.5f);
+  EXPECT_FALSE(placeholder->IsShowing());
+  ASSERT_EQ(inbox->got.size(), 2u);
+  device->config.rewardOutcome = "failure";
+  inbox->got.clear();
+  bridge.Call("showRewardAd", std::string("x"));
+  StepFrame(0.5f);
+  EXPECT_FALSE(placeholder->IsShowing());
+  ASSERT_EQ(inbox->got.size(), 1u);
+  EXPECT_NE(inbox->got[0].second.find("onAdFailed"), std::string::npos);
+  Time::SetTimeScale(1.0f);
 }
 
 TEST_F(StandInDeviceTest, AssetListingAndConfigFile) {

@@ -1,6 +1,6 @@
-// The ads, analytics and remote-configuration facade over a fake SDK: condition-paid videos,
-// videos and interstitials with and without availability, the remote text, the remote
-// configuration's defaults and the three analytics events.
+// The ads, analytics and remote-configuration facade over the SDK layer and the stand-in device:
+// condition-paid videos, videos and interstitials with and without availability, the remote text,
+// the remote configuration's defaults and the three analytics events.
 #include "game/data/SDKTool.h"
 
 #include <gtest/gtest.h>
@@ -8,83 +8,26 @@
 #include <vector>
 
 #include "engine/testing/EngineFixture.h"
+#include "tests/sdk/SdkTestSupport.h"
 
 namespace {
 
-using Game::EventLevel;
-using Game::KVItems;
 using Game::RemoteConfig;
 using Game::SDKTool;
 using VideoType = Game::SDKTool::VideoType;
 
-// Records every call; availability and answers are set by the test.
-class FakeSdk final : public Game::IPloverSdk {
- public:
-  bool video = false, inters = false;
-  int flagQueries = 0;
-  System::Action<> success, fail, onClose;
-  std::vector<std::string> shown;
-  struct Event {
-    std::string name;
-    KVItems items;
-    EventLevel level;
-  };
-  std::vector<Event> events;
-  System::Action<std::string> remote;
-
-  bool GetVideoFlag() override {
-    ++flagQueries;
-    return video;
-  }
-  void ShowVideo(std::string_view scene, System::Action<> s, System::Action<> f) override {
-    shown.emplace_back(scene);
-    success = std::move(s);
-    fail = std::move(f);
-  }
-  bool GetIntersFlag() override {
-    ++flagQueries;
-    return inters;
-  }
-  void ShowInters(std::string_view scene, System::Action<> close) override {
-    shown.emplace_back(scene);
-    onClose = std::move(close);
-  }
-  void ShowBanner(Game::BannerType) override {}
-  void HideBanner() override {}
-  void ShowNativeAd(std::string_view scene) override { shown.emplace_back(scene); }
-  Game::NetworkType GetNetworkType() override { return Game::NetworkType::NO; }
-  void Track(std::string_view name, std::string_view field, const std::any& value,
-             EventLevel level) override {
-    events.push_back({std::string(name), {{std::string(field), value}}, level});
-  }
-  void Track(std::string_view name, const KVItems* items, EventLevel level) override {
-    events.push_back({std::string(name), items ? *items : KVItems{}, level});
-  }
-  void RequestRemoteConfig(System::Action<std::string> complete, float timeOut) override {
-    EXPECT_FLOAT_EQ(timeOut, 8.0f);
-    remote = std::move(complete);
-  }
-};
-
-class SDKToolTest : public QuarnEngine::Testing::EngineTest {
+// The SDK layer's facade over the stand-in device, on the Google Play channel.
+class SDKToolTest : public Plover::Testing::SdkTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    sdk_ = std::make_shared<FakeSdk>();
-    Game::PloverSdk::Install(sdk_);
+    Plover::Testing::SdkTest::SetUp();
+    device->config.reward = false;
+    device->config.inters = false;
   }
-  void TearDown() override {
-    Game::PloverSdk::Install(nullptr);
-    EngineTest::TearDown();
-  }
-  // The one pair of the last event.
-  std::pair<std::string, std::string> LastPair() const {
-    const auto& items = sdk_->events.back().items;
-    EXPECT_EQ(items.size(), 1u);
-    return {items.begin()->first, std::any_cast<std::string>(items.begin()->second)};
+  int ShowCalls() const {
+    return device->CallCount("showRewardAd") + device->CallCount("showInterstitialAd");
   }
 
-  std::shared_ptr<FakeSdk> sdk_;
   std::vector<VideoType> paid_;
   int failed_ = 0;
   System::Action<VideoType> success_{[this](VideoType type) { paid_.push_back(type); }};
@@ -95,25 +38,31 @@ TEST_F(SDKToolTest, ATrueConditionPaysAtOnceWithoutAskingTheSdk) {
   EXPECT_TRUE(SDKTool::ShowVideo(System::Func<bool>([] { return true; }), "GameLoseView", success_,
                                  failed_action_));
   EXPECT_EQ(paid_, std::vector<VideoType>{VideoType::Condition});
-  EXPECT_EQ(sdk_->flagQueries, 0);
-  EXPECT_TRUE(sdk_->shown.empty());
+  EXPECT_EQ(device->CallCount("isRewardFlag"), 0);
+  EXPECT_EQ(ShowCalls(), 0);
 }
 
 TEST_F(SDKToolTest, VideosRunOnlyWhenAvailableAndReportOnce) {
   const System::Func<bool> never([] { return false; });
   EXPECT_FALSE(SDKTool::ShowVideo(never, "GameLoseView", success_, failed_action_));
-  EXPECT_TRUE(sdk_->shown.empty());
+  StepFrame();
+  EXPECT_EQ(ShowCalls(), 0);
   EXPECT_TRUE(paid_.empty());
 
-  sdk_->video = true;
+  device->config.reward = true;
   EXPECT_TRUE(SDKTool::ShowVideo(never, "DropBallViewMulti", success_, failed_action_));
-  EXPECT_EQ(sdk_->shown, std::vector<std::string>{"DropBallViewMulti"});
-  sdk_->success();
+  EXPECT_EQ(LastCall("showRewardAd").args, std::vector<std::string>{"DropBallViewMulti"});
+  EXPECT_TRUE(paid_.empty());  // the answer comes on a later frame
+  StepFrames(2);
   EXPECT_EQ(paid_, std::vector<VideoType>{VideoType::Sdk});
+  EXPECT_EQ(failed_, 0);
+
+  // Closed without a reward: the failure action, once; none given: nothing to call.
+  device->config.rewardOutcome = "noReward";
   EXPECT_TRUE(SDKTool::ShowVideo(never, "GameView", success_, nullptr));
-  EXPECT_FALSE(sdk_->fail);  // no failure action given: nothing to call
+  StepFrames(2);
   EXPECT_TRUE(SDKTool::ShowVideo(never, "RacesEndView", success_, failed_action_));
-  sdk_->fail();
+  StepFrames(2);
   EXPECT_EQ(failed_, 1);
   EXPECT_EQ(paid_.size(), 1u);
 }
@@ -123,26 +72,31 @@ TEST_F(SDKToolTest, InterstitialContinuationRunsExactlyOnce) {
   const System::Action<> onClose([&closed] { ++closed; });
   SDKTool::ShowInters("GameWin", onClose);
   EXPECT_EQ(closed, 1);  // none may show: at once, before returning
-  EXPECT_TRUE(sdk_->shown.empty());
+  EXPECT_EQ(ShowCalls(), 0);
 
-  sdk_->inters = true;
+  device->config.inters = true;
   SDKTool::ShowInters("GameWin", onClose);
   EXPECT_EQ(closed, 1);
-  sdk_->onClose();
+  StepFrames(2);
   EXPECT_EQ(closed, 2);
+  EXPECT_EQ(device->CallCount("showInterstitialAd"), 1);
 }
 
 TEST_F(SDKToolTest, RemoteTextArrivesThroughTheFrameLoop) {
+  device->config.remoteConfig = R"({"scene_sky_box_id":4})";
+  device->config.remoteConfigDelay = 0.5f;
   auto task = SDKTool::RequestRemoteConfig();
   StepFrames(3);
   EXPECT_FALSE(task.IsCompleted());
-  sdk_->remote(R"({"scene_sky_box_id":4})");
-  StepFrames(2);
+  StepFrames(40);
   ASSERT_TRUE(task.IsCompletedSuccessfully());
   EXPECT_EQ(task.GetResult(), R"({"scene_sky_box_id":4})");
+  device->config.networkType = "4G";
+  EXPECT_EQ(SDKTool::NetworkType(), Game::NetworkType::_4G);
 
   // Without an adapter the empty text comes at once.
-  Game::PloverSdk::Install(nullptr);
+  Plover::PloverSdk::ResetForTests();
+  UseChannel(1);  // bound to a store adapter that is not part of this program
   auto none = SDKTool::RequestRemoteConfig();
   StepFrame();
   ASSERT_TRUE(none.IsCompletedSuccessfully());
@@ -183,15 +137,14 @@ TEST_F(SDKToolTest, AnUnknownRemoteThemeOrderFallsBackToOrderOne) {
 
 TEST_F(SDKToolTest, TheThreeEventsCarryOnePairAtLevelZero) {
   Game::UeEvent::Track("home");
-  EXPECT_EQ(sdk_->events.back().name, "ue");
-  EXPECT_EQ(sdk_->events.back().level, EventLevel::Level_0);
-  EXPECT_EQ(LastPair(), std::make_pair(std::string("ue_action"), std::string("home")));
+  EXPECT_EQ(LastCall("track").args.at(0),
+            R"({"eventName":"ue","data":{"ue_action":"home"},"level":0})");
   Game::GameEvent::TrackAction("game_show" + std::to_string(7));
-  EXPECT_EQ(sdk_->events.back().name, "sub_game");
-  EXPECT_EQ(LastPair(), std::make_pair(std::string("game_action"), std::string("game_show7")));
+  EXPECT_EQ(LastCall("track").args.at(0),
+            R"({"eventName":"sub_game","data":{"game_action":"game_show7"},"level":0})");
   Game::LoadEvent::Track("step", "1");
-  EXPECT_EQ(sdk_->events.back().name, "load");
-  EXPECT_EQ(LastPair(), std::make_pair(std::string("step"), std::string("1")));
+  EXPECT_EQ(LastCall("track").args.at(0), R"({"eventName":"load","data":{"step":"1"},"level":0})");
+  EXPECT_EQ(device->CallCount("track"), 3);
 }
 
 }  // namespace
