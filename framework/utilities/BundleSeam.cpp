@@ -5,7 +5,7 @@
 #include "engine/system/Exceptions.h"
 #include "framework/utilities/SceneTool.h"
 
-namespace KilnABManager {
+namespace KilnABManager::Seam {
 
 namespace {
 
@@ -65,4 +65,4 @@ QuarnEngine::Routine KilnABManagerSceneTool::LoadSceneAsync(std::string_view sce
   return TansyFrameWork::SceneTool::LoadSceneAsync(std::move(request), std::move(loadingCallBack));
 }
 
-}  // namespace KilnABManager
+}  // namespace KilnABManager::Seam

@@ -1,8 +1,10 @@
 // The seam between the framework and the asset-bundle manager: the pooled object loader's
 // hand-back (GameObjectLoader.UnLoad), synchronous asset and asynchronous scene loads by
 // project (AssetBundleManager), the scene request (LoadSceneRequest) and the bundle scene tool
-// (KilnABManagerSceneTool). The bundle manager installs its implementation here; until it does,
-// UnLoad destroys the object and the loads find nothing.
+// (KilnABManagerSceneTool). The framework below the bundle manager calls these; the manager
+// (assetbundles/, with the real classes of the same names in namespace KilnABManager) installs
+// its forwarders here at its start-up. Until it does, UnLoad destroys the object and the loads
+// find nothing.
 #pragma once
 
 #include <functional>
@@ -18,7 +20,7 @@
 #include "engine/system/Delegate.h"
 #include "engine/system/Type.h"
 
-namespace KilnABManager {
+namespace KilnABManager::Seam {
 
 // The bundle manager's asynchronous scene request. Main thread.
 class LoadSceneRequest {
@@ -95,4 +97,4 @@ class KilnABManagerSceneTool {
   std::string projectName_;
 };
 
-}  // namespace KilnABManager
+}  // namespace KilnABManager::Seam

@@ -84,13 +84,13 @@ Ref<GameObject> DestroyChildrenWithCondition(const Ref<GameObject>& core,
 
 Ref<GameObject> UnLoad(const Ref<GameObject>& core) {
   if (!core) return Ref<GameObject>();
-  KilnABManager::GameObjectLoader::UnLoad(core);
+  KilnABManager::Seam::GameObjectLoader::UnLoad(core);
   return core;
 }
 
 Ref<GameObject> UnLoadChildren(const Ref<GameObject>& core) {
   const int count = core->transform()->childCount();
-  for (int i = 0; i < count; ++i) KilnABManager::GameObjectLoader::UnLoad(ChildObject(core, i));
+  for (int i = 0; i < count; ++i) KilnABManager::Seam::GameObjectLoader::UnLoad(ChildObject(core, i));
   return core;
 }
 
@@ -99,7 +99,7 @@ Ref<GameObject> UnLoadChildrenWithCondition(const Ref<GameObject>& core,
   const int count = core->transform()->childCount();
   for (int i = 0; i < count; ++i) {
     Ref<Transform> child = core->transform()->GetChild(i);
-    if (condition(child)) KilnABManager::GameObjectLoader::UnLoad(child->gameObject());
+    if (condition(child)) KilnABManager::Seam::GameObjectLoader::UnLoad(child->gameObject());
   }
   return core;
 }

@@ -61,8 +61,8 @@ SceneTool::SucceedEvent& SceneTool::LoadSceneSucceed() {
   return event;
 }
 
-::KilnABManager::KilnABManagerSceneTool& SceneTool::KilnABManager() {
-  static ::KilnABManager::KilnABManagerSceneTool tool;
+::KilnABManager::Seam::KilnABManagerSceneTool& SceneTool::KilnABManager() {
+  static ::KilnABManager::Seam::KilnABManagerSceneTool tool;
   return tool;
 }
 
@@ -98,12 +98,12 @@ QuarnEngine::Routine SceneTool::LoadSceneAsync(Operation asyncOperation,
 }
 
 QuarnEngine::Routine SceneTool::LoadSceneAsync(
-    std::shared_ptr<::KilnABManager::LoadSceneRequest> asyncOperation,
+    std::shared_ptr<::KilnABManager::Seam::LoadSceneRequest> asyncOperation,
     System::Action<float> loadingCallBack) {
   if (!asyncOperation) return QuarnEngine::Routine();
   return ProgressRoutine(
       std::move(asyncOperation),
-      [](const ::KilnABManager::LoadSceneRequest& request) { return request.progress(); },
+      [](const ::KilnABManager::Seam::LoadSceneRequest& request) { return request.progress(); },
       std::move(loadingCallBack));
 }
 

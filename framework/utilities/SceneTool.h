@@ -38,7 +38,7 @@ class SceneTool {
   // Raised once by a routine when its load has finished.
   static SucceedEvent& LoadSceneSucceed();
   // The bundle scene tool (made at first use with no project name).
-  static ::KilnABManager::KilnABManagerSceneTool& KilnABManager();
+  static ::KilnABManager::Seam::KilnABManagerSceneTool& KilnABManager();
 
   static void LoadScene(std::string_view sceneName,
                         QuarnEngine::LoadSceneMode mode = QuarnEngine::LoadSceneMode::Single);
@@ -58,7 +58,7 @@ class SceneTool {
                                              System::Action<float> loadingCallBack = {});
   // Progress routine over the bundle manager's scene request, reading the request's progress.
   static QuarnEngine::Routine LoadSceneAsync(
-      std::shared_ptr<::KilnABManager::LoadSceneRequest> asyncOperation,
+      std::shared_ptr<::KilnABManager::Seam::LoadSceneRequest> asyncOperation,
       System::Action<float> loadingCallBack = {});
 
   static QuarnEngine::Routine LoadSceneAsyncWithAllowSceneActive(

@@ -10,7 +10,7 @@ namespace TansyFrameWork::Audio {
 namespace {
 
 ClipRef LoadFromBundle(const std::string& project, const std::string& asset) {
-  return QuarnEngine::RefCast<QuarnEngine::AudioClip>(KilnABManager::AssetBundleManager::LoadAsset(
+  return QuarnEngine::RefCast<QuarnEngine::AudioClip>(KilnABManager::Seam::AssetBundleManager::LoadAsset(
       project, asset, System::TypeOf<QuarnEngine::AudioClip>()));
 }
 

@@ -377,8 +377,8 @@ QuarnEngine::Routine ArchitectureStartUpRequest::Run(
     } else if (scene.loadType == SceneLoadType::KilnABManager) {
       const std::string project = self->architecture_->OnProjectName();
       SceneTool::KilnABManager().Init(project);
-      std::shared_ptr<::KilnABManager::LoadSceneRequest> request =
-          ::KilnABManager::AssetBundleManager::LoadSceneAsynchrony(
+      std::shared_ptr<::KilnABManager::Seam::LoadSceneRequest> request =
+          ::KilnABManager::Seam::AssetBundleManager::LoadSceneAsynchrony(
               project, scene.name, QuarnEngine::LoadSceneMode::Single);
       while (request && !request->isDone()) {
         co_yield nullptr;

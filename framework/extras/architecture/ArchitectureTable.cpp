@@ -120,7 +120,7 @@ void ArchitectureTable::Init() {
     if (ResLoader) {
       info.obj = ResLoader(path, *info.type);
     } else if (info.loadType == ArchitectureTableLoadType::KilnABManager) {
-      info.obj = ::KilnABManager::AssetBundleManager::LoadAsset(projectName, path, *info.type);
+      info.obj = ::KilnABManager::Seam::AssetBundleManager::LoadAsset(projectName, path, *info.type);
     } else if (info.loadType == ArchitectureTableLoadType::Resources) {
       info.obj = info.resourcesLoad(path);
     }

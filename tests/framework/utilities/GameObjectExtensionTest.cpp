@@ -46,7 +46,7 @@ class GameObjectExtensionTest : public QuarnEngine::Testing::EngineTest {
   Ref<GameObject> root, a, firstShared, hidden, deep, secondShared;
 };
 
-class RecordingLoader : public KilnABManager::IGameObjectLoader {
+class RecordingLoader : public KilnABManager::Seam::IGameObjectLoader {
  public:
   void UnLoad(const Ref<GameObject>& obj) override {
     names.push_back(obj->name());
@@ -176,7 +176,7 @@ TEST_F(GameObjectExtensionTest, UnLoadWithoutAPoolDestroysAndWithALoaderHandsOve
   EXPECT_FALSE(Ext::UnLoad(a));  // gone: null, nothing handed over
 
   auto loader = std::make_shared<RecordingLoader>();
-  KilnABManager::GameObjectLoader::SetImplementation(loader);
+  KilnABManager::Seam::GameObjectLoader::SetImplementation(loader);
   Ext::UnLoadChildrenWithCondition(
       root, System::Func<bool, Ref<Transform>>(
                 [](Ref<Transform> child) { return child->gameObject()->name() == "shared"; }));
@@ -184,7 +184,7 @@ TEST_F(GameObjectExtensionTest, UnLoadWithoutAPoolDestroysAndWithALoaderHandsOve
   EXPECT_EQ(loader->names, (std::vector<std::string>{"shared", "deep"}));
   Ext::UnLoadChildren(root);
   EXPECT_EQ(loader->names.size(), 4u);
-  KilnABManager::GameObjectLoader::SetImplementation(nullptr);
+  KilnABManager::Seam::GameObjectLoader::SetImplementation(nullptr);
 }
 
 TEST_F(GameObjectExtensionTest, PropertiesAndChaining) {

@@ -27,20 +27,20 @@ class ManualOperation : public AsyncOperation {
   void Finish() { Complete(); }
 };
 
-class ManualRequest : public KilnABManager::LoadSceneRequest {
+class ManualRequest : public KilnABManager::Seam::LoadSceneRequest {
  public:
   bool isDone() const override { return value >= 1.0f; }
   float progress() const override { return value; }
   float value = 0.0f;
 };
 
-class FakeManager : public KilnABManager::IAssetBundleManager {
+class FakeManager : public KilnABManager::Seam::IAssetBundleManager {
  public:
   QuarnEngine::Ref<QuarnEngine::Object> LoadAsset(std::string_view, std::string_view,
                                                   const System::Type&) override {
     return nullptr;
   }
-  std::shared_ptr<KilnABManager::LoadSceneRequest> LoadSceneAsynchrony(std::string_view project,
+  std::shared_ptr<KilnABManager::Seam::LoadSceneRequest> LoadSceneAsynchrony(std::string_view project,
                                                                        std::string_view scene,
                                                                        LoadSceneMode) override {
     asked = std::string(project) + "/" + std::string(scene);
@@ -169,12 +169,12 @@ TEST_F(SceneToolTest, SafeLoadCallsOnFinishAfterTheLoadAndNotWhenACallbackFails)
 }
 
 TEST_F(SceneToolTest, BundleSceneToolNeedsAProjectAndReadsTheRequestProgress) {
-  KilnABManager::KilnABManagerSceneTool tool;
+  KilnABManager::Seam::KilnABManagerSceneTool tool;
   EXPECT_TRUE(tool.ProjectName().empty());
   EXPECT_THROW(tool.LoadSceneAsync("Level"), System::InvalidOperationException);
 
   auto manager = std::make_shared<FakeManager>();
-  KilnABManager::AssetBundleManager::SetImplementation(manager);
+  KilnABManager::Seam::AssetBundleManager::SetImplementation(manager);
   tool.Init("Main");
   auto routine = tool.LoadSceneAsync("Level");
   EXPECT_EQ(manager->asked, "Main/Level");
@@ -185,11 +185,11 @@ TEST_F(SceneToolTest, BundleSceneToolNeedsAProjectAndReadsTheRequestProgress) {
   EXPECT_FALSE(routine.MoveNext());
   EXPECT_EQ(reported, (std::vector<float>{0.5f, 1.0f}));
   EXPECT_EQ(succeeded, 1);
-  KilnABManager::AssetBundleManager::SetImplementation(nullptr);
+  KilnABManager::Seam::AssetBundleManager::SetImplementation(nullptr);
 
-  EXPECT_FALSE(KilnABManager::AssetBundleManager::LoadAsset("Main", "x",
+  EXPECT_FALSE(KilnABManager::Seam::AssetBundleManager::LoadAsset("Main", "x",
                                                             System::TypeOf<QuarnEngine::Object>()));
-  EXPECT_EQ(KilnABManager::AssetBundleManager::LoadSceneAsynchrony("Main", "Level",
+  EXPECT_EQ(KilnABManager::Seam::AssetBundleManager::LoadSceneAsynchrony("Main", "Level",
                                                                    LoadSceneMode::Single),
             nullptr);
   EXPECT_TRUE(SceneTool::KilnABManager().ProjectName().empty());

@@ -1,0 +1,127 @@
+// Paths of bundle projects, the installed version, and name checks.
+#include "assetbundles/KilnABTools.h"
+
+#include <fmt/format.h>
+
+#include "assetbundles/AssetBundleManager.h"
+#include "assetbundles/File.h"
+#include "assetbundles/KilnABConst.h"
+#include "assetbundles/ProjectBuildInfo.h"
+#include "engine/core/Application.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/system/Exceptions.h"
+
+namespace KilnABManager {
+
+using QuarnEngine::Application;
+using QuarnEngine::RuntimePlatform;
+
+std::string KilnABTools::GetCurrentPlatformName() {
+  switch (Application::platform()) {
+    case RuntimePlatform::OSXEditor:
+    case RuntimePlatform::OSXPlayer:
+      return "StandaloneOSX";
+    case RuntimePlatform::WindowsPlayer:
+    case RuntimePlatform::WindowsEditor:
+      return "StandaloneWindows";
+    case RuntimePlatform::IPhonePlayer:
+      return "iOS";
+    case RuntimePlatform::LinuxPlayer:
+    case RuntimePlatform::LinuxEditor:
+      return "StandaloneLinux64";
+    case RuntimePlatform::WebGLPlayer:
+      return "WebGL";
+    case RuntimePlatform::Android:
+      return "Android";
+  }
+  return "Unknown";
+}
+
+bool KilnABTools::StreamingAssetsWritable() {
+  auto p = Application::platform();
+  return p != RuntimePlatform::Android && p != RuntimePlatform::IPhonePlayer &&
+         p != RuntimePlatform::WebGLPlayer;
+}
+
+bool KilnABTools::StreamingAssetsReadable() {
+  auto p = Application::platform();
+  return p != RuntimePlatform::Android && p != RuntimePlatform::WebGLPlayer;
+}
+
+std::string KilnABTools::DataPath(std::string_view projectName) {
+  const std::string& root = StreamingAssetsWritable() ? Application::streamingAssetsPath()
+                                                      : Application::persistentDataPath();
+  return fmt::format("{0}/{1}/{2}", root, projectName, GetCurrentPlatformName());
+}
+
+std::string KilnABTools::LocalResPath(std::string_view projectName, std::string_view fileName) {
+  return fmt::format("{0}/{1}", DataPath(projectName), fileName);
+}
+
+std::string KilnABTools::BuildInDataPath(std::string_view projectName, std::string_view fileName) {
+  return fmt::format("{0}/{1}/{2}/{3}", Application::streamingAssetsPath(), projectName,
+                     GetCurrentPlatformName(), fileName);
+}
+
+std::string KilnABTools::BuildInDataPath(std::string_view projectName) {
+  return fmt::format("{0}/{1}/{2}/", Application::streamingAssetsPath(), projectName,
+                     GetCurrentPlatformName());
+}
+
+std::string KilnABTools::ServerPath(std::string_view url, std::string_view projectName,
+                                    std::string_view version, std::string_view fileName) {
+  return AssetBundleManager::ServerFilePath()->ServerPath(url, projectName, version, fileName);
+}
+
+void KilnABTools::SaveVersion(std::string_view projectName, std::string_view version) {
+  std::string path = LocalResPath(projectName, KilnABConst::project_version);
+  if (File::Exists(path)) File::Delete(path);
+  System::IO::Directory::CreateDirectory(DataPath(projectName));
+  File::WriteAllText(path, version);
+}
+
+std::string KilnABTools::GetLocalVersion(std::string_view projectName) {
+  try {
+    std::string path = LocalResPath(projectName, KilnABConst::project_build_info);
+    if (!File::Exists(path)) return "";
+    return ProjectBuildInfo::Parse(File::ReadAllText(path)).version;
+  } catch (...) {
+    return "";
+  }
+}
+
+bool KilnABTools::IsSafeRelativeName(std::string_view name) {
+  if (name.empty() || name.front() == '/') return false;
+  if (name.size() >= 2 && name[1] == ':') return false;  // a drive ("C:")
+  for (char c : name)
+    if (c == '\\' || c == '\0') return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    std::string_view segment = name.substr(start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool KilnABTools::IsSafeSuffix(std::string_view suffix) {
+  for (char c : suffix) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string KilnABTools::JoinInside(std::string_view folder, std::string_view name) {
+  if (!IsSafeRelativeName(name))
+    throw System::ArgumentException(
+        fmt::format("the name \"{0}\" would leave the folder {1}; names must be relative, "
+                    "without \"..\", \"\\\" or a drive",
+                    name, folder));
+  return fmt::format("{0}/{1}", folder, name);
+}
+
+}  // namespace KilnABManager

@@ -1,0 +1,48 @@
+// KilnABTools: where a bundle project lies (platform folder name, data and built-in folders,
+// server paths), the installed version, and the checks that keep names from outside (the
+// server, downloaded files) inside a project's folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace KilnABManager {
+
+struct KilnABTools {
+  // "StandaloneOSX", "StandaloneWindows", "iOS", "StandaloneLinux64", "WebGL", "WSAPlayer";
+  // any other platform its engine name ("Android").
+  static std::string GetCurrentPlatformName();
+  // True on every platform but Android, iPhone and web builds.
+  static bool StreamingAssetsWritable();
+  // False on Android and in web builds.
+  static bool StreamingAssetsReadable();
+
+  // "{root}/{P}/{PF}", the data root being the persistent folder on Android, iPhone and web
+  // builds and the built-in folder elsewhere; no "/" at the end.
+  static std::string DataPath(std::string_view projectName);
+  // "{DataPath(P)}/{fileName}".
+  static std::string LocalResPath(std::string_view projectName, std::string_view fileName);
+  // "{built-in root}/{P}/{PF}/{fileName}".
+  static std::string BuildInDataPath(std::string_view projectName, std::string_view fileName);
+  // "{built-in root}/{P}/{PF}/" (with the "/").
+  static std::string BuildInDataPath(std::string_view projectName);
+  // The installed server-path provider's URL of a file of a project version.
+  static std::string ServerPath(std::string_view url, std::string_view projectName,
+                                std::string_view version, std::string_view fileName);
+  // Replaces the data folder's "version.txt" with `version`.
+  static void SaveVersion(std::string_view projectName, std::string_view version);
+  // The `version` of the data folder's build info; "" when it is missing or unreadable.
+  static std::string GetLocalVersion(std::string_view projectName);
+
+  // A name that may be joined below a project folder: not empty, relative (no leading "/", no
+  // drive such as "C:"), no "\", no NUL, no empty, "." or ".." segment.
+  static bool IsSafeRelativeName(std::string_view name);
+  // A bundle file suffix: only letters, digits, ".", "_" and "-" (may be empty).
+  static bool IsSafeSuffix(std::string_view suffix);
+  // "{folder}/{name}" after checking the name (IsSafeRelativeName); throws
+  // System::ArgumentException naming the bad name otherwise, so that no path outside the folder
+  // is ever formed.
+  static std::string JoinInside(std::string_view folder, std::string_view name);
+};
+
+}  // namespace KilnABManager

@@ -1,0 +1,72 @@
+// LocalAssetBundleInfoManager: the on-device checksum store (one MD5 file per installed bundle
+// under "BUNDLE_FILE_MD5_INFO_DIR"), the bundle file suffix of each project, and the cached data
+// folder paths.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "assetbundles/ProjectBuildInfo.h"
+
+namespace KilnABManager {
+
+// Main thread, except the worker of SyncBundleList. The in-memory maps are guarded by one lock
+// that every operation takes, so a reader sees either the old or the new checksum of a bundle;
+// SyncBundleList runs one worker at a time, and a sync superseded by a newer one for the same
+// project before its worker starts does nothing (so an older list never deletes the newer
+// list's files).
+class LocalAssetBundleInfoManager {
+ public:
+  static constexpr const char* SAVE_BUNDLE_SUFFIX = "SAVE_BUNDLE_SUFFIX";
+  static constexpr const char* BUNDLE_FILE_MD5_INFO_DIR = "BUNDLE_FILE_MD5_INFO_DIR";
+
+  static LocalAssetBundleInfoManager& Instance();
+
+  std::string GetDataPath(const std::string& projectName);
+  void SetDataPath(const std::string& projectName);
+  // "{data folder}/BUNDLE_FILE_MD5_INFO_DIR/{bundleName}"; the name is checked to stay inside.
+  std::string GetAssetBundleInfoPath(const std::string& projectName, const std::string& bundleName);
+  // The stored checksum, or "" (also when neither folder holds the bundle file any more).
+  std::string GetAssetBundleMd5(const std::string& projectName, const std::string& bundleName);
+  // Failures to create the folder or write the file reach the caller.
+  void SetAssetBundleMd5(const std::string& projectName, const std::string& bundleName,
+                         const std::string& md5);
+  // Swallows every failure.
+  void DeleteAssetBundleMd5(const std::string& projectName, const std::string& bundleName);
+  // Makes the store hold exactly the listed bundles (entries with empty names are skipped), on a
+  // thread-pool worker; returns at once. A failure is logged and ends the worker.
+  void SyncBundleList(const std::string& projectName, const std::vector<BundleInfo>& bundleInfos);
+  // Waits for every sync started so far (tests and shut-down).
+  void WaitForSyncs();
+
+  std::string GetSuffix(const std::string& projectName);
+  void SaveSuffix(const std::string& projectName, const std::string& suffix);
+
+  // Forgets every cached value (engine reset).
+  void Clear();
+
+ private:
+  LocalAssetBundleInfoManager() = default;
+  void SetMd5Locked(const std::string& projectName, const std::string& bundleName,
+                    const std::string& md5);
+  void DeleteMd5Locked(const std::string& projectName, const std::string& bundleName);
+  std::string DataPathLocked(const std::string& projectName);
+
+  std::recursive_mutex lock_;
+  std::map<std::string, std::map<std::string, std::string>> bundle_md5_infos;
+  std::map<std::string, std::string> suffixs;
+  std::map<std::string, std::string> data_paths;
+  // Newest sync asked for per project; a worker whose number is older does nothing.
+  std::map<std::string, std::uint64_t> latestSync_;
+  std::uint64_t syncCounter_ = 0;
+  std::mutex syncRun_;
+  std::mutex pendingLock_;
+  std::condition_variable pendingDone_;
+  int pending_ = 0;
+};
+
+}  // namespace KilnABManager

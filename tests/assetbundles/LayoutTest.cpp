@@ -1,0 +1,191 @@
+// Project layout: platform folders and joins, server paths, build info, suffix lookup, the
+// checksum store and its worker, name checks.
+#include <gtest/gtest.h>
+
+#include "assetbundles/AssetBundleManager.h"
+#include "assetbundles/File.h"
+#include "assetbundles/KilnABTools.h"
+#include "assetbundles/LocalAssetBundleInfoManager.h"
+#include "assetbundles/ProjectBuildInfo.h"
+#include "engine/core/Application.h"
+#include "engine/storage/FileSystem.h"
+#include "engine/system/Exceptions.h"
+#include "engine/testing/EngineFixture.h"
+
+using namespace KilnABManager;
+using QuarnEngine::Application;
+using System::IO::Directory;
+
+namespace {
+
+class LayoutTest : public QuarnEngine::Testing::EngineTest {
+ protected:
+  void SetPlatform(QuarnEngine::RuntimePlatform platform) {
+    QuarnEngine::Application::Settings s;
+    s.persistentDataPath = Application::persistentDataPath();
+    s.streamingAssetsPath = Application::streamingAssetsPath();
+    s.dataPath = Application::dataPath();
+    s.temporaryCachePath = Application::temporaryCachePath();
+    s.platform = platform;
+    Application::Configure(s);
+  }
+  void Write(const std::string& path, const std::string& text) {
+    Directory::CreateDirectory(System::IO::Path::GetDirectoryName(path));
+    File::WriteAllText(path, text);
+  }
+  LocalAssetBundleInfoManager& Store() { return LocalAssetBundleInfoManager::Instance(); }
+};
+
+}  // namespace
+
+TEST_F(LayoutTest, FoldersFollowThePlatform) {
+  SetPlatform(QuarnEngine::RuntimePlatform::Android);
+  EXPECT_EQ(KilnABTools::DataPath("P"), Application::persistentDataPath() + "/P/Android");
+  EXPECT_EQ(KilnABTools::BuildInDataPath("P", "f"),
+            Application::streamingAssetsPath() + "/P/Android/f");
+  EXPECT_EQ(KilnABTools::BuildInDataPath("P"), Application::streamingAssetsPath() + "/P/Android/");
+  EXPECT_FALSE(KilnABTools::StreamingAssetsReadable());
+  SetPlatform(QuarnEngine::RuntimePlatform::WindowsPlayer);
+  EXPECT_EQ(KilnABTools::DataPath("P"),
+            Application::streamingAssetsPath() + "/P/StandaloneWindows");
+  EXPECT_EQ(KilnABTools::LocalResPath("P", "x"), KilnABTools::BuildInDataPath("P", "x"));
+  EXPECT_TRUE(KilnABTools::StreamingAssetsWritable());
+}
+
+TEST_F(LayoutTest, DefaultServerPathDropsTrailingSlashes) {
+  EXPECT_EQ(KilnABTools::ServerPath("http://h//", "P", "1.0", "a.ab"),
+            "http://h/P/1.0/StandaloneLinux64/a.ab");
+  EXPECT_EQ(KilnABTools::ServerPath("http://h", "P", "1.0", "a.ab"),
+            "http://h/P/1.0/StandaloneLinux64/a.ab");
+}
+
+TEST_F(LayoutTest, BuildInfoReadsOptionalKeysAndRejectsNamesFromOutsideTheFolder) {
+  auto info = ProjectBuildInfo::Parse(
+      R"({"projectName":"P","bundleInfos":[{"bundleName":"p_a.ab","bundleSize":5000000000,
+          "md5":"00112233445566778899aabbccddeeff"}],"suffix":".ab","version":"3"})");
+  EXPECT_EQ(info.projectName, "P");
+  ASSERT_EQ(info.bundleInfos.size(), 1u);
+  EXPECT_EQ(info.bundleInfos[0].bundleSize, 5000000000LL);
+  EXPECT_TRUE(info.EqualBundleFile("p_a.ab", "00112233445566778899aabbccddeeff"));
+  EXPECT_FALSE(info.EqualBundleFile("other", ""));
+  EXPECT_EQ(ProjectBuildInfo::Parse("{}").bundleInfos.size(), 0u);
+
+  for (const char* bad :
+       {R"({"bundleInfos":[{"bundleName":"../x"}]})",
+        R"({"bundleInfos":[{"bundleName":"/etc/x"}]})", R"({"bundleInfos":[{"bundleName":"C:x"}]})",
+        R"({"bundleInfos":[{"bundleName":"a\\b"}]})",
+        R"({"bundleInfos":[{"bundleName":"a/../../b"}]})", R"({"dependenceProject":[".."]})",
+        R"({"suffix":"/.."})", R"({"suffix":".a b"})", "[1]", "not json"}) {
+    EXPECT_THROW(ProjectBuildInfo::Parse(bad), System::FormatException) << bad;
+  }
+  std::string nul = std::string(R"({"bundleInfos":[{"bundleName":"a\u0000b"}]})");
+  EXPECT_THROW(ProjectBuildInfo::Parse(nul), System::FormatException);
+}
+
+TEST_F(LayoutTest, UpdateBundleFileAppendsUnknownAndKeepsThePlaceOfKnown) {
+  ProjectBuildInfo info("P");
+  info.bundleInfos = {{"a", 1, "x"}, {"b", 2, "y"}};
+  info.UpdateBundleFile("a", 10, "z");
+  info.UpdateBundleFile("c", 3, "w");
+  EXPECT_EQ(info.bundleInfos,
+            (std::vector<BundleInfo>{{"a", 10, "z"}, {"b", 2, "y"}, {"c", 3, "w"}}));
+  EXPECT_TRUE(info.EqualBundleFile("c", "w"));
+  EXPECT_TRUE(info.EqualBundleFile("a", "z"));
+}
+
+TEST_F(LayoutTest, SuffixLookupOrderAndCaching) {
+  SetPlatform(QuarnEngine::RuntimePlatform::Android);  // data folder != built-in folder
+  // Nothing at all: "" and nothing cached.
+  EXPECT_EQ(Store().GetSuffix("P"), "");
+  Write(KilnABTools::LocalResPath("P", LocalAssetBundleInfoManager::SAVE_BUNDLE_SUFFIX), ".saved");
+  EXPECT_EQ(Store().GetSuffix("P"), ".saved");
+  // Kept for the process even when the file changes behind the store's back.
+  Write(KilnABTools::LocalResPath("P", LocalAssetBundleInfoManager::SAVE_BUNDLE_SUFFIX), ".new");
+  EXPECT_EQ(Store().GetSuffix("P"), ".saved");
+
+  Write(KilnABTools::BuildInDataPath("Q", "bundles_suffix_info"), ".builtin");
+  Write(KilnABTools::LocalResPath("Q", "bundles_suffix_info"), ".local");
+  EXPECT_EQ(Store().GetSuffix("Q"), ".local");
+
+  Write(KilnABTools::BuildInDataPath("R", "project_build_info.json"), R"({"suffix":".info"})");
+  EXPECT_EQ(Store().GetSuffix("R"), ".info");
+
+  Store().SaveSuffix("S", ".s");
+  EXPECT_EQ(File::ReadAllText(KilnABTools::LocalResPath("S", "SAVE_BUNDLE_SUFFIX")), ".s");
+  EXPECT_THROW(Store().SaveSuffix("S", "../x"), System::ArgumentException);
+}
+
+TEST_F(LayoutTest, ChecksumsNeedTheirBundleFileAfterARestart) {
+  Store().SetAssetBundleMd5("P", "p_a.ab", "abc");
+  EXPECT_EQ(Store().GetAssetBundleMd5("P", "p_a.ab"), "abc");
+  EXPECT_EQ(File::ReadAllText(Store().GetAssetBundleInfoPath("P", "p_a.ab")), "abc");
+  Store().Clear();  // as after a restart
+  EXPECT_EQ(Store().GetAssetBundleMd5("P", "p_a.ab"), "");
+  Write(KilnABTools::LocalResPath("P", "p_a.ab"), "bundle");
+  EXPECT_EQ(Store().GetAssetBundleMd5("P", "p_a.ab"), "abc");
+  EXPECT_EQ(Store().GetAssetBundleMd5("P", ""), "");
+  Store().DeleteAssetBundleMd5("P", "p_a.ab");
+  EXPECT_FALSE(File::Exists(Store().GetAssetBundleInfoPath("P", "p_a.ab")));
+  EXPECT_THROW(Store().GetAssetBundleInfoPath("P", "../../x"), System::ArgumentException);
+}
+
+TEST_F(LayoutTest, SyncLeavesExactlyTheListedFilesAndANewerSyncWins) {
+  Store().SetAssetBundleMd5("P", "old", "1");
+  Store().SyncBundleList("P", {{"a", 1, "ma"}, {"", 0, "none"}, {"b", 1, "mb"}, {"c", 1, "mc"}});
+  Store().WaitForSyncs();
+  std::string dir = Store().GetDataPath("P") + "/BUNDLE_FILE_MD5_INFO_DIR";
+  auto names = [&] {
+    std::vector<std::string> n;
+    for (auto& f : Directory::GetFiles(dir)) n.push_back(System::IO::Path::GetFileName(f));
+    return n;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(File::ReadAllText(dir + "/b"), "mb");
+
+  // Two syncs in a row: whatever order the workers run, the last list decides.
+  for (int i = 0; i < 20; ++i) {
+    Store().SyncBundleList("P", {{"x", 1, "1"}, {"y", 1, "2"}});
+    Store().SyncBundleList("P", {{"a", 1, "ma"}, {"z", 1, "3"}});
+  }
+  Store().WaitForSyncs();
+  EXPECT_EQ(names(), (std::vector<std::string>{"a", "z"}));
+}
+
+TEST_F(LayoutTest, VersionFiles) {
+  EXPECT_EQ(KilnABTools::GetLocalVersion("P"), "");
+  KilnABTools::SaveVersion("P", "1.2");
+  EXPECT_EQ(File::ReadAllText(KilnABTools::LocalResPath("P", "version.txt")), "1.2");
+  Write(KilnABTools::LocalResPath("P", "project_build_info.json"), R"({"version":"7"})");
+  EXPECT_EQ(KilnABTools::GetLocalVersion("P"), "7");
+  Write(KilnABTools::LocalResPath("P", "project_build_info.json"), "{broken");
+  EXPECT_EQ(KilnABTools::GetLocalVersion("P"), "");
+}
+
+TEST_F(LayoutTest, SafeNames) {
+  EXPECT_TRUE(KilnABTools::IsSafeRelativeName("a/b.ab"));
+  EXPECT_FALSE(KilnABTools::IsSafeRelativeName(""));
+  EXPECT_FALSE(KilnABTools::IsSafeRelativeName("a//b"));
+  EXPECT_FALSE(KilnABTools::IsSafeRelativeName("./a"));
+  EXPECT_TRUE(KilnABTools::IsSafeSuffix(""));
+  EXPECT_TRUE(KilnABTools::IsSafeSuffix(".unity3d-v_2"));
+  EXPECT_FALSE(KilnABTools::IsSafeSuffix("a/b"));
+}
+
+TEST_F(LayoutTest, WebBuildKeepsFilesInMemory) {
+  SetPlatform(QuarnEngine::RuntimePlatform::WebGLPlayer);
+  File::WriteAllText("/mem/a", "x");
+  EXPECT_TRUE(File::Exists("/mem/a"));
+  EXPECT_FALSE(File::Exists("/mem//a"));
+  EXPECT_EQ(File::ReadAllBytes("/mem/a"), (std::vector<std::uint8_t>{'x'}));
+  File::Move("/mem/a", "/mem/b");
+  EXPECT_FALSE(File::Exists("/mem/a"));
+  EXPECT_TRUE(File::Exists("/mem/b"));
+  File::Copy("/mem/none", "/mem/b", true);
+  EXPECT_EQ(File::ReadAllText("/mem/b"), "x");
+  File::WriteAllText("/mem/c", "y");
+  File::Copy("/mem/c", "/mem/b", false);
+  EXPECT_EQ(File::ReadAllText("/mem/b"), "y");
+  File::WriteAllText("/mem/l", "one\r\ntwo");
+  EXPECT_EQ(File::ReadAllLines("/mem/l"), (std::vector<std::string>{"one\r", "two"}));
+  EXPECT_THROW(File::ReadAllText("/mem/none"), System::IO::FileNotFoundException);
+}
