@@ -59,12 +59,66 @@ class AppConfigAsset : public QuarnEngine::ScriptableObject {
   static void Register();
 };
 
-// One static accessor per used field of the asset, read freshly at every access.
+// One static accessor per field of the asset, read freshly at every access.
 struct AppConfig {
   static int CHANNEL() { return AppConfigAsset::Instance()->CHANNEL; }
   static std::string VERSION() { return AppConfigAsset::Instance()->VERSION; }
   static BuildType BUILD_TYPE() { return AppConfigAsset::Instance()->BUILD_TYPE; }
   static std::string BUILD_DATE_TIME() { return AppConfigAsset::Instance()->BUILD_DATE_TIME; }
+  // The per-store settings, for the adapters of other stores.
+  static int BYTE_DANCE_ANDROID_CHANNEL_ID() {
+    return AppConfigAsset::Instance()->BYTE_DANCE_ANDROID_CHANNEL_ID;
+  }
+  static int DOUYIN_STORE_CHANNEL_ID() {
+    return AppConfigAsset::Instance()->DOUYIN_STORE_CHANNEL_ID;
+  }
+  static int KUAISHOU_STORE_CHANNEL_ID() {
+    return AppConfigAsset::Instance()->KUAISHOU_STORE_CHANNEL_ID;
+  }
+  static std::string KUAISHOU_APP_ID() { return AppConfigAsset::Instance()->KUAISHOU_APP_ID; }
+  static bool KUAISHOU_GE_IS_ON() { return AppConfigAsset::Instance()->KUAISHOU_GE_IS_ON; }
+  static std::string KUAISHOU_GE_ACCESS_TOKEN() {
+    return AppConfigAsset::Instance()->KUAISHOU_GE_ACCESS_TOKEN;
+  }
+  static int KUAISHOU_GE_VERSION() { return AppConfigAsset::Instance()->KUAISHOU_GE_VERSION; }
+  static bool BYTE_DANCE_GE_IS_ON() { return AppConfigAsset::Instance()->BYTE_DANCE_GE_IS_ON; }
+  static std::string BYTE_DANCE_GE_ACCESS_TOKEN() {
+    return AppConfigAsset::Instance()->BYTE_DANCE_GE_ACCESS_TOKEN;
+  }
+  static std::string BYTE_DANCE_GE_AES_KEY() {
+    return AppConfigAsset::Instance()->BYTE_DANCE_GE_AES_KEY;
+  }
+  static int BYTE_DANCE_GE_VERSION() { return AppConfigAsset::Instance()->BYTE_DANCE_GE_VERSION; }
+  static int HUAWEI_STORE_CHANNEL_ID() {
+    return AppConfigAsset::Instance()->HUAWEI_STORE_CHANNEL_ID;
+  }
+  static std::string HUAWEI_STORE_VERSION_NAME() {
+    return AppConfigAsset::Instance()->HUAWEI_STORE_VERSION_NAME;
+  }
+  static std::string HUAWEI_APP_ID() { return AppConfigAsset::Instance()->HUAWEI_APP_ID; }
+  static std::string HUAWEI_KUAIGAME_GE_ACCESS_TOKEN() {
+    return AppConfigAsset::Instance()->HUAWEI_KUAIGAME_GE_ACCESS_TOKEN;
+  }
+  static int HUAWEI_KUAIGAME_GE_VERSION() {
+    return AppConfigAsset::Instance()->HUAWEI_KUAIGAME_GE_VERSION;
+  }
+  static bool HUAWEI_KUAIGAME_GE_IS_ON() {
+    return AppConfigAsset::Instance()->HUAWEI_KUAIGAME_GE_IS_ON;
+  }
+  static int WX_STORE_CHANNEL_ID() { return AppConfigAsset::Instance()->WX_STORE_CHANNEL_ID; }
+  static int VIVO_STORE_CHANNEL_ID() { return AppConfigAsset::Instance()->VIVO_STORE_CHANNEL_ID; }
+  static int OPPO_STORE_CHANNEL_ID() { return AppConfigAsset::Instance()->OPPO_STORE_CHANNEL_ID; }
+  static int BILIBILI_STORE_CHANNEL_ID() {
+    return AppConfigAsset::Instance()->BILIBILI_STORE_CHANNEL_ID;
+  }
+  static std::string BILIBILI_GE_ACCESS_TOKEN() {
+    return AppConfigAsset::Instance()->BILIBILI_GE_ACCESS_TOKEN;
+  }
+  static int BILIBILI_GE_VERSION() { return AppConfigAsset::Instance()->BILIBILI_GE_VERSION; }
+  static bool BILIBILI_GE_IS_ON() { return AppConfigAsset::Instance()->BILIBILI_GE_IS_ON; }
+  static std::string WX_GE_ACCESS_TOKEN() { return AppConfigAsset::Instance()->WX_GE_ACCESS_TOKEN; }
+  static int WX_GE_VERSION() { return AppConfigAsset::Instance()->WX_GE_VERSION; }
+  static bool WX_GE_IS_ON() { return AppConfigAsset::Instance()->WX_GE_IS_ON; }
   // Development builds are every build type but Release.
   static bool IsDevelopmentBuild() { return BUILD_TYPE() != BuildType::Release; }
 };

@@ -278,5 +278,43 @@ TEST_F(BremGoogleSdkTest, PackNamesAreNormalisedAndConfined) {
   EXPECT_TRUE(answers.empty());
 }
 
+TEST_F(BremGoogleSdkTest, CrossListsAreWholeOrEmpty) {
+  const std::string entry =
+      R"({"game_type":"t","game_name":"Ball","game_package":"com.x","game_pic":"p","game_text":"d","game_install":1)";
+  device->config.crossList = "[" + entry + R"(,"game_weight":3}])";
+  const auto list = sdk->GetCrossList("home", 2);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].package, "com.x");
+  EXPECT_EQ(list[0].weight, 3);
+  EXPECT_TRUE(list[0].isInstall);
+  EXPECT_EQ(LastCall("getCrossList").args, (std::vector<std::string>{"home", "2"}));
+  // One entry without its weight: nothing at all.
+  device->config.crossList = "[" + entry + R"(,"game_weight":3},)" + entry + "}]";
+  EXPECT_TRUE(sdk->GetCrossList("home", 2).empty());
+}
+
+TEST_F(BremGoogleSdkTest, ADeliveredFileIsCopiedAgainOnlyWhenItsDigestDiffers) {
+  const fs::path pack = TempDir() + "/packs/pad_maps";
+  fs::create_directories(pack / "assets");
+  std::ofstream(pack / "assets/a.txt") << "A";
+  device->config.assetPacks["pad_maps"] = pack.string();
+  auto deliver = [&] {
+    sdk->RequestAssetDelivery("maps", nullptr);
+    StepFrame();
+  };
+  deliver();
+  const fs::path copy = fs::path(BremGoogleSdk::RuntimePathRoot()) / "a.txt";
+  ASSERT_TRUE(fs::exists(copy));
+  const auto old = fs::last_write_time(copy) - std::chrono::hours(24);
+  fs::last_write_time(copy, old);
+  deliver();
+  EXPECT_EQ(fs::last_write_time(copy), old);  // same digest: left alone
+  std::ofstream(copy) << "changed";
+  deliver();
+  std::ifstream in(copy);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "A");
+}
+
 }  // namespace
 }  // namespace Plover::Testing
