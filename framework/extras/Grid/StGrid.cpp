@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Screen.h"
+#include "engine/graphics/Camera.h"
+#include "engine/imgui/GUI.h"
 #include "framework/collections/SysRandom.h"
+#include "framework/extras/Grid/GLKit.h"
 
 namespace TansyFrameWork {
 
@@ -256,6 +260,37 @@ void StGrid::ScaleFromCenter(float deltaX, float deltaY) {
   ch = h * k / row;
   xMin += w / 2 - w * k / 2;
   yMin += h / 2 - h * k / 2;
+}
+
+void StGrid::DrawGrid() const {
+  GLKit::DrawGrid(xMin, yMin, row, colm, cw, ch, 0);
+}
+
+void StGrid::DrawGridGizmos() const {
+  GLKit::DrawGridGizmos(xMin, yMin, row, colm, cw, ch, 0);
+}
+
+void StGrid::DrawTile(Vector2 point, bool isWire) const {
+  int r = 0, c = 0;
+  CoordToCellIndex(point, r, c);
+  const Vector2 corner = CellIndexToWorldCoord(r, c);
+  GLKit::DrawRectLeft(corner.x, corner.y, cw, ch, 0, isWire);
+}
+
+void StGrid::DrawValueLabel(int i, const std::string& text) const {
+  auto camera = QuarnEngine::Camera::main();
+  if (!camera) return;
+  int r = 0, c = 0;
+  LinearIndexToCellIndex_RowMajor(i, r, c);
+  const Vector2 centre = CellIndexToCoordCenter(row - 1 - r, c);
+  const QuarnEngine::Vector3 at = camera->WorldToScreenPoint({centre.x, centre.y, 0});
+  const QuarnEngine::Vector3 corner =
+      camera->WorldToScreenPoint({centre.x + cw * 0.5f, centre.y + ch * 0.5f, 0});
+  // The label covers the cell on screen; GUI rectangles count y from the top.
+  const float halfW = std::abs(corner.x - at.x), halfH = std::abs(corner.y - at.y);
+  const float top = static_cast<float>(QuarnEngine::Screen::height()) - at.y - halfH;
+  QuarnEngine::GUI::Label(QuarnEngine::Rect(at.x - halfW, top, 2 * halfW, 2 * halfH),
+                          QuarnEngine::GUIContent(text));
 }
 
 }  // namespace TansyFrameWork

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/math/Rect.h"
@@ -135,6 +137,24 @@ struct StGrid {
         values[static_cast<size_t>(r)][static_cast<size_t>(c)] = creator(r, c);
     return values;
   }
+
+  // Drawing through GLKit, inside a GL pass (GLKit::Render).
+  void DrawGrid() const;
+  void DrawGridGizmos() const;
+  // The outline (or, without isWire, the fill) of the cell that contains the point.
+  void DrawTile(Vector2 point, bool isWire = true) const;
+  // For the immediate-mode GUI pass (OnGUI): each value's text as a label over its cell, the
+  // values in row-major order from the top row down; nothing without a main camera.
+  template <typename T>
+  void DrawValuesByLeft_RowMajor(const std::vector<T>& values) const {
+    for (size_t i = 0; i < values.size(); ++i) {
+      std::ostringstream text;
+      text << values[i];
+      DrawValueLabel(static_cast<int>(i), text.str());
+    }
+  }
+  // The label of the row-major value i, placed over cell (row - 1 - r, c).
+  void DrawValueLabel(int i, const std::string& text) const;
 
   void DragResize(Dir4 dir, float deltaX, float deltaY);
   void Resize(Dir4 dir, float deltaX, float deltaY);

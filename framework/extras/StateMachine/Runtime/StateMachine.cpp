@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/system/Exceptions.h"
 #include "framework/core/AssemblyHelper.h"
+#include "framework/core/DynamicValue.h"
 #include "framework/extras/StateMachine/Runtime/Const/StateMachineConst.h"
 #include "framework/extras/StateMachine/Runtime/StateMachineSystem/StateManager.h"
 
@@ -15,6 +16,14 @@ namespace TansyFrameWork::Machine {
 
 StateMachineCore& StateBehaviour::Core() const {
   return CurrentStateInfo->GetStateMachine().GetStateMachineCore();
+}
+QuarnEngine::Ref<QuarnEngine::Transform> StateBehaviour::transform() const {
+  StateManager* manager = CurrentStateInfo ? Core().GetStateManager() : nullptr;
+  return manager ? manager->transform() : QuarnEngine::Ref<QuarnEngine::Transform>();
+}
+QuarnEngine::Ref<QuarnEngine::GameObject> StateBehaviour::gameObject() const {
+  StateManager* manager = CurrentStateInfo ? Core().GetStateManager() : nullptr;
+  return manager ? manager->gameObject() : QuarnEngine::Ref<QuarnEngine::GameObject>();
 }
 IArchitecture* StateBehaviour::GetArchitecture() const {
   return CurrentStateInfo ? Core().GetArchitecture() : nullptr;
@@ -108,6 +117,9 @@ void StateBase::Execute(StateExecuteType type) {
     std::shared_ptr<StateBehaviour> behaviour = runtime_StateBehaviours[i];
     switch (type) {
       case StateExecuteType::Init:
+        // Wiring needs the manager's scene object; a core without a manager has nothing to
+        // look in.
+        if (behaviour->gameObject()) DynamicValue::Inject(*behaviour);
         behaviour->OnInit();
         break;
       case StateExecuteType::Enter:
@@ -335,7 +347,7 @@ void StateMachine::EnterState(StateBase* state) {
     child->CheckConditionAndSwitch();
   }
   StateManager* manager = core->GetStateManager();
-  if (manager != nullptr && manager->onChangeState) manager->onChangeState(*core, *this);
+  if (manager != nullptr) manager->onChangeState.Invoke(*core, *this);
 }
 
 void StateMachine::ExitState() {

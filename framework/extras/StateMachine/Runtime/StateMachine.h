@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/system/Type.h"
+#include "framework/core/IDynamicMonoBehaviour.h"
 #include "framework/extras/StateMachine/Runtime/Interface/IParameterCompare.h"
 #include "framework/extras/StateMachine/Runtime/Model/StateMachineData.h"
 #include "framework/extras/architecture/ArchitectureInterfaces.h"
@@ -37,14 +39,18 @@ enum class StateExecuteType {
 
 // Base of the designer's state logic. Concrete behaviours register with the type registry
 // (SYSTEM_TYPE with .Base<StateBehaviour>()); only registered subclasses are ever created from
-// an asset's type names.
-class StateBehaviour : public virtual IController {
+// an asset's type names. A behaviour is auto-wired (DynamicValue) when its state is built, with
+// look-ups relative to the state manager's scene object.
+class StateBehaviour : public virtual IController, public virtual IDynamicMonoBehaviour {
   SYSTEM_TYPE(StateBehaviour, "TansyFrameWork.Machine.StateBehaviour", .Interface<IController>())
 
  public:
   virtual ~StateBehaviour() = default;
 
   IArchitecture* GetArchitecture() const override;
+  // The state manager's transform and scene object (empty without a manager).
+  QuarnEngine::Ref<QuarnEngine::Transform> transform() const override;
+  QuarnEngine::Ref<QuarnEngine::GameObject> gameObject() const override;
   virtual void OnInit() {}
   virtual void OnEnter() {}
   virtual void OnExit() {}

@@ -91,13 +91,13 @@ class StateMachineTest : public QuarnEngine::Testing::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     Journal().clear();
-    manager.SetObjectName("Player");
+    manager = CreateWithComponent<StateManager>("Player").Get();
   }
   std::string Current(StateMachineCore& core) {
     StateBase* state = core.GetCurrentStateInfo();
     return state ? state->Name() : "";
   }
-  StateManager manager;
+  StateManager* manager = nullptr;
 };
 
 TEST(StateMachineData, NodeKindsLookupsAndEmptyTransitions) {
@@ -144,7 +144,7 @@ TEST(StateMachineData, NodeKindsLookupsAndEmptyTransitions) {
 }
 
 TEST_F(StateMachineTest, BuildingRunsInitHooksAndStartEntersTheDefaultState) {
-  StateMachineCore core(&manager, Asset({}));
+  StateMachineCore core(manager, Asset({}));
   EXPECT_FALSE(core.IsActive());
   EXPECT_EQ(Journal(), (std::vector<std::string>{"init:Idle", "init:Run"}));
   EXPECT_EQ(core.GetRuntimeStateMachineCore().name, "Hero(Clone)");
@@ -157,7 +157,7 @@ TEST_F(StateMachineTest, BuildingRunsInitHooksAndStartEntersTheDefaultState) {
 
 TEST_F(StateMachineTest, ClonesKeepParameterValuesApart) {
   RuntimeStateMachineCore asset = Asset({});
-  StateMachineCore first(&manager, asset), second(&manager, asset);
+  StateMachineCore first(manager, asset), second(manager, asset);
   first.Start();
   second.Start();
   first.SetFloat("speed", 3);
@@ -167,7 +167,7 @@ TEST_F(StateMachineTest, ClonesKeepParameterValuesApart) {
 }
 
 TEST_F(StateMachineTest, ValuesSetBeforeStartApplyAfterEntryAndCanSwitch) {
-  StateMachineCore core(&manager,
+  StateMachineCore core(manager,
                         Asset({Edge("Idle", "Run", {{Cond("speed", CompareType::Greater, 1)}})}));
   core.SetFloat("speed", 2);
   EXPECT_EQ(core.GetFloat("speed"), 0);  // waits for the start
@@ -179,7 +179,7 @@ TEST_F(StateMachineTest, ValuesSetBeforeStartApplyAfterEntryAndCanSwitch) {
 }
 
 TEST_F(StateMachineTest, GettersTruncateAndWrongTypesOnlyWarn) {
-  StateMachineCore core(&manager, Asset({}));
+  StateMachineCore core(manager, Asset({}));
   core.Start();
   core.SetFloat("speed", 2.7f);
   EXPECT_EQ(core.GetInt("speed"), 2);
@@ -195,7 +195,7 @@ TEST_F(StateMachineTest, GettersTruncateAndWrongTypesOnlyWarn) {
 
 TEST_F(StateMachineTest, SecondTriggerQueuesAndFiresAfterTheFirstWasConsumed) {
   // Idle -> Run on go, Run -> Idle on speed < 0 (no trigger condition).
-  StateMachineCore core(&manager,
+  StateMachineCore core(manager,
                         Asset({Edge("Run", "Idle", {{Cond("speed", CompareType::Less, 0)}})}));
   core.Start();
   core.SetTrigger("go");
@@ -211,7 +211,7 @@ TEST_F(StateMachineTest, SecondTriggerQueuesAndFiresAfterTheFirstWasConsumed) {
 
 TEST_F(StateMachineTest, QueuedTriggerRefiresAtTheNextUpdateAfterConsumption) {
   // Idle -> Run on go; Run -> Idle on on == 1.
-  StateMachineCore core(&manager,
+  StateMachineCore core(manager,
                         Asset({Edge("Idle", "Run", {{Cond("go", CompareType::Equal, 1)}}),
                                Edge("Run", "Idle", {{Cond("on", CompareType::Equal, 1)}})}));
   core.Start();
@@ -236,7 +236,7 @@ TEST_F(StateMachineTest, QueuedTriggerRefiresAtTheNextUpdateAfterConsumption) {
 }
 
 TEST_F(StateMachineTest, TriggerReadsZeroBeforeTheSourceExitHooks) {
-  StateMachineCore core(&manager,
+  StateMachineCore core(manager,
                         Asset({Edge("Idle", "Run", {{Cond("go", CompareType::Equal, 1)}})}));
   core.Start();
   core.SetTrigger("go");
@@ -245,7 +245,7 @@ TEST_F(StateMachineTest, TriggerReadsZeroBeforeTheSourceExitHooks) {
 }
 
 TEST_F(StateMachineTest, LoopGuardAllowsThirtyOneEntriesPerSecondAndFailsTheThirtySecond) {
-  StateMachineCore core(&manager,
+  StateMachineCore core(manager,
                         Asset({Edge("Idle", "Run", {{Cond("n", CompareType::Equal, 1)}}),
                                Edge("Run", "Idle", {{Cond("n", CompareType::Equal, 0)}})}));
   core.Start();  // Idle entered once
@@ -268,7 +268,7 @@ TEST_F(StateMachineTest, LoopGuardAllowsThirtyOneEntriesPerSecondAndFailsTheThir
 }
 
 TEST_F(StateMachineTest, LoopGuardCountsRestartEveryWholeSecond) {
-  StateMachineCore core(&manager,
+  StateMachineCore core(manager,
                         Asset({Edge("Idle", "Run", {{Cond("n", CompareType::Equal, 1)}}),
                                Edge("Run", "Idle", {{Cond("n", CompareType::Equal, 0)}})}));
   core.Start();
@@ -297,7 +297,7 @@ TEST_F(StateMachineTest, OrOfAndGroups) {
   };
   for (const Case& c : {Case{2, false, 0, true}, Case{0, true, 0, false}, Case{0, true, -1, true},
                         Case{0, false, -1, false}}) {
-    StateMachineCore core(&manager, Asset({transition}));
+    StateMachineCore core(manager, Asset({transition}));
     core.SetFloat("speed", c.a);
     core.SetBool("on", c.b);
     core.SetInt("n", c.c);
@@ -305,7 +305,7 @@ TEST_F(StateMachineTest, OrOfAndGroups) {
     EXPECT_EQ(Current(core) == "Run", c.run) << c.a << " " << c.b << " " << c.c;
   }
   StateMachineCore secondOnly(
-      &manager, Asset({Edge("Idle", "Run", {{}, {Cond("on", CompareType::Equal, 1)}})}));
+      manager, Asset({Edge("Idle", "Run", {{}, {Cond("on", CompareType::Equal, 1)}})}));
   secondOnly.Start();
   EXPECT_EQ(Current(secondOnly), "Idle");
   secondOnly.SetBool("on", true);
@@ -313,10 +313,10 @@ TEST_F(StateMachineTest, OrOfAndGroups) {
 }
 
 TEST_F(StateMachineTest, AutoSwitchAndAnyState) {
-  StateMachineCore automatic(&manager, Asset({Edge("Idle", "Run", {}, true)}));
+  StateMachineCore automatic(manager, Asset({Edge("Idle", "Run", {}, true)}));
   automatic.Start();
   EXPECT_EQ(Current(automatic), "Run");
-  StateMachineCore never(&manager, Asset({Edge("Idle", "Run", {}, false)}));
+  StateMachineCore never(manager, Asset({Edge("Idle", "Run", {}, false)}));
   never.Start();
   EXPECT_EQ(Current(never), "Idle");
 
@@ -325,7 +325,7 @@ TEST_F(StateMachineTest, AutoSwitchAndAnyState) {
   std::vector<StateNodeData> nodes = asset.all_runtime_States["Base Layer"];
   nodes.push_back(Node("Base Layer", "Any State"));
   asset.all_runtime_States.Set("Base Layer", nodes);
-  StateMachineCore any(&manager, asset);
+  StateMachineCore any(manager, asset);
   any.Start();
   any.SetInt("n", 1);
   EXPECT_EQ(Current(any), "Run");
@@ -335,7 +335,7 @@ TEST_F(StateMachineTest, AutoSwitchAndAnyState) {
 }
 
 TEST_F(StateMachineTest, SettingTheSameValueTriesNothingAndBadTargetsFailOnlyWhenMet) {
-  StateMachineCore core(&manager,
+  StateMachineCore core(manager,
                         Asset({Edge("Idle", "Nowhere", {{Cond("n", CompareType::Equal, 1)}})}));
   core.Start();
   Journal().clear();
@@ -357,10 +357,9 @@ TEST_F(StateMachineTest, CancelExitsTheChildMachineFirstAndRestoresDefaults) {
   asset.all_runtime_States.Set("Base Layer", nodes);
   asset.all_runtime_States.Set("Air", {Node("Air", "Rise", true), Node("Air", "Fall")});
   std::vector<std::string> changes;
-  manager.onChangeState = [&](StateMachineCore&, StateMachine& machine) {
-    changes.push_back(machine.Name());
-  };
-  StateMachineCore core(&manager, asset);
+  manager->onChangeState.AddListener(System::Action<StateMachineCore&, StateMachine&>(
+      [&](StateMachineCore&, StateMachine& machine) { changes.push_back(machine.Name()); }));
+  StateMachineCore core(manager, asset);
   core.Start();
   core.SetBool("on", true);
   EXPECT_EQ(Current(core), "Rise");
@@ -381,7 +380,7 @@ TEST_F(StateMachineTest, BehavioursComeOnlyFromRegisteredBehaviourTypes) {
     nodes[0].behaviourInfos = {{name, ""}};
     asset.all_runtime_States.Set("Base Layer", nodes);
     try {
-      StateMachineCore core(&manager, asset);
+      StateMachineCore core(manager, asset);
       FAIL() << name;
     } catch (const System::NullReferenceException& e) {
       EXPECT_EQ(std::string(e.what()), "状态类型错误，无法转换Type:" + name);
@@ -391,7 +390,7 @@ TEST_F(StateMachineTest, BehavioursComeOnlyFromRegisteredBehaviourTypes) {
   std::vector<StateNodeData> nodes = asset.all_runtime_States["Base Layer"];
   nodes[0].behaviourInfos = {{"MachineTests.SubRecorder", ""}};
   asset.all_runtime_States.Set("Base Layer", nodes);
-  StateMachineCore core(&manager, asset);
+  StateMachineCore core(manager, asset);
   StateBase* idle = core.BaseMachine().GetState("Idle");
   EXPECT_EQ(idle->GetBehaviour<Recorder>(), nullptr);
   EXPECT_NE(idle->GetBehaviour<SubRecorder>(), nullptr);
@@ -400,7 +399,7 @@ TEST_F(StateMachineTest, BehavioursComeOnlyFromRegisteredBehaviourTypes) {
 TEST_F(StateMachineTest, NoDefaultStateMeansActiveWithoutState) {
   RuntimeStateMachineCore asset = Asset({});
   asset.all_runtime_States.Set("Base Layer", {Node("Base Layer", "Idle")});
-  StateMachineCore core(&manager, asset);
+  StateMachineCore core(manager, asset);
   core.Start();
   EXPECT_TRUE(core.IsActive());
   Journal().clear();
