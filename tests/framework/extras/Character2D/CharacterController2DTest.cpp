@@ -1,0 +1,163 @@
+// Tests of the 2D character controller: creation errors, small moves that add up over steps,
+// the falling-speed clamp, counted jumps, the jump-abort reduction, the ground state and events,
+// blocked moves into a wall while airborne.
+#include "framework/extras/Character2D/CharacterController2D.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/physics2d/BoxCollider2D.h"
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace {
+
+using namespace TansyFrameWork;
+using QuarnEngine::BoxCollider2D;
+using QuarnEngine::Ref;
+using QuarnEngine::Rigidbody2D;
+using QuarnEngine::Vector2;
+using QuarnEngine::Vector3;
+
+constexpr float kStep = 0.02f;  // one physics step per frame
+
+class CharacterController2DTest : public QuarnEngine::Testing::EngineTest {
+ protected:
+  // A 1 × 1 box character whose body starts at `at`.
+  Ref<CharacterController2D> MakeCharacter(Vector2 at) {
+    auto object = CreateObject("Hero");
+    object->transform()->SetPosition(Vector3(at.x, at.y, 0));
+    auto body = object->AddComponent<Rigidbody2D>();
+    body->SetFreezeRotation(true);
+    object->AddComponent<BoxCollider2D>();
+    return object->AddComponent<CharacterController2D>();
+  }
+  // A static box of `size` centred on `at`.
+  void MakeBlock(const char* name, Vector2 at, Vector2 size) {
+    auto object = CreateObject(name);
+    object->transform()->SetPosition(Vector3(at.x, at.y, 0));
+    object->AddComponent<BoxCollider2D>()->SetSize(size);
+  }
+  void Steps(int count) { StepFrames(count, kStep); }
+};
+
+TEST_F(CharacterController2DTest, CreationNeedsABodyAndASolidSimpleCollider) {
+  CreateWithComponent<CharacterController2D>("NoBody");
+  ExpectLog("未查询到刚体组件!");
+  auto object = CreateObject("NoCollider");
+  object->AddComponent<Rigidbody2D>();
+  object->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
+  object->AddComponent<CharacterController2D>();
+  ExpectLog("查询碰撞体失败!");
+}
+
+TEST_F(CharacterController2DTest, SmallMovesWaitAndAddUpOverSteps) {
+  auto hero = MakeCharacter(Vector2(0, 5));
+  hero->SetIsCheckGround(false);
+  hero->Rigidbody()->SetGravityScale(0);
+  hero->MoveHorizontal(0.4f);  // 0.008 this step: too small to move
+  Steps(1);
+  EXPECT_FLOAT_EQ(hero->Rigidbody()->position().x, 0);
+  hero->MoveHorizontal(0.4f);  // 0.016 in all
+  Steps(1);
+  EXPECT_NEAR(hero->Rigidbody()->position().x, 0.016f, 1e-5);
+  hero->MoveHorizontal(0.4f);
+  Steps(1);
+  EXPECT_NEAR(hero->Rigidbody()->position().x, 0.016f, 1e-5);  // waits again
+}
+
+TEST_F(CharacterController2DTest, FallingSpeedIsClampedWhateverTheSign) {
+  for (float limit : {20.0f, -20.0f}) {
+    auto hero = MakeCharacter(Vector2(limit, 500));
+    hero->MaxFallingVelocity = limit;
+    Steps(150);  // 3 s of free fall would reach 29 units per second
+    EXPECT_FLOAT_EQ(hero->SpeedVertical(), -20.0f) << limit;
+    EXPECT_EQ(hero->Rigidbody()->gravityScale(), 0);  // its own gravity is in charge
+  }
+}
+
+TEST_F(CharacterController2DTest, LandsAndCountsJumpsUntilTheNextLanding) {
+  MakeBlock("Ground", Vector2(0, 0), Vector2(40, 1));
+  auto hero = MakeCharacter(Vector2(0, 1.2f));
+  hero->MaxJumpCount = 2;
+  std::vector<bool> groundEvents;
+  hero->onGroundValueChange.AddListener(
+      System::Action<bool>([&](bool value) { groundEvents.push_back(value); }));
+  Steps(30);
+  ASSERT_TRUE(hero->IsGrounded());
+  EXPECT_NEAR(hero->Rigidbody()->position().y, 1.0f, 0.05f);
+  EXPECT_EQ(hero->Rigidbody()->gravityScale(), 1);  // gravity handed back on the ground
+  EXPECT_EQ(groundEvents.front(), true);
+
+  hero->Jump(6);
+  EXPECT_EQ(hero->CurrentJumpCount(), 1);
+  groundEvents.clear();
+  EXPECT_FALSE(hero->IsGrounded());  // rising: false, no event
+  EXPECT_TRUE(groundEvents.empty());
+  Steps(10);
+  EXPECT_GT(hero->Rigidbody()->position().y, 1.5f);
+  hero->Jump(6);  // the second jump, in the air
+  EXPECT_EQ(hero->CurrentJumpCount(), 2);
+  EXPECT_FLOAT_EQ(hero->SpeedVertical(), 6);
+  Steps(5);
+  const float speed = hero->SpeedVertical();
+  hero->Jump(6);  // a third is refused
+  EXPECT_EQ(hero->CurrentJumpCount(), 2);
+  EXPECT_FLOAT_EQ(hero->SpeedVertical(), speed);
+  Steps(200);
+  EXPECT_TRUE(hero->IsGrounded());
+  EXPECT_EQ(hero->CurrentJumpCount(), 0);
+  hero->Jump(6);
+  EXPECT_EQ(hero->CurrentJumpCount(), 1);
+
+  hero->SetIsCheckGround(false);
+  hero->Jump(6);
+  ExpectLog("是否检测地面的选项未开启，无法跳跃!");
+  EXPECT_EQ(hero->Rigidbody()->gravityScale(), 1);
+}
+
+TEST_F(CharacterController2DTest, ReleasingTheJumpCutsTheRiseUntilItEnds) {
+  const float gravityStep = 9.81f * kStep;
+  auto hero = MakeCharacter(Vector2(0, 100));
+  hero->JumpStart(10, 30);
+  Steps(1);
+  EXPECT_NEAR(hero->SpeedVertical(), 10 - gravityStep, 1e-4);  // held: gravity only
+  hero->JumpEnd();
+  float before = hero->SpeedVertical();
+  Steps(1);
+  EXPECT_NEAR(hero->SpeedVertical(), before - gravityStep - 30 * kStep, 1e-4);
+  Steps(20);  // the rise ends, the reduction is cleared
+  ASSERT_LT(hero->SpeedVertical(), 0);
+  before = hero->SpeedVertical();
+  Steps(1);
+  EXPECT_NEAR(hero->SpeedVertical(), before - gravityStep, 1e-4);
+
+  // A negative reduction is stored as 0: releasing changes nothing.
+  auto other = MakeCharacter(Vector2(50, 100));
+  other->JumpStart(10, -5);
+  other->JumpEnd();
+  Steps(1);
+  EXPECT_NEAR(other->SpeedVertical(), 10 - gravityStep, 1e-4);
+}
+
+TEST_F(CharacterController2DTest, AirborneMovesIntoATouchedWallKeepOnlyTheirVerticalPart) {
+  MakeBlock("Wall", Vector2(1.5f, 0), Vector2(1, 100));
+  auto hero = MakeCharacter(Vector2(0.5f, 20));
+  hero->SetIsCheckWall(true);
+  Steps(20);
+  ASSERT_TRUE(hero->IsTouchWall());
+  const float x = hero->Rigidbody()->position().x;
+  const float y = hero->Rigidbody()->position().y;
+  for (int i = 0; i < 10; ++i) {
+    hero->MoveHorizontal(5);
+    Steps(1);
+  }
+  EXPECT_NEAR(hero->Rigidbody()->position().x, x, 1e-3);
+  EXPECT_LT(hero->Rigidbody()->position().y, y - 0.5f);
+  EXPECT_LT(hero->WallInfo().normal().x, 0);
+}
+
+}  // namespace
