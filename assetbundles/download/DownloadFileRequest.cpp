@@ -100,14 +100,7 @@ QuarnEngine::Routine DownloadFileRequest::Run(std::shared_ptr<DownloadFileReques
       co_return;
     }
     self->downloadFile->SetDownloadHandler(self->handler_);
-    std::string refusal;
-    try {
-      self->downloadFile->SendWebRequest();
-    } catch (const System::InvalidOperationException& e) {
-      refusal = DownloadText::Refused(e.Message());
-    } catch (...) {
-      refusal = DownloadText::Describe(std::current_exception());
-    }
+    const std::string refusal = DownloadText::Send(*self->downloadFile);
     if (!refusal.empty()) {
       self->ReleaseTry();
       self->Completed(refusal);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/net/WebRequest.h"
 #include "engine/system/Exceptions.h"
 
 namespace KilnABManager::DownloadText {
@@ -38,6 +39,17 @@ std::string Describe(const std::exception_ptr& failure) {
     return fmt::format("{0}: {1}", status == 0 && name ? name.get() : typeid(e).name(), e.what());
   } catch (...) {
     return "unknown error";
+  }
+}
+
+std::string Send(QuarnEngine::WebRequest& request) {
+  try {
+    request.SendWebRequest();
+    return {};
+  } catch (const System::InvalidOperationException& e) {
+    return Refused(e.Message());
+  } catch (...) {
+    return Describe(std::current_exception());
   }
 }
 

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace QuarnEngine {
+class WebRequest;
+}
+
 namespace KilnABManager::DownloadText {
 
 // "scheme://host/path" of an address: the query string ("?…"), the fragment ("#…") and any
@@ -15,6 +19,9 @@ std::string ForLog(std::string_view url);
 std::string Refused(std::string_view message);
 // The failure's kind and message (for send failures other than a refusal).
 std::string Describe(const std::exception_ptr& failure);
+// Sends the request; "" when it started, else the refusal text (plain HTTP forbidden: Refused
+// with the exception's message) or the failure's kind and message.
+std::string Send(QuarnEngine::WebRequest& request);
 // "url:{0} error:{1}".
 std::string UrlError(std::string_view url, std::string_view error);
 

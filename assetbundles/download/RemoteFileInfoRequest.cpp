@@ -30,14 +30,7 @@ QuarnEngine::Routine RemoteFileInfoRequest::Run(std::shared_ptr<RemoteFileInfoRe
   for (int attempt = 0; attempt < kTries && !success; ++attempt) {
     web = WebRequest::Head(self->Url);
     web->SetTimeout(kTimeOut);
-    std::string refusal;
-    try {
-      web->SendWebRequest();
-    } catch (const System::InvalidOperationException& e) {
-      refusal = DownloadText::Refused(e.Message());
-    } catch (...) {
-      refusal = DownloadText::Describe(std::current_exception());
-    }
+    const std::string refusal = DownloadText::Send(*web);
     if (!refusal.empty()) {
       web->Dispose();
       self->Completed(refusal);
