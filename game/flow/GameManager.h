@@ -1,0 +1,310 @@
+// GameManager: the controller of the game scene "Game": its fixed roots and cameras, the three
+// live levels of the level chain, the play flags and mode, the start-up from the loading screen
+// to the first screen, the per-frame step, respawns, deaths, revives and checkpoints, wins and
+// restarts, sky themes and level skins, the ball and its previews, and the shared effects.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/async/QuarnTask.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector3.h"
+#include "engine/tween/Tween.h"
+#include "game/data/Archive.h"
+#include "game/flow/GameEvents.h"
+#include "game/flow/ModeInfos.h"
+
+namespace QuarnEngine {
+class Rigidbody;
+class ParticleSystem;
+class NavMeshSurface;
+class Sprite;
+class Light;
+class Camera;
+class VirtualCamera;
+class CameraTransposer;
+class Material;
+class Renderer;
+}  // namespace QuarnEngine
+
+namespace Brace::Table {
+class LevelEndPos;
+class Ball;
+}  // namespace Brace::Table
+
+namespace Game {
+
+class IBallController;
+class ILoadingProgress;
+
+class GameManager : public QuarnEngine::MonoBehaviour {
+ public:
+  template <class T>
+  using Ref = QuarnEngine::Ref<T>;
+  using Vector3 = QuarnEngine::Vector3;
+  using Transform = QuarnEngine::Transform;
+  using GameObject = QuarnEngine::GameObject;
+  using Task = QuarnEngine::QuarnTask<>;
+  using LevelTask = QuarnEngine::QuarnTask<Ref<GameObject>>;
+
+  GameManager();
+  ~GameManager() override;
+
+  // The scene's manager, set at its creation and never cleared.
+  static Ref<GameManager> Instance();
+
+  // ---- engine callbacks
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  void OnApplicationQuit() override;
+
+  // ---- fields (scene: the scene file may set them)
+  bool warpLooping = false;
+  QuarnEngine::Tween respawnTween;
+  float ballSpeed = 7500, ballRacesSpeed = 10000, ballSnowSpeed = 4000, ballCoinGameSpeed = 5000;
+  Ref<Transform> levelRoot;
+  Ref<Transform> racesRoot;
+  Ref<Transform> snowGameRoot;
+  Ref<Transform> ballRoot;
+  Ref<Transform> aiBallRoot;
+  Ref<Transform> coinGameRoot;
+  Ref<QuarnEngine::NavMeshSurface> navMeshSurface;
+  Ref<Transform> playerBall;
+  Ref<Transform> playerRaceRankLevelPos;
+  Ref<GameObject> ballSkin;
+  Ref<GameObject> lastLevel, currLevel, nextLevel;
+  Ref<Transform> snowAIRoot;
+  Ref<Transform> startObj;
+  Ref<Transform> endObj;
+  Ref<Transform> cameraPoint;
+  Vector3 currEndPos;
+  Ref<GameObject> particleWin, particleReset;
+  Ref<Transform> podiumRoot;
+  Ref<QuarnEngine::ParticleSystem> loopWarp;
+  Ref<GameObject> ballCollisionParticle, snowSpeedUpParticle, snowBall;
+  std::vector<Ref<QuarnEngine::Sprite>> countrySprites;
+  Ref<GameObject> snowBounm, snowBallArrow;
+  float retryIntervalTimer = 0;
+  std::unordered_map<const GameObject*, std::string> levelResourcePaths;
+  std::unordered_map<const GameObject*, std::vector<std::string>> pieceLevelResourcePaths;
+  std::array<QuarnEngine::Color, 4> skyBoxColors;
+  Vector3 cameraSkyBoxPosition{0, 8, -16};
+  Vector3 cameraBallRotation{0, 70, 0};
+  Vector3 cameraFollowOffset{0, 3, -6};
+  std::map<std::string, std::shared_ptr<const Brace::Table::LevelEndPos>> levelEndPosDict;
+  QuarnEngine::Tween onBallSkinViewTween;
+  Ref<QuarnEngine::Component> rankText;
+  // Race computer balls: the map in hierarchy order (a list of pairs keeps that order).
+  std::vector<std::pair<Ref<QuarnEngine::Rigidbody>, std::shared_ptr<AIInfo>>> alBalls;
+  std::vector<std::pair<Ref<QuarnEngine::Rigidbody>, std::shared_ptr<AIInfo>>> aiInfos;
+  std::vector<std::pair<Ref<QuarnEngine::Rigidbody>, std::shared_ptr<SnowAIInfo>>> snowAIBalls;
+  std::vector<std::shared_ptr<const Brace::Table::Ball>> aiBallIds, snowAIBallIds;
+  std::vector<Ref<QuarnEngine::Rigidbody>> aiCurrentRb;
+  std::vector<MiniGameInfo> _miniGameInfos;
+  std::array<float, 8> aiCurrentProgress{};
+  float retryIntervalTime = 0;
+  std::vector<Ref<Transform>> racesWinnerPosQueue, snowGameWinnerPosQueue;
+  bool isGameLoadCompleted = false;
+  bool isGameRunning = false;
+  bool isViewSkybox = false;
+  bool isViewBallSkin = false;
+  bool isBallRotated = false;
+  int32_t currentResetPointIndex = -1;
+  int32_t currentSkinId = 1;
+  int32_t coinReward = 0;
+  float musicNormalVolumeScale = 1, musicGameVolumeScale = 1, voiceVolumeScale = 1,
+        uiSoundVolumeScale = 1, allVolumeScale = 1;
+  Vector3 CameraFollowRotationOffset;
+
+  // ---- properties with their own storage (plain members: read and written directly)
+  int32_t CurrentBigRank = 0;
+  Ref<QuarnEngine::VirtualCamera> CameraRoot;
+  int32_t RacesPlayerID = 0;
+  bool IsNormalStart = false;
+  int32_t CurrentSelectMiniGameIndex = 0;
+  bool IsTestWinner = false;
+  Ref<QuarnEngine::CameraTransposer> CameraRootTransposer;
+  Ref<Transform> CameraFollowRoot;
+  Ref<QuarnEngine::Camera> BaseCamera;
+  Vector3 BallRebornPosition;
+  Ref<QuarnEngine::Light> GlobalLight;
+  Game::GameMode GameMode = Game::GameMode::Normal;
+  bool RacesCompleted = false, SnowCompleted = false;
+  bool CoinGameCompleted = false;
+  int32_t CurrentEnterSnowBallId = 0;
+  int32_t CurrentEnterCoinBallId = 0;
+  bool IsLoopWarpPlaying = false;
+  int32_t BallRebornInstanceId = 0;
+  int32_t CurrentLevelDeathCount = 0;
+  Vector3 BallRebornRotation;
+  Vector3 RacesEndPositon;
+  int32_t CurrentSnowAwardCoin = 0;
+  int32_t Rank = 0;
+
+  // ---- derived properties
+  Ref<Transform> SnowBall() const;
+  const std::vector<std::shared_ptr<const Brace::Table::Ball>>& AIBallIds() const {
+    return aiBallIds;
+  }
+  const std::vector<MiniGameInfo>& MiniGameInfos() const { return _miniGameInfos; }
+  const std::vector<std::pair<Ref<QuarnEngine::Rigidbody>, std::shared_ptr<AIInfo>>>& AllAiInfos()
+      const {
+    return aiInfos;
+  }
+  const std::vector<Ref<QuarnEngine::Sprite>>& AllCountrySprites() const { return countrySprites; }
+  const Vector3& CameraFollowOffset() const { return cameraFollowOffset; }
+  Vector3 StartPosition() const;
+  Vector3 EndPosition() const;
+  // The archive's coins and coinReward, thousands separated by one blank.
+  std::string GameCoinInfo() const;
+  std::string GameCoinAwardInfo() const;
+  // "1 234 567" for 1234567 (the invariant "N0" form with a blank as group separator).
+  static std::string FormatThousands(int64_t value);
+
+  // ---- start-up and per frame
+  // Fire-and-forget: bar to startValue, then up by the frame time per frame to value.
+  void LoadProgress(ILoadingProgress* loadingView, float startValue, float value);
+  Task UpdateLoadingProgress(float scale, bool autoClose);
+  void UpdatePos();
+  void ReleaseLevelResource(const Ref<GameObject>& level);
+  void RunCamera() {}
+  void UpdateGameProgress();
+  // The whole start-up sequence (Start runs it without waiting).
+  Task StartUp();
+
+  // ---- respawn, death, revive and checkpoints
+  void OnEvent_AddLevelCheckpoints(std::optional<E::AddLevelCheckpoints> value);
+  void OnEvent_ChangeLifeBall(std::optional<E::ChangeLifeBall> value);
+  void OnEvent_DecreaseLifeBall(std::optional<E::DecreaseLifeBall> value);
+  bool IsNextRespawn() const;
+  void SetNextSpawn();
+  void MoveToNextResetPoint();
+  void MoveToPreviousResetPoint();
+  void MoveBallToPosition(const Vector3& position, const Vector3& rotation);
+  bool SetCurrentLevelBornPos(int32_t index, int32_t& result);
+  void ResetBallPos();
+  void ResetCameraPos();
+  void PlayRespawnBallAnim(System::Action<> callBack);
+  void BallRevive();
+
+  // ---- win and restart
+  void OnEvent_GameWin(std::optional<E::GameWin> value);
+  void ApplyLevel(int32_t levelNum);
+  void OnEvent_GameRestart(std::optional<E::GameRestart> value);
+  void OnEvent_Guide(std::optional<E::Guide> value);
+  void OpenSign();
+
+  // ---- level chain
+  std::string CurrLevelString(int32_t level);
+  static bool IsPieceLevel(int32_t levelIndex);
+  std::string GetLevelKeyForOffset(int32_t levelNum);
+  Vector3 GetLevelOffsetFromConfig(int32_t levelNum);
+  Vector3 SumEndPosForLevel(int32_t levelNum) const;
+  LevelTask CreateNormalLevelWithPieces(int32_t levelNum, Vector3 basePos, bool Sync);
+  Task CreateLevel(std::optional<int32_t> overrideLevel, bool firstLoading);
+  Task CreateLevelRandom(bool firstLoading);
+  void OnEvent_HideGateFloor(std::optional<E::HideGateFloor> value);
+  // Merges the six roots of the pieces under `parent` into one object per root.
+  static void MergePieceRoots(const Ref<GameObject>& parent);
+
+  // ---- random levels
+  LevelTask CreateRandomLevel(int32_t startLevel, RandomLevelMap& randomLevelMap,
+                              Vector3 lastEndPos);
+  LevelTask CreateRandomBonusLevel(RandomLevelMap& randomLevelMap);
+  Task NextRandomLevel();
+  // The random branch of CreateLevelRandom (archive level 140 and above).
+  Task CreateRandomChain(bool firstLoading);
+
+  // ---- sky themes and level skins
+  Task ChangeSkybox(int32_t skyboxId);
+  void OnEvent_UpdateSkybox(std::optional<E::UpdateSkybox> value);
+  Task ChangeRacesSkybox();
+  Task ApplySkins();
+  Task ApplySkinForLevel(Ref<GameObject> level, int32_t skinIndex);
+  Task ApplySkinForRoot(Ref<Transform> levelRoot, std::string rootName, int32_t skinIndex);
+  Task ApplySkinForGate(Ref<Transform> levelRoot, int32_t skinIndex);
+  Task ApplySkilForGate_Bouns(Ref<GameObject> level, int32_t skinIndex);
+  static Ref<QuarnEngine::Material> GetSkinMaterialFromAddressable(
+      const Ref<QuarnEngine::Material>& originMat, int32_t skinIndex);
+  // The fog colour of a theme id; a default for ids outside 0..3.
+  QuarnEngine::Color FogColorOf(int32_t themeId) const;
+
+  // ---- ball and previews
+  Task CreateBall();
+  void OnEvent_SwitchBall(std::optional<E::SwitchBall> value);
+  void OnEvent_OpenBallSkinView(std::optional<E::OpenBallSkinView> value);
+  void OnEvent_CloseBallSkinView(std::optional<E::CloseBallSkinView> value);
+  void OnEvent_OpenSkybox(std::optional<E::OpenSkybox> value);
+  void OnEvent_CloseSkybox(std::optional<E::CloseSkybox> value);
+  void RotateCamera();
+  void PlayCameraIdleAnim() {}
+  Ref<QuarnEngine::Sprite> RandomCountrySprite() const;
+  // The player ball's controller, or null before it is added.
+  IBallController* PlayerController() const;
+
+  // ---- particles (collision effects made so far, for tests and tools)
+  size_t CollisionEffectCount() const { return collisionPool_.size(); }
+  Task CreateParticle();
+  void PlayParticle(const Ref<GameObject>& target, const Vector3& pos);
+  void PlayParticle(const Vector3& pos);
+  void PlayBallCollisionPartical(const Vector3& pos, const Vector3& scale);
+
+  // ---- side-mode handlers (the modes' own flows)
+  void OnEvent_ResetRacesBall(std::optional<E::ResetRacesLifeBall> value);
+  void OnEvent_ResetSnowBall(std::optional<E::ResetSnowLifeBall> value);
+  void OnEvent_SnowGameEnter(std::optional<E::SnowGameEnter> value);
+  void OnEvent_SnowGameExit(std::optional<E::SnowGameExit> value);
+  void OnEvent_SnowWinnerBall(std::optional<E::SnowWinnerBall> value);
+  void OnEvent_ResetRacesAIBall(std::optional<E::ResetRacesAIBall> value);
+  void OnEvent_RacesEnter(std::optional<E::RacesEnter> value);
+  void OnEvent_RacesExit(std::optional<E::RacesExit> value);
+  void OnEvent_ResetSnowAIBall(std::optional<E::ResetSnowAILifeBall> value);
+  void OnEvent_RacesWinnerBall(std::optional<E::RacesWinnerBall> value);
+  void OnEvent_UpdateAIIds(std::optional<E::RacesUpdateAIIds> value);
+  void OnEvent_CoinGameEnter(std::optional<E::CoinGameEnter> value);
+
+ private:
+  void FindSceneObjects();
+  void Subscribe(bool on);
+  void PlayerDefaults();
+  // After a failed load: closes the loading screen, shows a tip and returns to the tab shell.
+  void RecoverFromFailedLoad(const std::string& what, const std::exception& error);
+  Task BuildCheckpointPickup(Ref<Transform> checkpoint, bool isMaxLife, uint64_t generation);
+  Task ChangeLifeBallAsync(E::ChangeLifeBall value);
+  Task GameWinAsync(std::optional<E::GameWin> value);
+  Task GameRestartAsync();
+  Task GuideAsync(bool isActive);
+  // Destroys the three live levels and builds the chain at the archived level.
+  Task RebuildChain(bool firstLoading);
+  // Instantiates "LevelPrefabs/" + CurrLevelString(m) under levelRoot, moved by `offset`.
+  LevelTask InstantiateLevel(int32_t m, Vector3 offset, bool setWorldPosition);
+  LevelTask InstantiatePiece(const std::string& address, const Ref<Transform>& parent);
+  void ReSkinRenderer(QuarnEngine::Renderer& renderer, int32_t skinIndex);
+  void DestroyLevel(Ref<GameObject>& level);
+  void ReportProgress(ILoadingProgress* view, float from, float to);
+
+  void SetUpKits();
+
+  static Ref<GameManager>& InstanceSlot();
+  // Collision effects made from ballCollisionParticle; an inactive one is idle.
+  std::vector<Ref<GameObject>> collisionPool_;
+  std::unordered_map<const GameObject*, uint64_t> collisionUses_;
+  uint64_t pickupGeneration_ = 0;
+  bool subscribed_ = false;
+};
+
+}  // namespace Game

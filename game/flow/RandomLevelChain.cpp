@@ -1,0 +1,146 @@
+// Random levels: piece levels joined at their finish markers, random bonus levels, the random
+// chain built at start-up and on restart, and its advance after a win.
+#include <fmt/format.h>
+
+#include "engine/addressables/Addressables.h"
+#include "engine/core/Debug.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameViews.h"
+#include "game/flow/RandomLevels.h"
+
+namespace Game {
+
+using QuarnEngine::GameObject;
+using QuarnEngine::Ref;
+using QuarnEngine::RefOf;
+using QuarnEngine::Transform;
+using QuarnEngine::Vector3;
+
+using QuarnEngine::Debug;
+
+namespace {
+constexpr const char* kFinishMarker = "Marker_Finish/Marker_FinishPlane";
+}
+
+GameManager::LevelTask GameManager::CreateRandomLevel(int32_t startLevel,
+                                                      RandomLevelMap& randomLevelMap,
+                                                      Vector3 lastEndPos) {
+  auto start = RandomLevels::Start(randomLevelMap);
+  auto mids = RandomLevels::Randoms(randomLevelMap);
+  auto end = RandomLevels::End(randomLevelMap);
+  if (!start || !end)
+    throw System::InvalidOperationException(
+        fmt::format("random level {} names a piece without a level-end row", startLevel));
+  auto parentObject = GameObject::Create(fmt::format("LevelNormal_{0}_Parent", startLevel));
+  parentObject->transform()->SetParent(levelRoot, false);
+  auto parent = parentObject->transform();
+  Vector3 p = lastEndPos;
+  auto place = [&](const Ref<GameObject>& piece) {
+    if (!piece) return;
+    piece->transform()->SetPosition(p);
+    if (auto marker = piece->transform()->Find(kFinishMarker)) p = marker->position();
+  };
+  Ref<GameObject> piece = co_await InstantiatePiece("LevelPrefabs/" + start->LevelName, parent);
+  place(piece);
+  for (const auto& mid : mids) {
+    if (!mid) continue;
+    Ref<GameObject> midPiece = co_await InstantiatePiece("LevelPrefabs/" + mid->LevelName, parent);
+    place(midPiece);
+  }
+  Ref<GameObject> endPiece = co_await InstantiatePiece("LevelPrefabs/" + end->LevelName, parent);
+  place(endPiece);
+  RandomLevels::SetEndPosition(randomLevelMap, p);
+  MergePieceRoots(parentObject);
+  co_return parentObject;
+}
+
+GameManager::LevelTask GameManager::CreateRandomBonusLevel(RandomLevelMap& randomLevelMap) {
+  const std::string bonus = randomLevelMap.bonusLevel.value_or("");
+  const std::string address =
+      bonus.find("LevelPrefabs") != std::string::npos ? bonus : "LevelPrefabs/" + bonus;
+  auto handle = QuarnEngine::Addressables::InstantiateAsync(address, nullptr, false, true);
+  Ref<GameObject> level = co_await handle;
+  if (!level) co_return level;
+  level->transform()->SetParent(levelRoot, false);
+  levelResourcePaths[level.Get()] = address;
+  level->transform()->SetPosition(RandomLevels::GetStartPosition(randomLevelMap));
+  if (auto marker = level->transform()->Find(kFinishMarker))
+    RandomLevels::SetEndPosition(randomLevelMap, marker->position());
+  Archive::Default().Save();
+  co_return level;
+}
+
+GameManager::Task GameManager::CreateRandomChain(bool firstLoading) {
+  auto& archive = Archive::Default();
+  const int32_t n = archive.currentLevelIndex;
+  const Vector3 B = archive.originalBirthPoint;
+  ILoadingProgress* loading =
+      firstLoading ? GameViews::GetAs<ILoadingProgress>("LoadingView") : nullptr;
+  if (n != 140) RandomLevels::SetPosition(archive.lastRandomMap, Vector3());
+
+  if (n == 140)
+    lastLevel = co_await CreateNormalLevelWithPieces(139, B, true);
+  else if (IsPieceLevel(n - 1))
+    lastLevel = co_await CreateRandomLevel(n - 1, archive.lastRandomMap, Vector3());
+  else
+    lastLevel = co_await CreateRandomBonusLevel(archive.lastRandomMap);
+  ReportProgress(loading, 0.70f, 0.77f);
+
+  const Vector3 curStart = n == 140 ? B + GetLevelOffsetFromConfig(139)
+                                    : RandomLevels::GetEndPosition(archive.lastRandomMap);
+  RandomLevels::SetPosition(archive.curRandomMap, curStart);
+  if (IsPieceLevel(n))
+    currLevel = co_await CreateRandomLevel(n, archive.curRandomMap, curStart);
+  else
+    currLevel = co_await CreateRandomBonusLevel(archive.curRandomMap);
+  ReportProgress(loading, 0.77f, 0.84f);
+
+  currEndPos = RandomLevels::GetEndPosition(archive.curRandomMap);
+  if (IsPieceLevel(n + 1)) {
+    nextLevel = co_await CreateRandomLevel(n + 1, archive.nextRandomMap, currEndPos);
+  } else {
+    RandomLevels::SyncBonus(archive.nextRandomMap);
+    RandomLevels::SetPosition(archive.nextRandomMap, currEndPos);
+    nextLevel = co_await CreateRandomBonusLevel(archive.nextRandomMap);
+  }
+  ReportProgress(loading, 0.84f, 0.90f);
+  archive.Save();
+  UpdatePos();
+}
+
+GameManager::Task GameManager::NextRandomLevel() {
+  auto& archive = Archive::Default();
+  const int32_t L = archive.currentLevelIndex;
+  archive.currentLevelIndex = L + 1;
+  if (lastLevel) {
+    if (L == 139) {
+      Debug::Log("已通过139关正式随机!");
+      archive.originalBirthPoint += GetLevelOffsetFromConfig(139);
+    } else {
+      archive.originalBirthPoint += RandomLevels::GetEndPosition(archive.lastRandomMap);
+    }
+    archive.Save();
+    DestroyLevel(lastLevel);
+  }
+  if (L != 139) RandomLevels::Sync(archive.lastRandomMap, archive.curRandomMap);
+  RandomLevels::Sync(archive.curRandomMap, archive.nextRandomMap);
+  lastLevel = currLevel;
+  currLevel = nextLevel;
+  nextLevel = nullptr;
+  RandomLevels::Sync(archive.nextRandomMap);
+  currEndPos = RandomLevels::GetEndPosition(archive.curRandomMap);
+  RandomLevels::SetPosition(archive.nextRandomMap, currEndPos);
+  Ref<GameObject> level;
+  if (IsPieceLevel(L + 2)) {
+    level = co_await CreateRandomLevel(L + 2, archive.nextRandomMap, currEndPos);
+  } else {
+    RandomLevels::SyncBonus(archive.nextRandomMap);
+    RandomLevels::SetPosition(archive.nextRandomMap, currEndPos);
+    level = co_await CreateRandomBonusLevel(archive.nextRandomMap);
+  }
+  nextLevel = level;
+  archive.Save();
+  ApplyLevel(L);
+}
+
+}  // namespace Game
