@@ -4,6 +4,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/ScenePrefab.h"
 
 namespace Game {
 
@@ -37,6 +38,7 @@ void RegisterFlowComponents() {
       Field("allVolumeScale", &GameManager::allVolumeScale),
       Field("CameraFollowRotationOffset", &GameManager::CameraFollowRotationOffset));
   ComponentRegistry::Register<GameEntry>("GameEntry");
+  ComponentRegistry::Register<ScenePrefab>("ScenePrefab", Field("address", &ScenePrefab::address));
 }
 
 }  // namespace Game

@@ -3,7 +3,8 @@
 
 namespace Game {
 
-// "GameManager" and "GameEntry" with the fields a scene may set. Main thread, at program start.
+// "GameManager", "GameEntry" and "ScenePrefab" with the fields a scene may set. Main thread, at
+// program start.
 void RegisterFlowComponents();
 
 }  // namespace Game

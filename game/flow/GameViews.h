@@ -35,7 +35,7 @@ class ITextTips {
   virtual void PlayTextTip(const std::string& text) = 0;
 };
 
-// Screens by type name. The view manager is the backend; tests may install their own.
+// Screens by type name. The scene's view manager is the backend; tests may install their own.
 class GameViews {
  public:
   using ViewRef = QuarnEngine::Ref<QuarnEngine::Component>;
@@ -66,7 +66,8 @@ class GameViews {
     return view ? dynamic_cast<I*>(view.Get()) : nullptr;
   }
 
-  // Replaces the backend (an empty one: screens are not reached at all). Tests use it.
+  // Replaces the backend (an empty one: screens are not reached at all); ResetBackend goes back
+  // to the view manager. Tests use them.
   static void SetBackend(Backend backend);
   static void ResetBackend();
 

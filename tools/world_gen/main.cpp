@@ -1018,16 +1018,17 @@ Json GameScene() {
   gm.Child(
       Effect("LoopWarp4Color", {0.8, 0.95, 1, 0.6}, 0.15, true, 40).Inactive().At({0, 0.5, 8}));
   roots.push_back(gm.j);
-  // The screens live under the view manager; their templates come with the screens.
-  roots.push_back(Node("UIManager").Comp("UIManager").j);
+  // The user-interface root with the view manager and every screen, made before the scene
+  // controller starts.
+  roots.insert(roots.begin(), Node("UIRoot").Comp("ScenePrefab", Json{{"address", "UI/UIRoot"}}).j);
   return Json{{"roots", roots}};
 }
 
 Json BootScene() {
   Json roots = Json::array();
   roots.push_back(Node("Main Camera").Tag("MainCamera").Comp("Camera", Json{{"clearFlags", 2}}).j);
+  roots.push_back(Node("UIRoot").Comp("ScenePrefab", Json{{"address", "UI/UIRoot"}}).j);
   roots.push_back(Node("GameEntry").Comp("GameEntry").j);
-  roots.push_back(Node("LoadingView").Comp("LoadingView").j);
   return Json{{"roots", roots}};
 }
 

@@ -1,0 +1,20 @@
+// A scene object replaced by a copy of a template at creation.
+#include "game/flow/ScenePrefab.h"
+
+#include "engine/addressables/Addressables.h"
+#include "engine/core/Debug.h"
+
+namespace Game {
+
+void ScenePrefab::Awake() {
+  if (address.empty()) return;
+  try {
+    auto handle = QuarnEngine::Addressables::InstantiateAsync(address);
+    if (!handle.WaitForCompletion())
+      QuarnEngine::Debug::LogError("ScenePrefab: no template " + address);
+  } catch (const std::exception& e) {
+    QuarnEngine::Debug::LogError("ScenePrefab " + address + ": " + e.what());
+  }
+}
+
+}  // namespace Game
