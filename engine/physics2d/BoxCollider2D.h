@@ -15,6 +15,7 @@ class BoxCollider2D final : public Collider2D {
   void SetSize(const Vector2& value);
 
   void BuildWorldShape(Physics2DInternal::ShapeSet2D& out) const override;
+  bool BuildWorldBox(Vector2& min, Vector2& max) const override;
 
  private:
   Vector2 size_ = Vector2::one();

@@ -21,6 +21,7 @@ class CapsuleCollider2D final : public Collider2D {
   void SetDirection(CapsuleDirection2D value);
 
   void BuildWorldShape(Physics2DInternal::ShapeSet2D& out) const override;
+  bool BuildWorldBox(Vector2& min, Vector2& max) const override;
 
   // The pieces of a capsule of `size` and `direction` centred at the origin, in local units:
   // two circles and the rectangle between them (or one circle). Shared with the casts.
@@ -28,6 +29,9 @@ class CapsuleCollider2D final : public Collider2D {
                           Vector2& capB, float& radius);
 
  private:
+  // The two cap centres and the radius in world units.
+  void WorldPieces(const Transform& tr, Vector2& wa, Vector2& wb, float& rw) const;
+
   Vector2 size_{0.5f, 1.0f};
   CapsuleDirection2D direction_ = CapsuleDirection2D::Vertical;
 };

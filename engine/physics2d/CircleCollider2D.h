@@ -15,6 +15,7 @@ class CircleCollider2D final : public Collider2D {
   void SetRadius(float value);
 
   void BuildWorldShape(Physics2DInternal::ShapeSet2D& out) const override;
+  bool BuildWorldBox(Vector2& min, Vector2& max) const override;
 
  private:
   float radius_ = 0.5f;

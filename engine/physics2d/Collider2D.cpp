@@ -85,6 +85,13 @@ void Collider2D::OnComponentDestroy() {
 
 Bounds Collider2D::bounds() const {
   if (!IsInScene()) return Bounds();
+  Vector2 boxMin, boxMax;
+  if (BuildWorldBox(boxMin, boxMax)) {
+    const float depth = gameObjectPtr()->transformPtr()->position().z;
+    Bounds result;
+    result.SetMinMax(Vector3(boxMin.x, boxMin.y, depth), Vector3(boxMax.x, boxMax.y, depth));
+    return result;
+  }
   Physics2DInternal::ShapeSet2D shape;
   BuildWorldShape(shape);
   Vector2 mn(Mathf::Infinity, Mathf::Infinity), mx(-Mathf::Infinity, -Mathf::Infinity);

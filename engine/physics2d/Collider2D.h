@@ -67,6 +67,13 @@ class Collider2D : public Component {
 
   // The shape in world units (points turned through the transform); for the scene and tools.
   virtual void BuildWorldShape(Physics2DInternal::ShapeSet2D& out) const = 0;
+  // The world box of the shape without building it (nothing is allocated); false for shapes
+  // that only BuildWorldShape describes.
+  virtual bool BuildWorldBox(Vector2& min, Vector2& max) const {
+    (void)min;
+    (void)max;
+    return false;
+  }
 
  protected:
   Collider2D();

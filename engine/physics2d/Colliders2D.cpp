@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/CapsuleCollider2D.h"
 #include "engine/physics2d/CircleCollider2D.h"
@@ -36,6 +37,15 @@ void AddPolygon(ShapeSet2D& out, const Transform& tr, const Vector2& offset,
   out.pieces.push_back(std::move(piece));
 }
 
+// Grows [min, max] by a point, or by a circle around it.
+void Grow(Vector2& min, Vector2& max, const Vector2& p, float r) {
+  min = Vector2(std::min(min.x, p.x - r), std::min(min.y, p.y - r));
+  max = Vector2(std::max(max.x, p.x + r), std::max(max.y, p.y + r));
+}
+
+const Vector2 kEmptyMin(Mathf::Infinity, Mathf::Infinity);
+const Vector2 kEmptyMax(-Mathf::Infinity, -Mathf::Infinity);
+
 }  // namespace
 
 // ---- BoxCollider2D ----
@@ -54,6 +64,17 @@ void BoxCollider2D::BuildWorldShape(ShapeSet2D& out) const {
              ShapePiece2D::Kind::Polygon);
 }
 
+bool BoxCollider2D::BuildWorldBox(Vector2& min, Vector2& max) const {
+  const Transform* tr = TransformOf(*this);
+  if (!tr) return false;
+  const Vector2 h = size_ * 0.5f;
+  min = kEmptyMin, max = kEmptyMax;
+  for (const Vector2& corner :
+       {Vector2(-h.x, -h.y), Vector2(h.x, -h.y), Vector2(h.x, h.y), Vector2(-h.x, h.y)})
+    Grow(min, max, World(*tr, offset() + corner), 0.0f);
+  return true;
+}
+
 // ---- CircleCollider2D ----
 void CircleCollider2D::SetRadius(float value) {
   radius_ = value >= 0.0f ? value : 0.0f;
@@ -70,6 +91,15 @@ void CircleCollider2D::BuildWorldShape(ShapeSet2D& out) const {
   piece.center = World(*tr, offset());
   piece.radius = radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
   out.pieces.push_back(piece);
+}
+
+bool CircleCollider2D::BuildWorldBox(Vector2& min, Vector2& max) const {
+  const Transform* tr = TransformOf(*this);
+  if (!tr) return false;
+  const Vector3 s = tr->lossyScale();
+  min = kEmptyMin, max = kEmptyMax;
+  Grow(min, max, World(*tr, offset()), radius_ * std::max(std::fabs(s.x), std::fabs(s.y)));
+  return true;
 }
 
 // ---- CapsuleCollider2D ----
@@ -100,14 +130,9 @@ void CapsuleCollider2D::BuildWorldShape(ShapeSet2D& out) const {
   const Transform* tr = TransformOf(*this);
   if (!tr) return;
   out.depth = tr->position().z;
-  Vector2 a, b;
-  float r;
-  LocalPieces(size_, direction_, a, b, r);
-  Vector3 s = tr->lossyScale();
-  float across = direction_ == CapsuleDirection2D::Vertical ? std::fabs(s.x) : std::fabs(s.y);
-  if (a == b) across = std::max(std::fabs(s.x), std::fabs(s.y));  // a circle
-  float rw = r * across;
-  Vector2 wa = World(*tr, offset() + a), wb = World(*tr, offset() + b);
+  Vector2 wa, wb;
+  float rw;
+  WorldPieces(*tr, wa, wb, rw);
   ShapePiece2D cap;
   cap.kind = ShapePiece2D::Kind::Circle;
   cap.radius = rw;
@@ -123,6 +148,32 @@ void CapsuleCollider2D::BuildWorldShape(ShapeSet2D& out) const {
     box.points = {wa - n, wb - n, wb + n, wa + n};
     out.pieces.push_back(box);
   }
+}
+
+void CapsuleCollider2D::WorldPieces(const Transform& tr, Vector2& wa, Vector2& wb,
+                                    float& rw) const {
+  Vector2 a, b;
+  float r;
+  LocalPieces(size_, direction_, a, b, r);
+  Vector3 s = tr.lossyScale();
+  float across = direction_ == CapsuleDirection2D::Vertical ? std::fabs(s.x) : std::fabs(s.y);
+  if (a == b) across = std::max(std::fabs(s.x), std::fabs(s.y));  // a circle
+  rw = r * across;
+  wa = World(tr, offset() + a);
+  wb = World(tr, offset() + b);
+}
+
+bool CapsuleCollider2D::BuildWorldBox(Vector2& min, Vector2& max) const {
+  const Transform* tr = TransformOf(*this);
+  if (!tr) return false;
+  Vector2 wa, wb;
+  float rw;
+  WorldPieces(*tr, wa, wb, rw);
+  min = kEmptyMin, max = kEmptyMax;
+  Grow(min, max, wa, rw);
+  // The second cap and the box between them only exist for a capsule with length and width.
+  if ((wb - wa).sqrMagnitude() > 1e-10f && rw > 0.0f) Grow(min, max, wb, rw);
+  return true;
 }
 
 // ---- PolygonCollider2D ----

@@ -31,6 +31,7 @@ QueryShape2D BoxShape(const Vector2& size) {
   q.kind = QueryShape2D::Kind::Polygon;
   Vector2 h(std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f);
   q.points = {Vector2(-h.x, -h.y), Vector2(h.x, -h.y), Vector2(h.x, h.y), Vector2(-h.x, h.y)};
+  q.pointCount = 4;
   return q;
 }
 
@@ -39,7 +40,9 @@ QueryShape2D CapsuleShape(const Vector2& size, CapsuleDirection2D direction) {
   q.kind = QueryShape2D::Kind::Capsule;
   Vector2 a, b;
   CapsuleCollider2D::LocalPieces(size, direction, a, b, q.radius);
-  q.points = {a, b};
+  q.points[0] = a;
+  q.points[1] = b;
+  q.pointCount = 2;
   return q;
 }
 

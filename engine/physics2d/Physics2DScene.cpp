@@ -738,11 +738,27 @@ struct QueryProxy {
         proxy.Set(&circle, 0);
         return true;
       case QueryShape2D::Kind::Polygon: {
-        std::vector<b2Vec2> pts;
-        for (const Vector2& p : q.points) pts.push_back(ToB2(p));
-        auto pieces = ConvexPieces(pts);
-        if (pieces.size() != 1) return false;
-        polygon.Set(pieces[0].data(), static_cast<int32>(pieces[0].size()));
+        // Query polygons are boxes: anticlockwise convex quads, set directly (no allocation)
+        // unless they are too thin for the library, which the general path then turns down.
+        b2Vec2 pts[4];
+        const int n = q.pointCount;
+        bool direct = n >= 3;
+        for (int i = 0; i < n; ++i) pts[i] = ToB2(q.points[static_cast<size_t>(i)]);
+        for (int i = 0; i < n && direct; ++i)
+          direct =
+              b2DistanceSquared(pts[i], pts[(i + 1) % n]) > 4.0f * b2_linearSlop * b2_linearSlop;
+        if (direct) {
+          float area = 0;
+          for (int i = 0; i < n; ++i) area += b2Cross(pts[i], pts[(i + 1) % n]);
+          direct = area * 0.5f > 1e-5f;
+        }
+        if (direct) {
+          polygon.Set(pts, n);
+        } else {
+          auto pieces = ConvexPieces(std::vector<b2Vec2>(pts, pts + n));
+          if (pieces.size() != 1) return false;
+          polygon.Set(pieces[0].data(), static_cast<int32>(pieces[0].size()));
+        }
         polygon.m_radius = 0.0f;
         shapes[0] = &polygon;
         count = 1;
@@ -750,7 +766,7 @@ struct QueryProxy {
         return true;
       }
       case QueryShape2D::Kind::Capsule: {
-        if (q.points.size() != 2) return false;
+        if (q.pointCount != 2) return false;
         b2Vec2 a = ToB2(q.points[0]), b = ToB2(q.points[1]);
         float r = std::max(q.radius, 0.0f);
         capA.m_p = a;
@@ -800,16 +816,20 @@ struct QueryProxy {
 };
 
 // The fixtures whose bounding boxes overlap `box`, in the library's tree order.
-std::vector<b2Fixture*> FixturesInBox(const b2World& world, const b2AABB& box) {
+// The fixtures whose boxes overlap `box`, in a buffer reused by every query (queries do not nest).
+const std::vector<b2Fixture*>& FixturesInBox(const b2World& world, const b2AABB& box) {
+  static std::vector<b2Fixture*> fixtures;
   struct Gather : b2QueryCallback {
-    std::vector<b2Fixture*> fixtures;
+    std::vector<b2Fixture*>* fixtures;
     bool ReportFixture(b2Fixture* f) override {
-      fixtures.push_back(f);
+      fixtures->push_back(f);
       return true;
     }
   } gather;
+  fixtures.clear();
+  gather.fixtures = &fixtures;
   world.QueryAABB(&gather, box);
-  return std::move(gather.fixtures);
+  return fixtures;
 }
 
 bool FixtureOverlaps(const QueryProxy& q, const b2Transform& xf, const b2Fixture* f, int32 child) {
@@ -847,7 +867,8 @@ void Physics2DScene::Cast(const QueryShape2D& shape, const Vector2& origin, floa
     float fraction;
     Vector2 point, normal;
   };
-  std::vector<Found> found;
+  static std::vector<Found> found;  // reused: a cast allocates nothing once warm
+  found.clear();
   auto consider = [&](Collider2D* c, float fraction, const Vector2& point, const Vector2& normal) {
     if (!c || !filter.Accepts(*c)) return;
     if (filter.useNormalAngle && filter.IsFilteringNormalAngle(normal)) return;
@@ -929,7 +950,8 @@ void Physics2DScene::Overlap(const QueryShape2D& shape, const Vector2& position,
   QueryProxy proxy;
   if (!proxy.Build(shape)) return;
   b2Transform xf(ToB2(position), b2Rot(angleDegrees * kDegToRad));
-  std::vector<const Collider2D*> seen;
+  static std::vector<const Collider2D*> seen;  // reused, like the fixture list
+  seen.clear();
   for (b2Fixture* f : FixturesInBox(*impl.world, proxy.Bounds(xf))) {
     ColliderRecord2D* rec = RecordOf(f);
     if (!rec || !rec->collider || !filter.Accepts(*rec->collider)) continue;

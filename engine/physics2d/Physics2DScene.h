@@ -2,6 +2,7 @@
 // in Physics2DScene.cpp, which alone sees the physics library). Not for use outside the module.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
 #include <vector>
@@ -24,7 +25,10 @@ namespace Physics2DInternal {
 struct QueryShape2D {
   enum class Kind { Point, Circle, Polygon, Capsule } kind = Kind::Point;
   float radius = 0.0f;
-  std::vector<Vector2> points;  // polygon corners, or the capsule's two segment ends
+  // Polygon corners (a convex quad), or the capsule's two segment ends; held in place so that a
+  // query allocates nothing.
+  std::array<Vector2, 4> points{};
+  int pointCount = 0;
 };
 
 // The one 2D physics scene of the process; made on first use, which registers the frame hooks

@@ -1,10 +1,14 @@
 // Tests of the 2D character controller: creation errors, small moves that add up over steps,
 // the falling-speed clamp, counted jumps, the jump-abort reduction, the ground state and events,
-// blocked moves into a wall while airborne.
+// blocked moves into a wall while airborne, and no allocation in its per-frame and per-step work
+// once its checkers exist (an allocation counter replaces the global operator new here).
 #include "framework/extras/Character2D/CharacterController2D.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -12,6 +16,25 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/testing/EngineFixture.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+// Counts every allocation of this test program (the count is read around the measured calls).
+// The replacements pair malloc with free on purpose; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -158,6 +181,34 @@ TEST_F(CharacterController2DTest, AirborneMovesIntoATouchedWallKeepOnlyTheirVert
   EXPECT_NEAR(hero->Rigidbody()->position().x, x, 1e-3);
   EXPECT_LT(hero->Rigidbody()->position().y, y - 0.5f);
   EXPECT_LT(hero->WallInfo().normal().x, 0);
+}
+
+TEST_F(CharacterController2DTest, NoAllocationInTheFrameAndStepWork) {
+  MakeBlock("Ground", Vector2(0, 0), Vector2(40, 1));
+  MakeBlock("Wall", Vector2(3, 2), Vector2(1, 4));
+  MakeBlock("Ceiling", Vector2(-3, 2.5f), Vector2(2, 1));
+  auto hero = MakeCharacter(Vector2(0, 1.2f));
+  hero->SetIsCheckWall(true);
+  hero->SetIsCheckTop(true);
+  int casts = 0;  // every confirming cast ends in a state event, so count those
+  hero->onGroundValueChange.AddListener(System::Action<bool>([&](bool) { ++casts; }));
+  hero->onTouchWallValueChange.AddListener(System::Action<bool>([&](bool) { ++casts; }));
+  Steps(30);  // landed; the checkers exist
+  // Walk into the wall and back, jumping: contacts come and go, so the checks cast again. The
+  // controller's hooks are counted when called between the frames that advance the clock.
+  long long allocated = 0;
+  casts = 0;
+  for (int i = 0; i < 200; ++i) {
+    const long long before = allocations.load();
+    hero->MoveHorizontal(i % 100 < 50 ? 4.0f : -4.0f);
+    if (i % 40 == 0) hero->Jump(3);
+    hero->FixedUpdate();
+    hero->Update();
+    allocated += allocations.load() - before;
+    Steps(1);
+  }
+  EXPECT_GT(casts, 2);
+  EXPECT_EQ(allocated, 0);
 }
 
 }  // namespace
