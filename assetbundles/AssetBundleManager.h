@@ -11,8 +11,16 @@
 #include "assetbundles/CustomAsyncOperation.h"
 #include "assetbundles/KilnABManagerSettings.h"
 #include "assetbundles/ServerFilePath.h"
+#include "assetbundles/update/ProjectRequests.h"
 
 namespace KilnABManager {
+
+class CheckResUpdateRequest;
+class CheckResUpdatesRequest;
+class CheckUpdateResult;
+class ExtractResRequest;
+class ReadyResRequest;
+class UpdateOrDownloadResRequest;
 
 // Makes a new request (the routine it starts runs its first step inside the call).
 using AsyncOperationDelegate = std::function<std::shared_ptr<AsyncRequest>()>;
@@ -55,6 +63,58 @@ class AssetBundleManager {
 
   // ---- Bundles ----
   static std::string GetAssetBundleSuffix(const std::string& projectName);
+
+  // ---- Update pipeline (update/) ----
+  static std::shared_ptr<CheckResUpdatesRequest> CheckResUpdates(const std::string& projectName);
+  static std::shared_ptr<CheckResUpdateRequest> CheckResUpdate(const std::string& projectName);
+  static std::shared_ptr<GetFileFromServerRequest> GetFileFromServer(const std::string& projectName,
+                                                                     const std::string& version,
+                                                                     const std::string& fileName);
+  static std::shared_ptr<UpdateOrDownloadResRequest> UpdateOrDownloadRes(
+      const std::string& projectName);
+  static std::shared_ptr<UpdateOrDownloadResRequest> UpdateOrDownloadRes(
+      std::shared_ptr<CheckUpdateResult> result);
+  static std::shared_ptr<ExtractResRequest> ExtractRes(const std::string& projectName);
+  static std::shared_ptr<ExtractResRequest> ExtractRes(std::shared_ptr<CheckUpdateResult> result);
+  static std::shared_ptr<ReadyResRequest> ReadyRes(const std::string& projectName);
+  static std::shared_ptr<ReadyResRequest> ReadyRes(std::shared_ptr<CheckUpdateResult> result);
+  static std::shared_ptr<ReadyResRequest> ReadyRes(
+      std::vector<std::shared_ptr<CheckUpdateResult>> results);
+  static std::shared_ptr<GetProjectVersionRequest> GetProjectVersion(
+      const std::string& projectName) {
+    return ProjectRequests::GetProjectVersion(projectName);
+  }
+  static std::shared_ptr<IsHaveBuiltInResRequest> IsHaveBuiltInRes(const std::string& projectName) {
+    return ProjectRequests::IsHaveBuiltInRes(projectName);
+  }
+  static bool IsHaveResOnLocal(const std::string& projectName) {
+    return ProjectRequests::IsHaveResOnLocal(projectName);
+  }
+  static std::shared_ptr<GetProjectDependenciesRequest> GetProjectDependencies(
+      const std::string& projectName) {
+    return ProjectRequests::GetProjectDependencies(projectName);
+  }
+  static std::int64_t GetAssetBundleFilesSize(const std::string& projectName) {
+    return ProjectRequests::GetAssetBundleFilesSize(projectName);
+  }
+  static void DeleteAssetBundleFiles(const std::string& projectName) {
+    ProjectRequests::DeleteAssetBundleFiles(projectName);
+  }
+  static void SetGetProjectVersion(const System::Type& type) { ProjectVersionProviders::Set(type); }
+  template <class T>
+  static void SetGetProjectVersion(const std::shared_ptr<T>& getProjectVersion) {
+    ProjectVersionProviders::Set(getProjectVersion);
+  }
+  template <class T>
+  static void SetGetProjectVersion() {
+    ProjectVersionProviders::Set<T>();
+  }
+  static std::shared_ptr<IGetProjectVersion> CreateProjectVersionInstance() {
+    return ProjectVersionProviders::Create();
+  }
+  static void ReleaseProjectVersionInstance(const std::shared_ptr<IGetProjectVersion>& version) {
+    ProjectVersionProviders::Release(version);
+  }
 
   // Runs the start-up when it has not run since the process began or the last engine reset.
   static void EnsureStarted();

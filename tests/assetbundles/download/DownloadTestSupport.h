@@ -1,14 +1,17 @@
 // Shared fixture of the download tests: a fresh engine, a loopback server over a folder of the
-// test's own, and frame stepping that waits briefly for network activity between frames.
+// test's own, and frame stepping that waits briefly for network activity (or, when no request
+// runs, for worker threads) between frames.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/net/WebRequest.h"
 #include "engine/testing/EngineFixture.h"
@@ -61,6 +64,9 @@ class LoopbackTest : public QuarnEngine::Testing::EngineTest {
     for (int i = 0; i < maxFrames; ++i) {
       if (done()) return true;
       if (waitMs > 0) QuarnEngine::WebRequest::WaitForNetwork(waitMs);
+      // Work on worker threads (unpacking, checksum store) needs a moment of real time.
+      if (waitMs > 0 && QuarnEngine::WebRequest::RunningCount() == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
       StepFrame(delta);
     }
     return done();
