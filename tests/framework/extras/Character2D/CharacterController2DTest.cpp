@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -181,6 +183,44 @@ TEST_F(CharacterController2DTest, AirborneMovesIntoATouchedWallKeepOnlyTheirVert
   EXPECT_NEAR(hero->Rigidbody()->position().x, x, 1e-3);
   EXPECT_LT(hero->Rigidbody()->position().y, y - 0.5f);
   EXPECT_LT(hero->WallInfo().normal().x, 0);
+}
+
+TEST_F(CharacterController2DTest, ARisingCharacterUnderACeilingLosesItsUpwardSpeed) {
+  MakeBlock("Ground", Vector2(0, 0), Vector2(40, 1));
+  MakeBlock("Ceiling", Vector2(0, 3), Vector2(40, 1));  // its bottom at 2.5
+  auto hero = MakeCharacter(Vector2(0, 1.2f));
+  Steps(30);
+  ASSERT_TRUE(hero->IsGrounded());
+  hero->Jump(8);
+  float largestDrop = 0, highest = 0;
+  for (int i = 0; i < 30; ++i) {
+    const float before = hero->SpeedVertical();
+    Steps(1);
+    largestDrop = std::max(largestDrop, before - hero->SpeedVertical());
+    highest = std::max(highest, hero->Rigidbody()->position().y);
+  }
+  EXPECT_GT(largestDrop, 3.0f);  // stopped at once, not by gravity's 0.2 per step
+  EXPECT_LT(highest, 2.05f);
+}
+
+TEST_F(CharacterController2DTest, AutoRotationTiltsToTheGroundAndLevelsOnceInTheAir) {
+  auto ground = CreateObject("Slope");
+  ground->transform()->SetRotation(
+      QuarnEngine::Quaternion::Euler(0, 0, -30));  // normal (0.5, 0.87)
+  ground->AddComponent<BoxCollider2D>()->SetSize(Vector2(40, 1));
+  auto hero = MakeCharacter(Vector2(0, 1.5f));
+  hero->autoRotation = true;
+  bool tilted = false;
+  for (int i = 0; i < 60 && !tilted; ++i) {
+    Steps(1);
+    const float z = hero->transform()->eulerAngles().z;
+    tilted = hero->IsGrounded() && std::abs(z - 330.0f) < 0.5f;
+  }
+  ASSERT_TRUE(tilted) << hero->transform()->eulerAngles().z;
+  EXPECT_NEAR(hero->GroundInfo().normal().x, 0.5f, 1e-3);
+  hero->Jump(10);
+  Steps(1);
+  EXPECT_NEAR(hero->transform()->eulerAngles().z, 0, 1e-3);
 }
 
 TEST_F(CharacterController2DTest, NoAllocationInTheFrameAndStepWork) {

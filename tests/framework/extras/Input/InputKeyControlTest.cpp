@@ -213,6 +213,28 @@ TEST_F(InputKeyControlTest, RegistryAndGroupMisuseMessages) {
   EXPECT_NO_THROW(InputControlGroup::CreateInputControlGroup("Menu"));
 }
 
+TEST_F(InputKeyControlTest, GroupsByNameAndByActionMapInRegistryOrder) {
+  const std::vector<std::string> names{"A", "B"};
+  InputControlGroup::CreateInputControlGroups(&names);
+  InputControlGroup::CreateInputControlGroups(nullptr);
+  QuarnEngine::InputActionMap map("Player");
+  map.AddAction("Jump", QuarnEngine::InputActionType::Button, "<Keyboard>/space");
+  map.AddAction("Fire", QuarnEngine::InputActionType::Button, "<Mouse>/leftButton");
+  auto groups = InputControlGroup::CreateInputControlGroupsByInputAction(map);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[1]->InputAction(), map.FindAction("Fire"));
+  std::vector<std::string> order;
+  InputControlGroup::ForEach(System::Action<const std::shared_ptr<InputControlGroup>&>(
+      [&](const std::shared_ptr<InputControlGroup>& group) {
+        order.push_back(group->GroupName());
+      }));
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "Jump", "Fire"}));
+  InputControlGroup::ForEach(nullptr);
+  // Released groups with clearing leave the registry empty.
+  InputControlGroup::Release(true);
+  EXPECT_THROW(InputControlGroup::GetInputControlGroup("A"), System::NullReferenceException);
+}
+
 TEST_F(InputKeyControlTest, ActionGroupsForwardPhasesAndPersistRebinding) {
   auto keyboard = InputSystem::AddDevice<QuarnEngine::Keyboard>();
   auto action = std::make_shared<QuarnEngine::InputAction>(
