@@ -478,6 +478,7 @@ void CharacterController2D::JumpStart(float speed, float reduction) {
 }
 
 void CharacterController2D::FixedUpdate() {
+  if (!bottom) return;  // creation failed: no body or no usable collider
   UpdateSpeedVertical();
   ApplyMove();
   JumpHeld();
@@ -540,6 +541,7 @@ void CharacterController2D::JumpHeld() {
 }
 
 void CharacterController2D::Update() {
+  if (!bottom) return;  // creation failed: no body or no usable collider
   if (autoRotation) AutoRotation();
   if (gameObject()->layer() != currentLayer) {
     currentLayer = gameObject()->layer();

@@ -77,6 +77,9 @@ TEST_F(CharacterController2DTest, CreationNeedsABodyAndASolidSimpleCollider) {
   object->AddComponent<BoxCollider2D>()->SetIsTrigger(true);
   object->AddComponent<CharacterController2D>();
   ExpectLog("查询碰撞体失败!");
+  ClearLogs();
+  Steps(5);  // the failed controllers stay inert
+  ExpectNoErrors();
 }
 
 TEST_F(CharacterController2DTest, SmallMovesWaitAndAddUpOverSteps) {
