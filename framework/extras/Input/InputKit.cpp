@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Touchscreen.h"
 #include "framework/extras/triggers/EasyTimer.h"
@@ -119,8 +120,28 @@ void InputKit::UpdateInputDevice() {
   lists.built = true;
 }
 
+// The start-up runs once per engine life, before the lists are first built: an engine reset drops
+// the device-change subscription along with the devices, so the next use subscribes again.
+void InputKit::EnsureStarted() {
+  static bool hooked = false;
+  static bool started = false;
+  if (!hooked) {
+    hooked = true;
+    QuarnEngine::Engine::AddResetHook([] {
+      started = false;
+      Devices().built = false;
+    });
+  }
+  if (started) return;
+  started = true;
+  InitInputKit();
+}
+
 const InputKit::List<QuarnEngine::Gamepad>& InputKit::AllGamepads() {
-  if (!Devices().built) UpdateInputDevice();
+  if (!Devices().built) {
+    EnsureStarted();
+    UpdateInputDevice();
+  }
   return Devices().gamepads;
 }
 const InputKit::List<QuarnEngine::Keyboard>& InputKit::AllKeyboards() {

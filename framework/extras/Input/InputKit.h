@@ -44,7 +44,8 @@ class InputKit {
 
   InputKit() = delete;
 
-  // Start-up: forgets the lists and subscribes the device-change handler exactly once.
+  // Start-up: forgets the lists and subscribes the device-change handler exactly once. It runs
+  // by itself once per engine life, before the device lists are first built.
   static void InitInputKit();
 
   static const List<Gamepad>& AllGamepads();
@@ -95,6 +96,7 @@ class InputKit {
   static void GamepadStopVibrate(Gamepad* gamepad);
 
  private:
+  static void EnsureStarted();
   static void UpdateInputDevice();
 };
 

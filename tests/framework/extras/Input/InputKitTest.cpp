@@ -112,3 +112,19 @@ TEST_F(InputKitTest, RumbleWaitsOnScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+class InputKitStartUpTest : public QuarnEngine::Testing::EngineTest {};
+
+// Without an explicit start-up call: the kit starts itself once per engine life.
+TEST_F(InputKitStartUpTest, ListsFollowDeviceChangesWithoutAnExplicitStartUp) {
+  InputSystem::AddDevice<QuarnEngine::Keyboard>();
+  EXPECT_EQ(InputKit::AllKeyboards().size(), 1u);
+  auto second = InputSystem::AddDevice<QuarnEngine::Keyboard>();
+  EXPECT_EQ(InputKit::AllKeyboards().size(), 2u);
+  InputSystem::RemoveDevice(second);
+  EXPECT_EQ(InputKit::AllKeyboards().size(), 1u);
+}
+
+}  // namespace
