@@ -156,4 +156,12 @@ const char* SpecialEventNameText(SpecialEventName name) {
   return "0";
 }
 
+std::string ToXJson(const SdkValue& value) {
+  return XJson::ToJson(XJson::ValueToJson(value));
+}
+
+std::string ToXJson(const KVItems& items) {
+  return KVItemsJson(items);
+}
+
 }  // namespace Plover

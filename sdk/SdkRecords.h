@@ -48,6 +48,9 @@ class KVItems {
 
 // {key: value} with values in their natural JSON form (flags true/false, none null).
 std::string KVItemsJson(const KVItems& items);
+// The JSON text of a value or a bag (the layer's JSON writer).
+std::string ToXJson(const SdkValue& value);
+std::string ToXJson(const KVItems& items);
 // A new map in the bag's order: numbers unchanged, flags "true"/"false", none 1, others text.
 std::vector<std::pair<std::string, SdkValue>> ToTrackDictionaryData(const KVItems& items);
 

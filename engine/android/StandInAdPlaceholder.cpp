@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/raycast/GraphicRaycaster.h"
 
 namespace QuarnEngine::Android {
 
@@ -115,8 +116,11 @@ void StandInAdPlaceholder::Build() {
   auto canvas = canvas_->AddComponent<Canvas>();
   canvas->SetRenderMode(RenderMode::ScreenSpaceOverlay);
   canvas->SetSortingOrder(kSortingOrder);
+  canvas_->AddComponent<UI::GraphicRaycaster>();
 
-  MakeFill(MakeRect("Dim", canvas_, Vector2(0, 0), Vector2(1, 1)), Color(0, 0, 0, 0.72f));
+  // The dimmed screen takes the touches, as an ad covering the game would.
+  MakeFill(MakeRect("Dim", canvas_, Vector2(0, 0), Vector2(1, 1)), Color(0, 0, 0, 0.72f))
+      ->SetRaycastTarget(true);
   panel_ = MakeRect("Panel", canvas_, Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f));
   panel_->SetPivot(Vector2(0.5f, 0.5f));
   // An amber frame around a dark card, with an amber stripe along its top.

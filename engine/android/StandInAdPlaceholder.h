@@ -2,7 +2,8 @@
 // dimmed, a panel naming the kind of ad, the scene that asked for it and what the showing will
 // answer, and a countdown. It waits `delay` unscaled seconds (the show answer's delay), shows
 // for `seconds` unscaled seconds (so it runs also while the game is paused) and hides itself.
-// Drawn on a screen-space canvas above the game's own; it takes no touches.
+// Drawn on a screen-space canvas above the game's own; while it shows it takes the touches, so the
+// game behind cannot be played, as under a real ad.
 #pragma once
 
 #include <string>

@@ -2,8 +2,10 @@
 // and under test. It knows the engine's player class (static "currentActivity"), the activity's
 // methods and the ad-bridge singleton "com.corvid.sdk.quarn.helper.AdBridge". Asynchronous
 // answers are queued as messages to the receiver object "(cvsdk_callback)" and delivered on a
-// later frame (never inside the call), after the configured delay in unscaled seconds. Every call
-// is recorded. Configurable from code (Config) and from a JSON file (LoadConfigFile).
+// later frame (never inside the call), after the configured delay in unscaled seconds. A
+// full-screen ad "plays" as an on-screen placeholder (StandInAdPlaceholder) for adSeconds between
+// its show answer and its reward and close answers. Every call is recorded. Configurable from
+// code (config) and from a JSON file (LoadConfigFile), whose keys are the config's field names.
 #pragma once
 
 #include <functional>

@@ -210,6 +210,9 @@ TEST_F(SdkServicesTest, JsonObjectsCountryCodesAndMockNames) {
       XJsonObject::FromJson(R"({"b":true,"n":null,"i":3,"f":1.5,"t":"x","o":{"k":[1]}})");
   EXPECT_EQ(object.ToJson(), R"({"b":true,"f":1.5,"i":3,"n":null,"o":"{\"k\":[1]}","t":"x"})");
   EXPECT_THROW(XJsonObject::FromJson("[1]"), std::runtime_error);
+  EXPECT_EQ(ToXJson(SdkValue{std::string("a\"b")}), R"("a\"b")");
+  EXPECT_EQ(ToXJson(SdkValue{}), "null");
+  EXPECT_EQ(ToXJson(KVItems{}), "{}");
   EXPECT_EQ(static_cast<int>(CountyCode::AD), 1);
   EXPECT_EQ(static_cast<int>(CountyCode::ZW), 249);
   EXPECT_EQ(SdkPreference::Instance(), nullptr);

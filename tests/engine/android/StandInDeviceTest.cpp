@@ -7,8 +7,14 @@
 #include "engine/android/StandInAdPlaceholder.h"
 #include "engine/core/Application.h"
 #include "engine/core/MessageTable.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/events/EventSystem.h"
+#include "engine/ui/raycast/GraphicRaycaster.h"
 
 namespace QuarnEngine::Android {
 namespace {
@@ -142,6 +148,34 @@ TEST_F(StandInDeviceTest, AFullScreenAdPlaysItsPlaceholderBeforeItsRewardAndClos
   ASSERT_EQ(inbox->got.size(), 1u);
   EXPECT_NE(inbox->got[0].second.find("onAdFailed"), std::string::npos);
   Time::SetTimeScale(1.0f);
+}
+
+TEST_F(StandInDeviceTest, ThePlaceholderTakesTheTouchesWhileItShows) {
+  Screen::SetResolution(540, 960, false);
+  CreateWithComponent<EventSystems::EventSystem>("EventSystem");
+  auto game = CreateObject("GameCanvas");
+  game->AddComponent<RectTransform>();
+  game->AddComponent<Canvas>();
+  game->AddComponent<UI::GraphicRaycaster>();
+  auto button = CreateObject("GameButton", game);
+  auto rect = button->AddComponent<RectTransform>();
+  rect->SetAnchorMin(Vector2(0, 0));
+  rect->SetAnchorMax(Vector2(1, 1));
+  button->AddComponent<UI::Image>();
+  auto topHit = [&] {
+    EventSystems::PointerEventData pointer(EventSystems::EventSystem::current().Get());
+    pointer.SetPosition(Vector2(270, 480));
+    std::vector<EventSystems::RaycastResult> hits;
+    EventSystems::EventSystem::current()->RaycastAll(pointer, hits);
+    return hits.empty() ? std::string("(nothing)") : hits.front().gameObject->name();
+  };
+  StepFrame();
+  EXPECT_EQ(topHit(), "GameButton");
+  StandInAdPlaceholder::Show("Interstitial", "home", "", 0.0f, 1.0f);
+  StepFrames(2);
+  EXPECT_EQ(topHit(), "Dim");
+  StepFrames(60);
+  EXPECT_EQ(topHit(), "GameButton");
 }
 
 TEST_F(StandInDeviceTest, AssetListingAndConfigFile) {
