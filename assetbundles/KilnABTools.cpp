@@ -125,3 +125,49 @@ std::string KilnABTools::JoinInside(std::string_view folder, std::string_view na
 }
 
 }  // namespace KilnABManager
+
+// ---- Digests and type tests ----
+#include "assetbundles/FileMD5Request.h"
+#include "engine/codec/Digest.h"
+
+namespace KilnABManager {
+
+std::string KilnABTools::md5(std::string_view source) {
+  return QuarnEngine::Codec::Md5::HexOf(source);
+}
+
+std::string KilnABTools::md5file(std::span<const std::uint8_t> bytes) {
+  return QuarnEngine::Codec::Md5::HexOf(bytes);
+}
+
+std::string KilnABTools::md5file(const std::string& file) {
+  try {
+    if (File::UsesMemory()) {
+      if (!File::Exists(file)) throw System::IO::FileNotFoundException("no file " + file);
+      return md5file(File::ReadAllBytes(file));
+    }
+    return QuarnEngine::Codec::Md5::HexOfFile(file);
+  } catch (const std::exception& e) {
+    throw System::Exception(std::string("md5file() fail, error:") + e.what());
+  }
+}
+
+std::shared_ptr<FileMD5Request> KilnABTools::CaculateFileMD5(const std::string& path) {
+  return AssetBundleManager::ExecuteOnlyOnceAtATime<FileMD5Request>(
+      fmt::format("CaculateFileMD5:{0}", path), [path] { return FileMD5Request::Start(path); });
+}
+
+bool KilnABTools::IsBaseByClass(const System::Type& source, const System::Type& target) {
+  if (&source == &target) return false;
+  for (const System::Type* t = source.BaseType(); t; t = t->BaseType())
+    if (t == &target) return true;
+  return false;
+}
+
+bool KilnABTools::IsImpInterface(const System::Type& source, const System::Type& target) {
+  for (const System::Type* i : source.GetInterfaces())
+    if (i->FullName() == target.FullName()) return true;
+  return false;
+}
+
+}  // namespace KilnABManager

@@ -3,8 +3,13 @@
 // server, downloaded files) inside a project's folder.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "engine/system/Type.h"
 
 namespace KilnABManager {
 
@@ -33,6 +38,20 @@ struct KilnABTools {
   static void SaveVersion(std::string_view projectName, std::string_view version);
   // The `version` of the data folder's build info; "" when it is missing or unreadable.
   static std::string GetLocalVersion(std::string_view projectName);
+
+  // ---- Digests (32 lowercase hexadecimal digits) ----
+  static std::string md5(std::string_view source);
+  static std::string md5file(std::span<const std::uint8_t> bytes);
+  // The file's digest; a failure throws System::Exception "md5file() fail, error:" + reason.
+  static std::string md5file(const std::string& file);
+  // One request per path ("CaculateFileMD5:{0}") hashing the file over frames.
+  static std::shared_ptr<class FileMD5Request> CaculateFileMD5(const std::string& path);
+
+  // ---- Type tests ----
+  // False for the same type; true when `target` is a base of `source` at any depth.
+  static bool IsBaseByClass(const System::Type& source, const System::Type& target);
+  // True when `source` implements an interface with `target`'s full name.
+  static bool IsImpInterface(const System::Type& source, const System::Type& target);
 
   // A name that may be joined below a project folder: not empty, relative (no leading "/", no
   // drive such as "C:"), no "\", no NUL, no empty, "." or ".." segment.

@@ -42,6 +42,15 @@ nlohmann::json ReadJson(const std::string& file, const char* what) {
 
 }  // namespace
 
+static SceneLoader::SceneSource& Source() {
+  static SceneLoader::SceneSource source;
+  return source;
+}
+
+void SceneLoader::SetSceneSource(SceneSource source) {
+  Source() = std::move(source);
+}
+
 std::string SceneLoader::SceneFile(std::string_view nameOrPath) {
   const std::string& root = Resources::contentRoot();
   if (EndsWith(nameOrPath, ".json")) return Path::Combine(root, nameOrPath);
@@ -55,8 +64,17 @@ bool SceneLoader::Build(Scene& scene) {
                     "' is not inside the content root; give a relative name without \"..\".");
     return false;
   }
-  const std::string file = SceneFile(entry);
-  nlohmann::json data = ReadJson(file, "scene");
+  std::string file = SceneFile(entry);
+  nlohmann::json data;
+  std::string text;
+  if (Source() && Source()(entry, text)) {
+    file = entry;
+    data = nlohmann::json::parse(text, nullptr, false);
+    if (data.is_discarded())
+      Debug::LogError("SceneLoader: the scene '" + entry + "' is not valid JSON.");
+  } else {
+    data = ReadJson(file, "scene");
+  }
   if (data.is_discarded()) return false;
   if (!data.is_object()) {
     Debug::LogError("SceneLoader: '" + file + "' must hold an object {\"roots\": [...]}.");

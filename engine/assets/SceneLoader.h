@@ -2,6 +2,7 @@
 // built-in scene list, wired into SceneManager.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ class SceneLoader {
   // The file of a build-list entry: "Demo" -> "<root>/Scenes/Demo.scene.json"; an entry ending
   // in ".json" is taken relative to the content root.
   static std::string SceneFile(std::string_view nameOrPath);
+  // A source of scene files that do not lie on disk (the scenes of loaded asset bundles): Build
+  // asks it first with the scene's path; when it answers true, `json` holds the file's text. One
+  // source at a time; empty to remove it.
+  using SceneSource = std::function<bool(const std::string& path, std::string& json)>;
+  static void SetSceneSource(SceneSource source);
+
   // Reads BuildSettings.json into SceneManager::SetBuildScenes. False (logged, list unchanged)
   // when the file is missing or malformed.
   static bool ReadBuildSettings();
