@@ -51,3 +51,24 @@ TEST_F(ToastRenderTest, DrawsTheTextCentredOnItsPanelUntilItsTimeIsUp) {
 
 }  // namespace
 }  // namespace Plover::Testing
+
+namespace Plover::Testing {
+namespace {
+
+TEST_F(ToastRenderTest, OnANarrowScreenThePanelSpansTheWidth) {
+  OpenWindow(540, 960);
+  Render();
+  auto toast = ToastGUI::Instance();
+  toast->ShowToast("NO AD", 1.5f);
+  const auto frame = Render(2);
+  frame.WritePng("sdk-toast-narrow.png");
+  // The panel is at least 600 wide, so on 540 pixels it runs from edge to edge.
+  EXPECT_FLOAT_EQ(toast->RectBg.width, 600.0f);
+  const int middle = static_cast<int>(toast->RectBg.y + toast->RectBg.height / 2);
+  EXPECT_LT(Luma(AtTop(frame, 1, middle)), 300);
+  EXPECT_LT(Luma(AtTop(frame, 538, middle)), 300);
+  EXPECT_GT(CountBright(frame, 200, middle - 40, 340, middle + 40, 700), 100);
+}
+
+}  // namespace
+}  // namespace Plover::Testing
