@@ -70,6 +70,8 @@ class InputKeyControl {
 
  protected:
   // Subclasses pass their own full type name so that they keep settings entries of their own.
+  // Inside a subclass the properties Key, MouseButton and GamepadButton hide the code types of
+  // the same names: spell those QuarnEngine::Key and so on.
   struct TypeName {
     std::string fullName;
   };
