@@ -48,6 +48,10 @@ void Canvas::OnComponentDisable() {
   registered_ = false;
 }
 
+void Canvas::RemapReferences(const CloneMap& map) {
+  map.Remap(worldCamera_);
+}
+
 void Canvas::OnComponentDestroy() {
   OnComponentDisable();
 }
@@ -196,6 +200,16 @@ void Canvas::UpdateRootPlacement() {
   if (!(rt->localScale() == localScale)) rt->SetLocalScale(localScale);
   if (!(rt->rotation() == rotation)) rt->SetRotation(rotation);
   if (!(rt->position() == position)) rt->SetPosition(position);
+  // A camera placed inside the canvas it draws keeps its world place: the canvas moves around
+  // it, instead of carrying it away by the plane distance every update.
+  if (cam) {
+    Transform* ct = cam->gameObjectPtr() ? cam->gameObjectPtr()->transformPtr() : nullptr;
+    if (ct && ct->IsChildOf(rt) &&
+        !(ct->position() == position - rotation * Vector3::forward() * planeDistance_)) {
+      ct->SetPosition(position - rotation * Vector3::forward() * planeDistance_);
+      ct->SetRotation(rotation);
+    }
+  }
 }
 
 void Canvas::ForceUpdateCanvases() {

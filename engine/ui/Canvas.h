@@ -84,6 +84,8 @@ class Canvas : public Behaviour {
   void OnComponentEnable() override;
   void OnComponentDisable() override;
   void OnComponentDestroy() override;
+  // A copied canvas draws through the copy of its camera when the camera was copied with it.
+  void RemapReferences(const CloneMap& map) override;
 
  private:
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;

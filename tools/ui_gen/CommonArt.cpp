@@ -19,27 +19,46 @@ void ButtonFace(Bitmap& b, Rgba light, Rgba dark) {
 void DefineCommon(Art& art, Output& out) {
   using namespace Palette;
   art.Sprite("ui_white", 8, 8, [](Bitmap& b) { b.RoundRect(0, 0, 8, 8, 0, White); });
-  art.Sprite("ui_panel", 256, 256, [](Bitmap& b) {
-    b.RoundRect(0, 6, 256, 256, 40, Hex(0x000000, 60));
-    b.RoundRect(0, 0, 256, 248, 40, Cream, Hex(0xffe9c4));
-    b.RoundFrame(0, 0, 256, 248, 40, 6, Hex(0xffffff, 200));
+  // Panels and cards (nine-slice: any size keeps its round corners).
+  art.Sliced("ui_panel", 160, 160, 60, 60, 60, 60, [](Bitmap& b) {
+    b.RoundRect(0, 8, 160, 160, 48, Hex(0x000000, 50));
+    b.RoundRect(0, 0, 160, 152, 48, Hex(0xffffff), Cream);
+    b.RoundFrame(0, 0, 160, 152, 48, 5, Hex(0xffffff, 220));
   });
-  art.Sprite("ui_card", 256, 256, [](Bitmap& b) {
-    b.RoundRect(0, 0, 256, 256, 36, Hex(0xffffff, 235), Hex(0xeef3ff, 235));
+  art.Sliced("ui_panel_head", 160, 160, 60, 60, 60, 60, [](Bitmap& b) {
+    b.RoundRect(0, 8, 160, 160, 48, PurpleDark);
+    b.RoundRect(0, 0, 160, 152, 48, Mix(Purple, White, 0.15f), Purple);
   });
+  art.Sliced("ui_card", 120, 120, 44, 44, 44, 44,
+             [](Bitmap& b) { b.RoundRect(0, 0, 120, 120, 36, White); });
+  art.Sliced("ui_pill", 120, 80, 40, 38, 40, 38,
+             [](Bitmap& b) { b.RoundRect(0, 0, 120, 80, 40, Hex(0x1d2340, 150)); });
+  art.Sliced("ui_bar_bg", 80, 48, 24, 22, 24, 22,
+             [](Bitmap& b) { b.RoundRect(0, 0, 80, 48, 24, Hex(0x1d2340, 170)); });
+  art.Sliced("ui_bar_fill", 80, 48, 24, 22, 24, 22, [](Bitmap& b) {
+    b.RoundRect(0, 0, 80, 48, 24, Hex(0x9cf06a), Green);
+    b.RoundRect(8, 6, 72, 20, 8, White.WithAlpha(90));
+  });
+  const auto button = [&art](const std::string& name, Rgba light, Rgba dark) {
+    art.Sliced(name, 160, 128, 56, 60, 56, 60,
+               [light, dark](Bitmap& b) { ButtonFace(b, light, dark); });
+  };
+  button("btn_green", Green, GreenDark);
+  button("btn_yellow", Yellow, YellowDark);
+  button("btn_blue", Blue, BlueDark);
+  button("btn_purple", Purple, PurpleDark);
+  button("btn_pink", Pink, PinkDark);
+  button("Btn_AD_Gre_Ash", Grey, GreyDark);
   art.Sprite("ui_round", 128, 128, [](Bitmap& b) { b.Circle(64, 64, 62, White); });
-  art.Sprite("ui_shadow", 128, 128, [](Bitmap& b) {
-    for (int i = 0; i < 16; ++i) b.Circle(64, 64, 62 - i * 3.5f, Hex(0x000000, 10));
-  });
-  art.Sprite("btn_green", 320, 128, [](Bitmap& b) { ButtonFace(b, Green, GreenDark); });
-  art.Sprite("btn_yellow", 320, 128, [](Bitmap& b) { ButtonFace(b, Yellow, YellowDark); });
-  art.Sprite("btn_blue", 320, 128, [](Bitmap& b) { ButtonFace(b, Blue, BlueDark); });
-  art.Sprite("btn_purple", 320, 128, [](Bitmap& b) { ButtonFace(b, Purple, PurpleDark); });
-  art.Sprite("btn_pink", 320, 128, [](Bitmap& b) { ButtonFace(b, Pink, PinkDark); });
-  art.Sprite("Btn_AD_Gre_Ash", 320, 128, [](Bitmap& b) { ButtonFace(b, Grey, GreyDark); });
   art.Sprite("btn_round", 128, 128, [](Bitmap& b) {
     b.Circle(64, 68, 60, BlueDark);
     b.Circle(64, 62, 58, Mix(Blue, White, 0.2f), Blue);
+    b.Circle(50, 42, 20, White.WithAlpha(50));
+  });
+  art.Sprite("btn_round_yellow", 128, 128, [](Bitmap& b) {
+    b.Circle(64, 68, 60, YellowDark);
+    b.Circle(64, 62, 58, Mix(Yellow, White, 0.2f), Yellow);
+    b.Circle(50, 42, 20, White.WithAlpha(60));
   });
   art.Sprite("icon_coin", 96, 96, [](Bitmap& b) {
     b.Circle(48, 50, 44, GoldDark);
@@ -52,12 +71,24 @@ void DefineCommon(Art& art, Output& out) {
     b.Line(62, 28, 62, 68, 4, White.WithAlpha(160));
     b.Star(34, 48, 14, 6, 5, White);
   });
+  art.Sprite("icon_adticket", 96, 96, [](Bitmap& b) {
+    b.RoundRect(6, 22, 90, 74, 10, Hex(0xffa53c), Hex(0xf0701e));
+    b.Line(62, 28, 62, 68, 4, White.WithAlpha(160));
+    b.Polygon({{24, 34}, {24, 62}, {48, 48}}, White);
+  });
   art.Sprite("icon_key", 96, 96, [](Bitmap& b) {
     b.Ring(30, 48, 22, 10, GoldDark);
     b.Ring(30, 46, 21, 9, Gold);
     b.Line(50, 46, 88, 46, 11, Gold);
     b.Line(76, 46, 76, 64, 9, Gold);
     b.Line(86, 46, 86, 60, 9, Gold);
+  });
+  art.Sprite("icon_key_empty", 96, 96, [](Bitmap& b) {
+    const Rgba c = Hex(0xffffff, 90);
+    b.Ring(30, 46, 21, 9, c);
+    b.Line(50, 46, 88, 46, 11, c);
+    b.Line(76, 46, 76, 64, 9, c);
+    b.Line(86, 46, 86, 60, 9, c);
   });
   art.Sprite("icon_heart", 96, 96, [](Bitmap& b) {
     b.Circle(32, 36, 22, Red);
@@ -75,6 +106,24 @@ void DefineCommon(Art& art, Output& out) {
     b.Line(32, 30, 64, 62, 10, White);
     b.Line(64, 30, 32, 62, 10, White);
   });
+  art.Sprite("icon_lock", 96, 96, [](Bitmap& b) {
+    b.Ring(48, 38, 22, 9, Hex(0xd7dce6));
+    b.RoundRect(18, 40, 78, 88, 12, Hex(0xf2f4f8), Hex(0xb9bec8));
+    b.Circle(48, 60, 7, Hex(0x5d6473));
+    b.Line(48, 62, 48, 74, 6, Hex(0x5d6473));
+  });
+  art.Sprite("icon_check", 96, 96, [](Bitmap& b) {
+    b.Circle(48, 48, 44, GreenDark);
+    b.Circle(48, 45, 42, Green);
+    b.Line(28, 48, 42, 62, 11, White);
+    b.Line(42, 62, 70, 32, 11, White);
+  });
+  art.Sprite("icon_arrow_left", 96, 96, [](Bitmap& b) {
+    b.Polygon({{66, 12}, {66, 84}, {18, 48}}, White);
+  });
+  art.Sprite("icon_arrow_right", 96, 96, [](Bitmap& b) {
+    b.Polygon({{30, 12}, {30, 84}, {78, 48}}, White);
+  });
   art.Sprite("ui_badge_red", 48, 48, [](Bitmap& b) {
     b.Circle(24, 24, 22, White);
     b.Circle(24, 24, 18, Red);
@@ -83,6 +132,9 @@ void DefineCommon(Art& art, Output& out) {
     for (int i = 0; i < 12; ++i)
       b.Sector(128, 128, 126, i * 30.0f, i * 30.0f + 14, Hex(0xfff4b0, 90));
     for (int i = 0; i < 10; ++i) b.Circle(128, 128, 60 - i * 5.0f, Hex(0xffffff, 18));
+  });
+  art.Sprite("ui_shadow", 128, 128, [](Bitmap& b) {
+    for (int i = 0; i < 16; ++i) b.Circle(64, 64, 62 - i * 3.5f, Hex(0x000000, 10));
   });
 
   Tone(out, "ui_Click", 0.08f, 900, 700, 0.5f);
@@ -110,6 +162,29 @@ Node& AddText(Node& parent, const std::string& name, const std::string& text, fl
 Node& AddImage(Node& parent, const std::string& name, const std::string& sprite, float x, float y,
                float w, float h, Rgba color) {
   return parent.Child(name).Pos(x, y).Size(w, h).Image(Sprite(sprite), color, false);
+}
+
+Node& AddCounter(Node& parent, const std::string& name, const std::string& icon,
+                 const std::string& textName, float x, float y, float w, const std::string& value) {
+  Node& pill = parent.Child(name).Pos(x, y).Size(w, 84);
+  pill.Image(Sprite("ui_pill"), Palette::White, false);
+  pill.Child("Icon")
+      .Anchors(0, 0.5f, 0, 0.5f)
+      .Pos(36, 0)
+      .Size(96, 96)
+      .Image(Sprite(icon), Palette::White, false);
+  pill.Child(textName).Stretch(84, 0, 20, 0).Text(value, 46, Palette::White, 4, true, true);
+  return pill;
+}
+
+Node& AddPopup(Node& parent, const std::string& name, float w, float h, const std::string& title,
+               float y) {
+  Node& panel = parent.Child(name).Pos(0, y).Size(w, h);
+  panel.Image(Sprite("ui_panel"), Palette::White, true);
+  Node& head = panel.Child("Head").Anchors(0, 1, 1, 1).Pivot(0.5f, 1).Pos(0, 40).Size(-60, 130);
+  head.Image(Sprite("ui_panel_head"), Palette::White, false);
+  head.Child("Title").Stretch(20, 10, 20, 10).Text(title, 64, Palette::White, 4, true, true);
+  return panel;
 }
 
 Node& AddBackdrop(Node& parent, const std::string& name, uint8_t alpha) {

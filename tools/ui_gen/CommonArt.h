@@ -51,6 +51,14 @@ Node& AddText(Node& parent, const std::string& name, const std::string& text, fl
 // An image object centred at (x, y).
 Node& AddImage(Node& parent, const std::string& name, const std::string& sprite, float x, float y,
                float w, float h, Rgba color = Palette::White);
+// A counter pill: a dark rounded pill with an icon on its left and a number text named
+// `textName`, centred at (x, y).
+Node& AddCounter(Node& parent, const std::string& name, const std::string& icon,
+                 const std::string& textName, float x, float y, float w = 300,
+                 const std::string& value = "0");
+// A popup panel with a coloured head strip holding `title`; returns the panel.
+Node& AddPopup(Node& parent, const std::string& name, float w, float h, const std::string& title,
+               float y = 0);
 // A full-screen dark backdrop named "Mask".
 Node& AddBackdrop(Node& parent, const std::string& name = "Mask", uint8_t alpha = 170);
 

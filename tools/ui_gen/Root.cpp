@@ -48,7 +48,6 @@ void Generate(Output& out) {
   }
 
   Json file = root.ToJson();
-  file["layer"] = "UI";
   out.AddText("UI/UIRoot.prefab.json", file.dump(1, ' ', false) + "\n");
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace UiGen {
 namespace {
@@ -43,6 +44,11 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 
 }  // namespace
+
+std::set<std::string>& SlicedAddresses() {
+  static std::set<std::string> addresses;
+  return addresses;
+}
 
 Json Rgba::ToJson() const {
   const auto f = [](uint8_t v) { return std::round(v / 255.0 * 1000.0) / 1000.0; };
@@ -135,7 +141,7 @@ void Bitmap::Ring(float cx, float cy, float r, float thickness, Rgba color) {
       color, color);
 }
 
-void Bitmap::Polygon(const std::vector<std::pair<float, float>>& points, Rgba color) {
+void Bitmap::Polygon(const std::vector<std::pair<float, float>>& points, Rgba top, Rgba bottom) {
   if (points.size() < 3) return;
   float minX = points[0].first, maxX = minX, minY = points[0].second, maxY = minY;
   for (const auto& [x, y] : points) {
@@ -158,17 +164,17 @@ void Bitmap::Polygon(const std::vector<std::pair<float, float>>& points, Rgba co
         }
         return inside ? -best : best;
       },
-      color, color);
+      top, bottom);
 }
 
-void Bitmap::Star(float cx, float cy, float outer, float inner, int points, Rgba color) {
+void Bitmap::Star(float cx, float cy, float outer, float inner, int points, Rgba top, Rgba bottom) {
   std::vector<std::pair<float, float>> poly;
   for (int i = 0; i < points * 2; ++i) {
     const float r = i % 2 == 0 ? outer : inner;
     const float a = kPi * i / points;
     poly.emplace_back(cx + r * std::sin(a), cy - r * std::cos(a));
   }
-  Polygon(poly, color);
+  Polygon(poly, top, bottom);
 }
 
 void Bitmap::Line(float x0, float y0, float x1, float y1, float thickness, Rgba color) {
@@ -214,6 +220,26 @@ Json Art::Sprite(const std::string& name, int width, int height,
     draw(bitmap);
     out_.Add(Path(name), bitmap.EncodePng());
     names_.push_back(name);
+  }
+  return Ref(name);
+}
+
+Json Art::Sliced(const std::string& name, int width, int height, int left, int bottom, int right,
+                 int top, const std::function<void(Bitmap&)>& draw) {
+  const std::string texture = "UI/SliceTextures/" + name + ".png";
+  if (!out_.Has(texture)) {
+    Bitmap bitmap(width, height);
+    draw(bitmap);
+    out_.Add(texture, bitmap.EncodePng());
+    Json sheet{{"texture", Json{{"address", texture}}},
+               {"pixelsPerUnit", 100},
+               {"sprites", Json::array({Json{{"name", name},
+                                             {"rect", {0, 0, width, height}},
+                                             {"pivot", {0.5, 0.5}},
+                                             {"border", {left, bottom, right, top}}}})}};
+    out_.AddText("UI/Sprites/" + name + ".sheet.json", sheet.dump(1, ' ', false) + "\n");
+    names_.push_back(name);
+    SlicedAddresses().insert(Ref(name).value("address", ""));
   }
   return Ref(name);
 }
@@ -325,6 +351,8 @@ bool Node::HasComponent(const std::string& type) const {
 
 Node& Node::Image(const Json& sprite, Rgba color, bool raycast) {
   Json fields{{"color", color.ToJson()}, {"raycastTarget", raycast}};
+  if (sprite.is_object() && SlicedAddresses().count(sprite.value("address", "")))
+    fields["type"] = 1;
   if (!sprite.is_null()) fields["sprite"] = sprite;
   return Component("Image", std::move(fields));
 }
@@ -365,7 +393,7 @@ Node& Node::Toggle(bool isOn, const std::string& graphicPath) {
 }
 
 Json Node::ToJson() const {
-  Json node{{"name", name_}};
+  Json node{{"name", name_}, {"layer", "UI"}};
   if (!active_) node["active"] = false;
   if (!transform_.empty()) node["transform"] = transform_;
   Json components = Json::array();

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,8 +53,14 @@ class Bitmap {
   void Circle(float cx, float cy, float r, Rgba color) { Circle(cx, cy, r, color, color); }
   void Ring(float cx, float cy, float r, float thickness, Rgba color);
   // A filled polygon (even-odd rule).
-  void Polygon(const std::vector<std::pair<float, float>>& points, Rgba color);
-  void Star(float cx, float cy, float outer, float inner, int points, Rgba color);
+  void Polygon(const std::vector<std::pair<float, float>>& points, Rgba top, Rgba bottom);
+  void Polygon(const std::vector<std::pair<float, float>>& points, Rgba color) {
+    Polygon(points, color, color);
+  }
+  void Star(float cx, float cy, float outer, float inner, int points, Rgba top, Rgba bottom);
+  void Star(float cx, float cy, float outer, float inner, int points, Rgba color) {
+    Star(cx, cy, outer, inner, points, color, color);
+  }
   // A thick segment with round ends.
   void Line(float x0, float y0, float x1, float y1, float thickness, Rgba color);
   // A pie sector from angle a0 to a1 (degrees, 0 = up, clockwise).
@@ -91,6 +98,11 @@ class Art {
   // Draws the sprite once and returns its reference for a prefab field.
   Json Sprite(const std::string& name, int width, int height,
               const std::function<void(Bitmap&)>& draw);
+  // A nine-slice sprite: its texture goes to "UI/SliceTextures/<name>.png" and a sheet
+  // "UI/Sprites/<name>.sheet.json" cuts it with `border` pixels (left, bottom, right, top) kept
+  // unscaled, so a panel or button of any size keeps its corners (Image type Sliced).
+  Json Sliced(const std::string& name, int width, int height, int left, int bottom, int right,
+              int top, const std::function<void(Bitmap&)>& draw);
   // The reference of a sprite defined elsewhere (it must be defined by the end of the run).
   static Json Ref(const std::string& name);
   static std::string Path(const std::string& name) { return "UI/Sprites/" + name + ".png"; }
@@ -105,6 +117,9 @@ class Art {
 // 16-bit, written to "Assets/AppData/AudioClip/WAV/<name>.wav" (label "AudioClips").
 void Tone(Output& out, const std::string& name, float seconds, float f0, float f1, float volume,
           bool chime = false);
+
+// Addresses of the nine-slice sprites defined so far (images showing them are drawn sliced).
+std::set<std::string>& SlicedAddresses();
 
 // A node of a prefab file: an object with a rect transform, components and children.
 // Positions are anchored positions in design pixels; by default a node is centred in its parent.

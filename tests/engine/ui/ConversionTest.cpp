@@ -124,3 +124,24 @@ TEST_F(ConversionTest, CanvasScalerMatchesWidthOrHeight) {
 
 }  // namespace
 }  // namespace QuarnEngine::Testing
+
+namespace QuarnEngine::Testing {
+namespace {
+
+using namespace QuarnEngine::UI;
+using CameraInsideCanvasTest = ConversionTest;
+
+TEST_F(CameraInsideCanvasTest, ACameraInsideItsCanvasKeepsItsPlace) {
+  auto canvas = MakeCanvas("Root");
+  auto cam = MakeCamera(Vector3(0.0f, 0.0f, -10.0f), false);
+  cam->transform()->SetParent(canvas->transform(), true);
+  canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+  canvas->SetWorldCamera(cam);
+  canvas->SetPlaneDistance(5.0f);
+  StepFrames(5);
+  EXPECT_NEAR(cam->transform()->position().z, -10.0f, 1e-3f) << "not carried away by the canvas";
+  EXPECT_NEAR(canvas->transform()->position().z, -5.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace QuarnEngine::Testing

@@ -31,6 +31,10 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     auto templ = QuarnEngine::PrefabLoader::Load("UI/UIRoot");
     ASSERT_TRUE(templ) << "the UI root prefab loads";
     root_ = QuarnEngine::Object::Instantiate(templ);
+    // Every sprite, clip and object the prefab names resolves.
+    ExpectNoLog("did not load");
+    ExpectNoLog("names no address");
+    ExpectNoLog("the reference stays empty");
     manager_ = UIManager::Instance();
     ASSERT_TRUE(manager_);
   }

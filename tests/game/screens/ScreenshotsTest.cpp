@@ -71,5 +71,22 @@ TEST_F(ScreenshotsTest, EveryScreenDrawsToAPicture) {
   }
 }
 
+// Objects under the root that are no registered screen (their code has not landed, or they are
+// plain panels) are drawn by showing their object alone.
+TEST_F(ScreenshotsTest, UnregisteredPanelsDrawToAPicture) {
+  std::filesystem::create_directories("screens-png");
+  const auto rootTransform = root_->transform();
+  for (int i = 0; i < rootTransform->childCount(); ++i) {
+    auto child = rootTransform->GetChild(i)->gameObject();
+    const std::string name = child->name();
+    if (name == "UICamera" || name == "EventSystem" || manager_->IsRegistered(name)) continue;
+    if (child->GetComponent<IBaseView>()) continue;
+    child->SetActive(true);
+    StepFrames(2);
+    QuarnEngine::RenderSystem::ReadPixels().WritePng("screens-png/panel-" + name + ".png");
+    child->SetActive(false);
+  }
+}
+
 }  // namespace
 }  // namespace Game

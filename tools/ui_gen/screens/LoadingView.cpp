@@ -1,0 +1,61 @@
+// The loading screen: a full-screen picture, a progress bar and the fade mask.
+#include "tools/ui_gen/CommonArt.h"
+
+namespace UiGen {
+namespace {
+
+void Cloud(Bitmap& b, float x, float y, float s) {
+  const Rgba c = Hex(0xffffff, 230);
+  b.Circle(x, y, 26 * s, c);
+  b.Circle(x + 30 * s, y - 14 * s, 32 * s, c);
+  b.Circle(x + 62 * s, y, 24 * s, c);
+  b.RoundRect(x - 10 * s, y - 4 * s, x + 80 * s, y + 24 * s, 14 * s, c);
+}
+
+void LoadingArt(Art& art) {
+  using namespace Palette;
+  art.Sprite("ui_loading_bg", 540, 960, [](Bitmap& b) {
+    b.RoundRect(0, 0, 540, 960, 0, Hex(0x5ec8ff), Hex(0xc8f0ff));
+    Cloud(b, 60, 170, 1.2f);
+    Cloud(b, 330, 280, 0.9f);
+    Cloud(b, 180, 420, 0.7f);
+    b.Circle(120, 1150, 420, Hex(0x59d27a));
+    b.Circle(470, 1200, 430, Hex(0x3fbf6a));
+    b.RoundRect(0, 880, 540, 960, 0, Hex(0x35a85c));
+    // A ball on the hill.
+    b.Circle(270, 620, 96, Hex(0xd6336c));
+    b.Circle(270, 612, 96, Hex(0xff6fa5), Hex(0xe23c7a));
+    b.Line(186, 590, 352, 640, 22, White.WithAlpha(170));
+    b.Circle(236, 566, 22, White.WithAlpha(140));
+  });
+  art.Sprite("ui_loading_bg_races", 540, 960, [](Bitmap& b) {
+    b.RoundRect(0, 0, 540, 960, 0, Hex(0x2a1f6f), Hex(0x7b3fd1));
+    for (int row = 0; row < 2; ++row)
+      for (int i = 0; i < 12; ++i)
+        if ((i + row) % 2 == 0)
+          b.RoundRect(i * 45.0f, 760 + row * 45.0f, i * 45.0f + 45, 805 + row * 45.0f, 0,
+                      Hex(0xffffff, 200));
+    b.Star(270, 400, 150, 64, 5, Hex(0xffd54a));
+    b.Star(270, 400, 110, 46, 5, Hex(0xfff3b0));
+  });
+}
+
+}  // namespace
+
+UI_SCREEN(100, "LoadingView") {
+  LoadingArt(art);
+  using namespace Palette;
+  screen.Child("Bg").Stretch().Image(Sprite("ui_loading_bg"), White, true);
+  Node& bar = screen.Child("Bar").Anchors(0.5f, 0, 0.5f, 0).Pos(0, 300).Size(800, 64);
+  bar.Image(Sprite("ui_bar_bg"), White, false);
+  bar.Child("SliderBar").Stretch(8, 8, 8, 8).FilledImage(Sprite("ui_bar_fill"), 0, 0, 0);
+  bar.Child("Label").Pos(0, 90).Size(600, 70).Text("LOADING...", 48, White, 4, true, true);
+  screen.Child("MaskProgress")
+      .Stretch()
+      .Image(Sprite("ui_white"), Hex(0x000000, 0), true)
+      .Active(false);
+  screen.Component("LoadingView", Json{{"defaultLoadBg", Sprite("ui_loading_bg")},
+                                       {"racesLoadBg", Sprite("ui_loading_bg_races")}});
+}
+
+}  // namespace UiGen
