@@ -1,7 +1,11 @@
 #include "game/screens/ScreensRegistration.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIRegistration.h"
+#include "game/screens/BallSkinView.h"
 #include "game/screens/GetRewardView.h"
 #include "game/screens/ImgADTick.h"
 #include "game/screens/TipsView.h"
@@ -19,6 +23,11 @@ bool RegisterFileTypes() {
     ComponentRegistry::Register<TipsView>("TipsView",
                                           Field("objTipTemplate", &TipsView::objTipTemplate));
     ComponentRegistry::Register<GetRewardView>("GetRewardView");
+    ComponentRegistry::Register<BallSkinView>(
+        "BallSkinView", Field("btnPrevious", &BallSkinView::btnPrevious),
+        Field("btnNext", &BallSkinView::btnNext), Field("btnCoinGet", &BallSkinView::btnCoinGet),
+        Field("btnSelect", &BallSkinView::btnSelect),
+        Field("coinNotGettingColor", &BallSkinView::coinNotGettingColor));
     ComponentRegistry::Register<ImgADTick>("ImgADTick", Field("maxScale", &ImgADTick::maxScale),
                                            Field("scaleDuration", &ImgADTick::scaleDuration),
                                            Field("pingDuration", &ImgADTick::pingDuration),

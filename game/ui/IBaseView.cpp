@@ -16,7 +16,11 @@ std::shared_ptr<TansyFrameWork::Audio::AudioGroup> IBaseView::UIAudioGroup() {
 }
 
 void IBaseView::PlayClick() {
-  UIAudioGroup()->PlayAsync(ClickClip, nullptr);
+  PlayUISound(ClickClip);
+}
+
+void IBaseView::PlayUISound(const std::string& clip) {
+  UIAudioGroup()->PlayAsync(clip, nullptr);
 }
 
 bool IBaseView::IsShow() const {

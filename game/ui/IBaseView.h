@@ -47,6 +47,8 @@ class IBaseView : public QuarnEngine::MonoBehaviour,
   static std::shared_ptr<TansyFrameWork::Audio::AudioGroup> UIAudioGroup();
   // Plays "ui_Click" in the UI group, fire and forget.
   static void PlayClick();
+  // Plays a clip in the UI group, fire and forget.
+  static void PlayUISound(const std::string& clip);
   // The screen's own object is active (its own flag, not the inherited one).
   bool IsShow() const;
   // The short name of the run-time type ("MenuView"): the registry key.

@@ -24,7 +24,22 @@ int main(int argc, char** argv) {
   UiGen::Output out;
   UiGen::Generate(out);
 
+  // Folders only this generator writes: a file there that it did not write is stale.
   int differing = 0;
+  for (const char* folder : {"UI/Sprites", "UI/SliceTextures", "ThemeIcon"}) {
+    const std::filesystem::path dir = std::filesystem::path(root) / folder;
+    if (!std::filesystem::is_directory(dir)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string rel = std::string(folder) + "/" + entry.path().filename().string();
+      if (out.files().count(rel)) continue;
+      if (check) {
+        std::cerr << "ui_gen: " << rel << " is not the generator's output\n";
+        ++differing;
+      } else {
+        std::filesystem::remove(entry.path());
+      }
+    }
+  }
   for (const auto& [path, bytes] : out.files()) {
     const std::filesystem::path file = std::filesystem::path(root) / path;
     if (check) {

@@ -15,8 +15,10 @@
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
 #include "game/data/SDKTool.h"
+#include "game/data/SoundManager.h"
 #include "game/screens/ScreensRegistration.h"
 #include "game/ui/UIManager.h"
+#include "kits/audio/AudioKit.h"
 
 namespace Game::Testing {
 
@@ -27,6 +29,7 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
     QuarnEngine::Addressables::Initialize();
     Screens::RegisterFileTypes();
+    TansyFrameWork::Audio::AudioKit::Init(std::make_shared<SoundManager::SoundLoaderPools>());
     Archive::ResetDefault();
     auto templ = QuarnEngine::PrefabLoader::Load("UI/UIRoot");
     ASSERT_TRUE(templ) << "the UI root prefab loads";
