@@ -8,6 +8,7 @@
 #include "game/screens/BallSkinView.h"
 #include "game/screens/GetRewardView.h"
 #include "game/screens/ImgADTick.h"
+#include "game/screens/SignView.h"
 #include "game/screens/TipsView.h"
 #include "game/ui/UIRegistration.h"
 
@@ -23,6 +24,8 @@ bool RegisterFileTypes() {
     ComponentRegistry::Register<TipsView>("TipsView",
                                           Field("objTipTemplate", &TipsView::objTipTemplate));
     ComponentRegistry::Register<GetRewardView>("GetRewardView");
+    ComponentRegistry::Register<SignView>(
+        "SignView", Field("followLightMaterial", &SignView::followLightMaterial));
     ComponentRegistry::Register<BallSkinView>(
         "BallSkinView", Field("btnPrevious", &BallSkinView::btnPrevious),
         Field("btnNext", &BallSkinView::btnNext), Field("btnCoinGet", &BallSkinView::btnCoinGet),

@@ -12,13 +12,17 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/PrefabLoader.h"
 #include "engine/core/Object.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
+#include "game/data/ResourcesManager.h"
 #include "game/data/SDKTool.h"
 #include "game/data/SoundManager.h"
 #include "game/screens/ScreensRegistration.h"
 #include "game/ui/UIManager.h"
 #include "kits/audio/AudioKit.h"
+#include "kits/sign/SignBuilders.h"
+#include "kits/sign/SignKit.h"
 
 namespace Game::Testing {
 
@@ -31,6 +35,28 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     Screens::RegisterFileTypes();
     TansyFrameWork::Audio::AudioKit::Init(std::make_shared<SoundManager::SoundLoaderPools>());
     Archive::ResetDefault();
+    // The sprites the screens look up by name, as the game's preload leaves them.
+    ResourcesManager::Instance()->cacheSprites.clear();
+    auto sprites = QuarnEngine::Addressables::LoadAssetsAsync<QuarnEngine::Sprite>(
+        "CommonUI", [](const QuarnEngine::Ref<QuarnEngine::Sprite>& sprite) {
+          ResourcesManager::Instance()->AddSprite(sprite);
+        });
+    for (int i = 0; i < 600 && !sprites.IsDone(); ++i) {
+      QuarnEngine::Addressables::WaitForPendingReads();
+      StepFrame();
+    }
+    ASSERT_TRUE(sprites.IsDone());
+    // The sign-in schedule the game builds at start-up.
+    TansyFrameWork::Sign::SignConfigDataBase::Register();
+    auto sign = QuarnEngine::Addressables::LoadAssetAsync<TansyFrameWork::Sign::SignConfigDataBase>(
+        "Assets/AppData/Configs/SignConfig.asset");
+    for (int i = 0; i < 600 && !sign.IsDone(); ++i) {
+      QuarnEngine::Addressables::WaitForPendingReads();
+      StepFrame();
+    }
+    ASSERT_TRUE(sign.IsDone() && sign.Result());
+    TansyFrameWork::Sign::SignKit::BuildSign<TansyFrameWork::Sign::SequenceSignBuilder>(
+        sign.Result());
     auto templ = QuarnEngine::PrefabLoader::Load("UI/UIRoot");
     ASSERT_TRUE(templ) << "the UI root prefab loads";
     root_ = QuarnEngine::Object::Instantiate(templ);
