@@ -5,9 +5,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRegistration.h"
+#include "game/screens/AddCoinView.h"
 #include "game/screens/BallSkinView.h"
+#include "game/screens/CoinTweenView.h"
 #include "game/screens/GetRewardView.h"
 #include "game/screens/ImgADTick.h"
+#include "game/screens/LoadingView.h"
 #include "game/screens/SignView.h"
 #include "game/screens/TipsView.h"
 #include "game/ui/UIRegistration.h"
@@ -24,6 +27,12 @@ bool RegisterFileTypes() {
     ComponentRegistry::Register<TipsView>("TipsView",
                                           Field("objTipTemplate", &TipsView::objTipTemplate));
     ComponentRegistry::Register<GetRewardView>("GetRewardView");
+    ComponentRegistry::Register<CoinTweenView>("CoinTweenView");
+    ComponentRegistry::Register<AddCoinView>("AddCoinView");
+    ComponentRegistry::Register<LoadingView>("LoadingView",
+                                             Field("defaultLoadBg", &LoadingView::defaultLoadBg),
+                                             Field("racesLoadBg", &LoadingView::racesLoadBg),
+                                             Field("isLoadingScene", &LoadingView::isLoadingScene));
     ComponentRegistry::Register<SignView>(
         "SignView", Field("followLightMaterial", &SignView::followLightMaterial));
     ComponentRegistry::Register<BallSkinView>(

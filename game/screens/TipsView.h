@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
+#include "game/flow/GameViews.h"
 #include "game/ui/IBaseView.h"
 
 namespace QuarnEngine::UI {
@@ -17,7 +18,7 @@ class Text;
 
 namespace Game {
 
-class TipsView : public IBaseView {
+class TipsView : public IBaseView, public ITextTips {
  public:
   static constexpr int LabelCount = 10;
   static constexpr float RiseHeight = 500;
@@ -27,7 +28,7 @@ class TipsView : public IBaseView {
   std::vector<QuarnEngine::Ref<QuarnEngine::UI::Text>> txtTips;
 
   void OnInit() override;
-  void PlayTextTip(const std::string& message);
+  void PlayTextTip(const std::string& message) override;
 
  private:
   // One copy of the template: the object that rises (the label may sit on a child of it).

@@ -239,13 +239,16 @@ Json Art::Sliced(const std::string& name, int width, int height, int left, int b
                                              {"border", {left, bottom, right, top}}}})}};
     out_.AddText("UI/Sprites/" + name + ".sheet.json", sheet.dump(1, ' ', false) + "\n");
     names_.push_back(name);
-    SlicedAddresses().insert(Ref(name).value("address", ""));
+    SlicedAddresses().insert("UI/Sprites/" + name);
   }
   return Ref(name);
 }
 
 Json Art::Ref(const std::string& name) {
-  return Json{{"address", "UI/Sprites/" + name}};
+  // Typed, so a field of sprite type gets a sprite (an untyped image address gives a texture).
+  const std::string address = "UI/Sprites/" + name;
+  return Json{{"address", address},
+              {"type", SlicedAddresses().count(address) ? "SpriteSheet" : "Sprite"}};
 }
 
 void Tone(Output& out, const std::string& name, float seconds, float f0, float f1, float volume,

@@ -26,6 +26,42 @@
 
 namespace Game::Testing {
 
+// The ads backend of the screen tests: videos available or not, each request's callbacks kept
+// for the test to answer; analytics events recorded.
+class FakeAds : public IPluginAD {
+ public:
+  bool videoAvailable = false;
+  std::string remoteConfig;
+  System::Action<> pendingSuccess, pendingFailed;
+  int videosShown = 0;
+  std::vector<std::string> events;
+
+  QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() override { co_return remoteConfig; }
+  Game::NetworkType NetworkType() override { return Game::NetworkType::WIFI; }
+  void Track(std::string_view eventName, std::string_view key, const SdkValue& value) override {
+    events.push_back(std::string(eventName) + ":" + std::string(key) + "=" +
+                     Plover::ValueText(value));
+  }
+  void Track(std::string_view eventName, const KVItems&) override {
+    events.push_back(std::string(eventName));
+  }
+  void ShowBanner(BannerType) override {}
+  bool GetVideoFlag() override { return videoAvailable; }
+  bool ShowVideo(std::string_view, System::Action<> success, System::Action<> failed) override {
+    if (!videoAvailable) return false;
+    ++videosShown;
+    pendingSuccess = std::move(success);
+    pendingFailed = std::move(failed);
+    return true;
+  }
+  bool GetIntersFlag() override { return false; }
+  void ShowInters(std::string_view, System::Action<> onClose) override {
+    if (onClose) onClose();
+  }
+  void ShowNative(std::string_view) override {}
+  void HideBanner() override {}
+};
+
 class ScreenTest : public QuarnEngine::Testing::EngineTest {
  protected:
   void SetUp() override {
@@ -33,6 +69,8 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
     QuarnEngine::Addressables::Initialize();
     Screens::RegisterFileTypes();
+    ads_ = std::make_shared<FakeAds>();
+    SDKTool::SetImplForTesting(ads_);
     TansyFrameWork::Audio::AudioKit::Init(std::make_shared<SoundManager::SoundLoaderPools>());
     Archive::ResetDefault();
     // The sprites the screens look up by name, as the game's preload leaves them.
@@ -79,6 +117,7 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     return manager_->Open<T>();
   }
 
+  std::shared_ptr<FakeAds> ads_;
   QuarnEngine::Ref<QuarnEngine::GameObject> root_;
   QuarnEngine::Ref<UIManager> manager_;
 };

@@ -1,0 +1,70 @@
+// Tests of the loading screen: the first-launch theme order (the remote key's row, row 1 for a
+// key without a row), the bar, and the mask fades on scaled time.
+#include <gtest/gtest.h>
+
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "game/data/Tables.h"
+#include "game/screens/LoadingView.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace Game {
+namespace {
+
+class LoadingViewTest : public Testing::ScreenTest {};
+
+std::vector<int> ThemeIds(const Archive& archive) {
+  std::vector<int> ids;
+  for (const auto& theme : archive.RuntimeSkyBoxes) ids.push_back(theme.Id);
+  return ids;
+}
+
+TEST_F(LoadingViewTest, NewUserOrderComesFromTheKeysRowOrRowOne) {
+  auto& archive = Archive::Default();
+  const auto& tables = TableManager::Instance();
+  const auto& row3 = tables.TbSkyBoxNewUser().Get(3).SkyboxSort;
+  LoadingView::ApplyNewUserThemes(archive, 3);
+  EXPECT_EQ(ThemeIds(archive), std::vector<int>(row3.begin(), row3.end()));
+  ASSERT_EQ(archive.RuntimeSkyBoxes.size(), tables.TbSkyBox().DataList().size());
+  for (size_t i = 0; i < archive.RuntimeSkyBoxes.size(); ++i) {
+    const auto& theme = archive.RuntimeSkyBoxes[i];
+    EXPECT_EQ(theme.IsUnlock, i == 0) << "only the first theme is given";
+    EXPECT_EQ(theme.CurrentId, static_cast<int>(i));
+    EXPECT_EQ(theme.UnlockLevel, tables.TbSkyBox().DataList()[i]->UnlockLevel)
+        << "unlock levels keep their order while the themes change places";
+  }
+  EXPECT_EQ(archive.selectedBallId, archive.RuntimeSkyBoxes[0].UnlockBallId);
+
+  LoadingView::ApplyNewUserThemes(archive, 99);
+  const auto& row1 = tables.TbSkyBoxNewUser().Get(1).SkyboxSort;
+  EXPECT_EQ(ThemeIds(archive), std::vector<int>(row1.begin(), row1.end()))
+      << "a key without a row falls back to row 1";
+  ExpectLog("no new-user theme order 99");
+}
+
+TEST_F(LoadingViewTest, TheMaskFadesOnScaledTime) {
+  auto view = Open<LoadingView>();
+  ASSERT_TRUE(view && view->maskProgress && view->sliderBar);
+  view->UpdateProgress(0.42f);
+  EXPECT_FLOAT_EQ(view->sliderBar->fillAmount(), 0.42f);
+  auto enter = view->MaskEnter(1);
+  StepFrames(50);
+  EXPECT_FALSE(enter.IsCompleted());
+  EXPECT_TRUE(view->maskProgress->gameObject()->activeSelf());
+  EXPECT_FALSE(view->bg->gameObject()->activeSelf());
+  StepFrames(12);
+  EXPECT_TRUE(enter.IsCompleted()) << "about one second";
+  EXPECT_NEAR(view->maskProgress->color().a, 1.0f, 1e-4f);
+
+  auto exit = view->MaskExit(2);
+  QuarnEngine::Time::SetTimeScale(0);
+  StepFrames(100);
+  EXPECT_FALSE(exit.IsCompleted()) << "stands still while the time scale is 0";
+  QuarnEngine::Time::SetTimeScale(1);
+  StepFrames(32);
+  EXPECT_TRUE(exit.IsCompleted()) << "half a second at scale 2";
+  EXPECT_NEAR(view->maskProgress->color().a, 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace Game
