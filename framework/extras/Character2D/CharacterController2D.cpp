@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -283,6 +284,43 @@ void CheckTop::UpdateTopInfo() {
 // ---- CharacterController2D
 
 CharacterController2D::CharacterController2D() = default;
+CharacterController2D::CharacterController2D(const CharacterController2D& other)
+    : MonoBehaviour(other),
+      autoRotation(other.autoRotation),
+      gravityScale(other.gravityScale),
+      MaxFallingVelocity(other.MaxFallingVelocity),
+      groundAngle(other.groundAngle),
+      wallAngle(other.wallAngle),
+      topAngle(other.topAngle),
+      MaxJumpCount(other.MaxJumpCount),
+      onGroundValueChange(other.onGroundValueChange),
+      onTouchWallValueChange(other.onTouchWallValueChange),
+      onTopValueChange(other.onTopValueChange),
+      onVelocityValueChange(other.onVelocityValueChange),
+      onJumpCountValueChange(other.onJumpCountValueChange),
+      isCheckGround(other.isCheckGround),
+      isCheckWall(other.isCheckWall),
+      isCheckTop(other.isCheckTop) {}
+
+bool CharacterController2D::RegisterFileTypes() {
+  static const bool done = [] {
+    using C = CharacterController2D;
+    using QuarnEngine::Field;
+    QuarnEngine::ComponentRegistry::Register<C>(
+        "CharacterController2D", Field("isCheckGround", &C::isCheckGround),
+        Field("isCheckWall", &C::isCheckWall), Field("isCheckTop", &C::isCheckTop),
+        Field("autoRotation", &C::autoRotation), Field("gravityScale", &C::gravityScale),
+        Field("MaxFallingVelocity", &C::MaxFallingVelocity), Field("groundAngle", &C::groundAngle),
+        Field("wallAngle", &C::wallAngle), Field("topAngle", &C::topAngle),
+        Field("MaxJumpCount", &C::MaxJumpCount));
+    return true;
+  }();
+  return done;
+}
+
+namespace {
+const bool kRegisteredAtStartUp = CharacterController2D::RegisterFileTypes();
+}  // namespace
 CharacterController2D::~CharacterController2D() = default;
 
 bool CharacterController2D::IsSolid(const Ref<Collider2D>& collider) {

@@ -110,7 +110,15 @@ class CharacterController2D : public QuarnEngine::MonoBehaviour {
   static constexpr float DISTANCE = 0.1f;
 
   CharacterController2D();
+  // A copy (Instantiate) takes the settings; its state starts afresh at its creation.
+  CharacterController2D(const CharacterController2D& other);
+  CharacterController2D& operator=(const CharacterController2D&) = delete;
   ~CharacterController2D() override;
+
+  // Registers "CharacterController2D" for prefab and scene files with its settings (the three
+  // check switches, autoRotation, gravityScale, MaxFallingVelocity, the three angles,
+  // MaxJumpCount). Runs by itself at start-up; returns true.
+  static bool RegisterFileTypes();
 
   // ---- Settings ----
   bool autoRotation = false;

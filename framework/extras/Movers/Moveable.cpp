@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics2d/BoxCollider2D.h"
@@ -285,5 +288,46 @@ void PlatformCatcher2D::Reset() {
   area.to = own->InverseTransformPoint(Vector3(bounds.center().x + width / 2, top, 0));
   areas = {area};
 }
+
+// ---- Files
+
+namespace {
+template <class T>
+void RegisterMover(const char* name) {
+  using QuarnEngine::Field;
+  QuarnEngine::ComponentRegistry::Register<T>(
+      name, Field("speed", &Moveable::speed), Field("updateMode", &Moveable::updateMode),
+      Field("moveType", &Moveable::moveType), Field("positionType", &Moveable::positionType),
+      Field("transforms", &Moveable::transforms), Field("positions", &Moveable::positions),
+      Field("delay", &Moveable::delay), Field("runOnAwake", &Moveable::runOnAwake));
+}
+
+void ReadAreas(PlatformCatcher2D& catcher, const nlohmann::json& value) {
+  std::vector<Area> areas(QuarnEngine::FieldIO::ArraySize(value));
+  for (size_t i = 0; i < areas.size(); ++i) {
+    const nlohmann::json& item = QuarnEngine::FieldIO::ArrayItem(value, i);
+    if (!item.is_object() || !item.contains("from") || !item.contains("to"))
+      throw System::FormatException("an area is {\"from\": [x, y, z], \"to\": [x, y, z]}");
+    QuarnEngine::FieldIO::Read(item["from"], areas[i].from);
+    QuarnEngine::FieldIO::Read(item["to"], areas[i].to);
+  }
+  catcher.areas = std::move(areas);
+}
+}  // namespace
+
+bool RegisterMoverFileTypes() {
+  static const bool done = [] {
+    RegisterMover<Moveable>("Moveable");
+    RegisterMover<MoveablePlatform2D>("MoveablePlatform2D");
+    QuarnEngine::ComponentRegistry::Register<PlatformCatcher2D>(
+        "PlatformCatcher2D", QuarnEngine::CustomField<PlatformCatcher2D>("areas", ReadAreas));
+    return true;
+  }();
+  return done;
+}
+
+namespace {
+const bool kRegisteredAtStartUp = RegisterMoverFileTypes();
+}  // namespace
 
 }  // namespace TansyFrameWork

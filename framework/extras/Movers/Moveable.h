@@ -29,6 +29,12 @@ struct PositionInfo {
   QuarnEngine::Vector3 position;
 };
 
+// Registers "Moveable", "MoveablePlatform2D" (speed, updateMode, moveType, positionType,
+// transforms, positions, delay, runOnAwake; enums as numbers) and "PlatformCatcher2D" (areas as
+// [{"from": [x, y, z], "to": [x, y, z]}]) for prefab and scene files. Runs by itself at start-up;
+// returns true.
+bool RegisterMoverFileTypes();
+
 class Moveable : public QuarnEngine::MonoBehaviour {
  public:
   using Vector3 = QuarnEngine::Vector3;

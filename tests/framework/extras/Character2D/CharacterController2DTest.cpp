@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/assets/PrefabLoader.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
@@ -281,6 +282,35 @@ TEST_F(CharacterController2DTest, NoAllocationInTheFrameAndStepWork) {
   }
   EXPECT_GT(casts, 2);
   EXPECT_EQ(allocated, 0);
+}
+
+TEST_F(CharacterController2DTest, PrefabFilesSetTheSettingsAndCopiesStartAfresh) {
+  ASSERT_TRUE(CharacterController2D::RegisterFileTypes());
+  Ref<QuarnEngine::GameObject> prefab = QuarnEngine::PrefabLoader::Parse(R"({
+    "name": "Hero",
+    "components": [
+      { "type": "Rigidbody2D", "fields": { "freezeRotation": true, "gravityScale": 2 } },
+      { "type": "BoxCollider2D" },
+      { "type": "CharacterController2D", "fields": { "isCheckWall": true, "MaxJumpCount": 3,
+        "groundAngle": 20, "MaxFallingVelocity": 12, "autoRotation": true } }
+    ] })",
+                                                                         "hero");
+  ASSERT_TRUE(prefab);
+  ExpectNoErrors();
+  auto hero = QuarnEngine::Object::Instantiate(prefab)->GetComponent<CharacterController2D>();
+  ASSERT_TRUE(hero);
+  EXPECT_TRUE(hero->IsCheckWall());
+  EXPECT_TRUE(hero->IsCheckGround());
+  EXPECT_EQ(hero->MaxJumpCount, 3);
+  EXPECT_EQ(hero->groundAngle, 20);
+  EXPECT_EQ(hero->MaxFallingVelocity, 12);
+  EXPECT_TRUE(hero->autoRotation);
+  hero->transform()->SetPosition(Vector3(0, 100, 0));
+  Steps(200);
+  EXPECT_FLOAT_EQ(hero->SpeedVertical(), -12.0f);
+  hero->SetEnabled(false);
+  EXPECT_EQ(hero->Rigidbody()->gravityScale(), 2);  // the body's own scale handed back
+  QuarnEngine::Object::Destroy(prefab);
 }
 
 }  // namespace

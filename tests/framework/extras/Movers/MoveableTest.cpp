@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/PrefabLoader.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -198,6 +199,43 @@ TEST_F(PlatformTest, CaughtBodiesMoveWithThePlatformOncePerStep) {
   EXPECT_EQ(loose->transform()->position().x, looseX);  // no body: not carried
   Steps(3);
   EXPECT_NEAR(body->position().x, bodyX + 2.0f, 0.02f);
+}
+
+TEST_F(MoveableTest, PrefabFilesSetTheMoverAndCatcherFields) {
+  ASSERT_TRUE(RegisterMoverFileTypes());
+  Ref<QuarnEngine::GameObject> prefab = QuarnEngine::PrefabLoader::Parse(R"({
+    "name": "Lift",
+    "components": [
+      { "type": "BoxCollider2D", "fields": { "size": [4, 0.5] } },
+      { "type": "PlatformCatcher2D", "fields": { "areas": [
+        { "from": [-2, 0.35, 0], "to": [2, 0.35, 0] } ] } },
+      { "type": "MoveablePlatform2D", "fields": { "speed": 2, "moveType": 2, "updateMode": 1,
+        "positions": [[0, 0, 0], [0, 4, 0]], "delay": 0.5, "runOnAwake": false } }
+    ] })",
+                                                                         "lift");
+  ASSERT_TRUE(prefab);
+  ExpectNoErrors();
+  auto lift = QuarnEngine::Object::Instantiate(prefab);
+  auto mover = lift->GetComponent<MoveablePlatform2D>();
+  ASSERT_TRUE(mover);
+  EXPECT_EQ(mover->speed, 2);
+  EXPECT_EQ(mover->moveType, MoveType::Once);
+  EXPECT_EQ(mover->updateMode, UpdateMode::UnscaledTime);
+  EXPECT_EQ(mover->positions.size(), 2u);
+  EXPECT_EQ(mover->delay, 0.5f);
+  EXPECT_FALSE(mover->IsRunning());
+  auto catcher = lift->GetComponent<PlatformCatcher2D>();
+  ASSERT_TRUE(catcher);
+  ASSERT_EQ(catcher->areas.size(), 1u);
+  EXPECT_EQ(catcher->areas[0].to.x, 2);
+  EXPECT_FALSE(QuarnEngine::PrefabLoader::Parse(
+                   R"({ "name": "Bad", "components": [ { "type": "PlatformCatcher2D",
+           "fields": { "areas": [ { "from": [0, 0, 0] } ] } } ] })",
+                   "bad")
+                   ->GetComponent<PlatformCatcher2D>()
+                   ->areas.size());
+  ExpectLog("an area is");
+  QuarnEngine::Object::Destroy(prefab);
 }
 
 }  // namespace
