@@ -215,6 +215,12 @@ void GameManager::UpdatePos() {
     if (auto gate = endObj->Find("LevelFlag/Gate")) gate->gameObject()->SetActive(false);
   }
   if (startObj) {
+    // The gate the ball has just passed is no finish any more: a ball rolling back through it
+    // must not win the level it is in.
+    if (auto passed = startObj->Find("LevelFlag/GateFloor")) {
+      passed->gameObject()->SetTag("Untagged");
+      passed->gameObject()->SetActive(false);
+    }
     BallRebornPosition = startObj->position() + startObj->forward() * 5.0f + Vector3::up() * 0.5f;
     BallRebornRotation = startObj->localEulerAngles();
   }

@@ -72,6 +72,10 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void OnDestroy() override;
   void OnApplicationQuit() override;
 
+  // Start runs the start-up sequence; tools and tests that drive the manager themselves clear it
+  // before the first frame.
+  bool startUpOnStart = true;
+
   // ---- fields (scene: the scene file may set them)
   bool warpLooping = false;
   QuarnEngine::Tween respawnTween;
@@ -217,6 +221,8 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   LevelTask CreateNormalLevelWithPieces(int32_t levelNum, Vector3 basePos, bool Sync);
   Task CreateLevel(std::optional<int32_t> overrideLevel, bool firstLoading);
   Task CreateLevelRandom(bool firstLoading);
+  // Destroys the three live levels and builds the chain at the archived level.
+  Task RebuildChain(bool firstLoading);
   void OnEvent_HideGateFloor(std::optional<E::HideGateFloor> value);
   // Merges the six roots of the pieces under `parent` into one object per root.
   static void MergePieceRoots(const Ref<GameObject>& parent);
@@ -288,8 +294,6 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   Task GameWinAsync(std::optional<E::GameWin> value);
   Task GameRestartAsync();
   Task GuideAsync(bool isActive);
-  // Destroys the three live levels and builds the chain at the archived level.
-  Task RebuildChain(bool firstLoading);
   // Instantiates "LevelPrefabs/" + CurrLevelString(m) under levelRoot, moved by `offset`.
   LevelTask InstantiateLevel(int32_t m, Vector3 offset, bool setWorldPosition);
   LevelTask InstantiatePiece(const std::string& address, const Ref<Transform>& parent);

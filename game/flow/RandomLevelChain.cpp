@@ -77,6 +77,17 @@ GameManager::Task GameManager::CreateRandomChain(bool firstLoading) {
   ILoadingProgress* loading =
       firstLoading ? GameViews::GetAs<ILoadingProgress>("LoadingView") : nullptr;
   if (n != 140) RandomLevels::SetPosition(archive.lastRandomMap, Vector3());
+  // A slot whose map was never drawn (an archive that jumped here) gets a draw of its own, so
+  // the chain can be built; a drawn map is kept, so a restart builds the same levels.
+  auto ensure = [](RandomLevelMap& map, int32_t level) {
+    if (IsPieceLevel(level) && (RandomLevels::StartEmpty(map) || RandomLevels::EndEmpty(map)))
+      RandomLevels::Sync(map);
+    else if (!IsPieceLevel(level) && RandomLevels::BonusEmpty(map))
+      RandomLevels::SyncBonus(map);
+  };
+  if (n != 140) ensure(archive.lastRandomMap, n - 1);
+  ensure(archive.curRandomMap, n);
+  if (IsPieceLevel(n + 1)) ensure(archive.nextRandomMap, n + 1);
 
   if (n == 140)
     lastLevel = co_await CreateNormalLevelWithPieces(139, B, true);

@@ -50,7 +50,7 @@ void GameManager::SetUpKits() {
 }
 
 void GameManager::Start() {
-  StartUp().Forget();
+  if (startUpOnStart) StartUp().Forget();
 }
 
 void GameManager::LoadProgress(ILoadingProgress* loadingView, float startValue, float value) {
