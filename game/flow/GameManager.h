@@ -221,6 +221,9 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   LevelTask CreateNormalLevelWithPieces(int32_t levelNum, Vector3 basePos, bool Sync);
   Task CreateLevel(std::optional<int32_t> overrideLevel, bool firstLoading);
   Task CreateLevelRandom(bool firstLoading);
+  // The chain's shift after hand-made level L was won: the oldest level goes, the others move
+  // up a slot and level L + 2 is made at the new junction.
+  Task AdvanceChain(int32_t L);
   // Destroys the three live levels and builds the chain at the archived level.
   Task RebuildChain(bool firstLoading);
   void OnEvent_HideGateFloor(std::optional<E::HideGateFloor> value);

@@ -87,6 +87,12 @@ GameManager::Task GameManager::GameWinAsync(std::optional<E::GameWin> value) {
   if (archive.currentLevelIndex == 11 && !archive.isUnlockRaces)
     archive.ResetRacesPlayerInfos(static_cast<int32_t>(countrySprites.size()));
   EventKit::Emit<E::CheckThemeArwardGetter>();
+  co_await AdvanceChain(L);
+  ApplyLevel(L);
+}
+
+GameManager::Task GameManager::AdvanceChain(int32_t L) {
+  auto& archive = Archive::Default();
   if (lastLevel) {
     archive.originalBirthPoint += GetLevelOffsetFromConfig(L - 1);
     archive.Save();
@@ -117,7 +123,6 @@ GameManager::Task GameManager::GameWinAsync(std::optional<E::GameWin> value) {
   } else {
     nextLevel = co_await InstantiateLevel(m, S, false);
   }
-  ApplyLevel(L);
 }
 
 GameManager::Task GameManager::RebuildChain(bool firstLoading) {

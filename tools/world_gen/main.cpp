@@ -1123,6 +1123,21 @@ std::string Png(int w, int h, const std::vector<uint8_t>& rgb) {
          chunk("IEND", "");
 }
 
+// Road tiles: light squares with soft seams and a darker edge band, tinted by the material.
+std::string RoadTiles() {
+  const int n = 64;
+  std::vector<uint8_t> px;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      int v = 245;
+      if (x % 16 == 0 || y % 16 == 0) v = 205;
+      if (x < 3 || x >= n - 3) v = 150;
+      if (((x / 16) + (y / 16)) % 2 == 0 && v == 245) v = 232;
+      for (int c = 0; c < 3; ++c) px.push_back(static_cast<uint8_t>(v));
+    }
+  return Png(n, n, px);
+}
+
 std::string Gradient(int w, int h, const double top[3], const double bottom[3]) {
   std::vector<uint8_t> px;
   for (int y = 0; y < h; ++y)
@@ -1236,7 +1251,7 @@ std::vector<std::pair<std::string, std::string>> Files() {
       const auto& c = m.rgb[skin - 1];
       pretty(SkinAddress(m.base, skin),
              MaterialFile("Standard", {c[0], c[1], c[2], 1}, m.smoothness,
-                          m.textured ? "Textures/Checker.png" : ""));
+                          m.textured ? "SceneSkin/Textures/RoadTiles.png" : ""));
     }
     const double tumbler[4][3] = {
         {0.95, 0.4, 0.3}, {0.6, 0.35, 0.9}, {0.3, 0.5, 0.95}, {0.95, 0.8, 0.25}};
@@ -1271,6 +1286,8 @@ std::vector<std::pair<std::string, std::string>> Files() {
     pretty("SkyBox/Races/Skybox_Races.mat", sky);
     files.emplace_back("SkyBox/Races/ReflectionProbe-Races.png", Gradient(8, 8, top, bottom));
   }
+
+  files.emplace_back("SceneSkin/Textures/RoadTiles.png", RoadTiles());
 
   // Clips.
   for (const auto& clip : ClipNames())

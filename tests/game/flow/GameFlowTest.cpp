@@ -172,7 +172,9 @@ TEST_P(RewardScreenTest, TheWinEndsOnItsScreen) {
   Frames(150);
   EXPECT_TRUE(Opened(c.screen)) << c.screen;
   for (const char* other : {"GameWinView", "SpecialWinView", "create:OpenBoxView"})
-    if (std::string(other) != c.screen) EXPECT_FALSE(Opened(other)) << other;
+    if (std::string(other) != c.screen) {
+      EXPECT_FALSE(Opened(other)) << other;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wins, RewardScreenTest,

@@ -1,0 +1,100 @@
+// Draws levels offscreen from the chase camera (behind and above the ball at its respawn point,
+// looking down the road) and writes the pictures to "world-png/<level>.png" in the test's working
+// folder (the build folder) to be looked at. Each picture must show the road, not only the sky.
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "engine/graphics/Light.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/RenderSettings.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/game/flow/FlowTestKit.h"
+
+namespace {
+
+using QuarnEngine::Vector3;
+
+class LevelPicturesTest : public FlowTest::Fixture {
+ protected:
+  void SetUp() override {
+    Fixture::SetUp();
+    QuarnEngine::WindowOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.offscreen = true;
+    options.vsync = false;
+    std::string error;
+    window_ = QuarnEngine::Window::Open(options, &error);
+    if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
+    ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
+  }
+  void TearDown() override {
+    if (window_) QuarnEngine::RenderSystem::Detach();
+    window_.reset();
+    Fixture::TearDown();
+  }
+
+  // Builds the chain at `level`, puts the camera behind the ball and returns the picture's
+  // share of pixels that differ from the sky alone.
+  double Picture(int level, int skin, const std::string& file) {
+    Game::Archive::Default().currentLevelIndex = level;
+    auto gm = MakeManager();
+    auto build = gm->CreateLevelRandom(false);
+    Await(build);
+    auto skinned = gm->ApplySkins();
+    Await(skinned);
+    auto sky = QuarnEngine::Addressables::LoadAssetAsync<QuarnEngine::Material>(
+        fmt::format("SkyBox/{}.mat", skin == 1 ? "Skybox_Sunny" : "Skybox_Aurora"));
+    QuarnEngine::RenderSettings::SetSkybox(sky.WaitForCompletion());
+    QuarnEngine::RenderSettings::SetFog(true);
+    QuarnEngine::RenderSettings::SetFogColor(gm->FogColorOf(skin - 1));
+    QuarnEngine::RenderSettings::SetFogStartDistance(35);
+    QuarnEngine::RenderSettings::SetFogEndDistance(140);
+    auto light = QuarnEngine::GameObject::Create("Sun");
+    light->transform()->SetEulerAngles({50, -30, 0});
+    light->AddComponent<QuarnEngine::Light>()->SetType(QuarnEngine::LightType::Directional);
+    gm->ResetBallPos();
+    auto ballSkin =
+        QuarnEngine::Addressables::InstantiateAsync("Balls/Classic.prefab").WaitForCompletion();
+    if (ballSkin) ballSkin->transform()->SetPosition(gm->BallRebornPosition);
+    auto camera = gm->BaseCamera;
+    const Vector3 ball = gm->BallRebornPosition;
+    camera->transform()->SetPosition(ball + Vector3(0, 3, -6));
+    camera->transform()->LookAt(ball + Vector3(0, 0, 4));
+    camera->SetFieldOfView(75);
+    camera->SetFarClipPlane(400);
+    camera->SetClearFlags(QuarnEngine::CameraClearFlags::Skybox);
+    Frames(3);
+    const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+    std::filesystem::create_directories("world-png");
+    frame.WritePng("world-png/" + file + ".png");
+    // The lower half holds the road: pixels unlike the sky at the top of the picture.
+    const auto sky0 = frame.At(frame.width / 2, frame.height - 1);
+    const auto sky1 = frame.At(frame.width / 2, 0);
+    auto unlike = [](const auto& a, const auto& b) {
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 40;
+    };
+    size_t road = 0, total = 0;
+    for (int y = 0; y < frame.height / 2; ++y)
+      for (int x = 0; x < frame.width; x += 5) {
+        const auto p = frame.At(x, y);
+        ++total;
+        road += unlike(p, sky0) && unlike(p, sky1) ? 1 : 0;
+      }
+    return total ? static_cast<double>(road) / static_cast<double>(total) : 0.0;
+  }
+
+  std::unique_ptr<QuarnEngine::Window> window_;
+};
+
+TEST_F(LevelPicturesTest, LevelsFromTheChaseCamera) {
+  EXPECT_GT(Picture(1, 1, "level_001"), 0.15);
+}
+
+TEST_F(LevelPicturesTest, APieceLevelInAnotherTheme) {
+  EXPECT_GT(Picture(45, 4, "level_045"), 0.15);
+}
+
+}  // namespace
