@@ -1,0 +1,99 @@
+// The play components' type names and file fields.
+#include "game/play/PlayRegistry.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/assets/ComponentRegistry.h"
+#include "game/play/BallController.h"
+#include "game/play/Pickups.h"
+
+namespace Game {
+
+using QuarnEngine::ComponentField;
+using QuarnEngine::ComponentRegistry;
+using QuarnEngine::Field;
+
+namespace {
+
+// Registers T under `name` with a field list built at run time (the registry's own form takes a
+// fixed pack).
+template <class T>
+void RegisterWith(const char* name, std::vector<ComponentField> fields) {
+  ComponentRegistry::Register<T>(name);
+  ComponentRegistry::Entry entry = *ComponentRegistry::Find(name);
+  entry.fields = std::move(fields);
+  ComponentRegistry::Add(std::move(entry));
+}
+
+std::vector<ComponentField> BallFields() {
+  using B = BaseBallController;
+  return {
+      Field("cameraRotaSpeed", &B::cameraRotaSpeed),
+      Field("cameraRotaSpeedAir", &B::cameraRotaSpeedAir),
+      Field("maxAngular", &B::maxAngular),
+      Field("maxLinearVelocity", &B::maxLinearVelocity),
+      Field("initial_torque", &B::initial_torque),
+      Field("isGround", &B::isGround),
+      Field("GroundTime", &B::GroundTime),
+      Field("hitVelocity", &B::hitVelocity),
+      Field("rotSpeed", &B::rotSpeed),
+      Field("horizontalSensitivity", &B::horizontalSensitivity),
+      Field("speedBrakeK", &B::speedBrakeK),
+      Field("speedBrakeAirMultiplier", &B::speedBrakeAirMultiplier),
+      Field("baseFov", &B::baseFov),
+      Field("maxFov", &B::maxFov),
+      Field("fovPerSpeed", &B::fovPerSpeed),
+      Field("fovLerpSpeed", &B::fovLerpSpeed),
+      Field("fovSpeedThreshold", &B::fovSpeedThreshold),
+      Field("fovDecelerateTime", &B::fovDecelerateTime),
+      Field("pitchSensitivity", &B::pitchSensitivity),
+      Field("pitchSensitivityAir", &B::pitchSensitivityAir),
+      Field("maxPitchAngle", &B::maxPitchAngle),
+      Field("maxPitchAngleAir", &B::maxPitchAngleAir),
+      Field("pitchLerpSpeed", &B::pitchLerpSpeed),
+      Field("cameraVerticalOffset", &B::cameraVerticalOffset),
+      Field("verticalVelocityThreshold", &B::verticalVelocityThreshold),
+      Field("deathIntervalTime", &B::deathIntervalTime),
+      Field("cameraYawOffset", &B::cameraYawOffset),
+      Field("cameraPitchOffset", &B::cameraPitchOffset),
+      Field("cameraRotationSmoothSpeed", &B::cameraRotationSmoothSpeed),
+      Field("iceControlMultiplier", &B::iceControlMultiplier),
+      Field("iceDragMultiplier", &B::iceDragMultiplier),
+      Field("iceLinearDrag", &B::iceLinearDrag),
+      Field("iceAngularDrag", &B::iceAngularDrag),
+      Field("iceTorqueMultiplier", &B::iceTorqueMultiplier),
+      Field("iceTorqueForceBlend", &B::iceTorqueForceBlend),
+      Field("iceHighSpeedRotMultiplier", &B::iceHighSpeedRotMultiplier),
+      Field("iceRotDecelerateSpeed", &B::iceRotDecelerateSpeed),
+      Field("followBall", &B::followBall),
+      Field("followBall_Son", &B::followBall_Son),
+      Field("multiFollow_Son", &B::multiFollow_Son),
+      Field("multiFollow_Root", &B::multiFollow_Root),
+      Field("multiFollow_Body", &B::multiFollow_Body),
+      Field("multiFollow_Head", &B::multiFollow_Head),
+      Field("cameraFollowPos", &B::cameraFollowPos),
+      Field("followBallAnim", &B::followBallAnim),
+      Field("virtualCamera", &B::virtualCamera),
+      Field("isFreemovingperspective", &B::isFreemovingperspective),
+      Field("isDown", &B::isDown),
+      Field("shortOpMaxScreenDistance", &B::shortOpMaxScreenDistance),
+  };
+}
+
+}  // namespace
+
+void RegisterPickupComponents();
+void RegisterHazardComponents();
+
+bool RegisterPlayComponents() {
+  static const bool done = [] {
+    RegisterWith<BallController>("BallController", BallFields());
+    RegisterPickupComponents();
+    // RegisterHazardComponents();
+    return true;
+  }();
+  return done;
+}
+
+}  // namespace Game

@@ -1,0 +1,50 @@
+// What the play components reach outside themselves through one small seam each: the tips
+// screen, the UI camera, the pooled object loader and sounds of the audio kit's groups.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/graphics/Camera.h"
+#include "kits/audio/AudioKit.h"
+
+namespace Game::PlayServices {
+
+using PlayerPtr = TansyFrameWork::Audio::PlayerPtr;
+
+// The tips screen's floating text. The screens install the handler; without one the text only
+// goes to the log.
+std::function<void(const std::string&)>& TextTipHandler();
+void PlayTextTip(const std::string& text);
+
+// Opens a screen by its type name through the view manager (installed by its owner); without
+// one the request only goes to the log.
+std::function<void(const std::string&)>& OpenViewHandler();
+void OpenView(const std::string& viewName);
+
+// The UI camera the coin flight projects into (installed by the view manager's owner); null
+// without one, and the coin then flies in the 3D camera's space.
+std::function<QuarnEngine::Ref<QuarnEngine::Camera>()>& UICameraProvider();
+QuarnEngine::Ref<QuarnEngine::Camera> UICamera();
+
+// An idle copy of `prefab` from its pool (a new one under `parent` when none is idle), active;
+// null without a template. UnloadPooled hands it back (destroys one no pool knows).
+QuarnEngine::Ref<QuarnEngine::GameObject> LoadPooled(
+    const QuarnEngine::Ref<QuarnEngine::GameObject>& prefab,
+    const QuarnEngine::Ref<QuarnEngine::Transform>& parent = {});
+void UnloadPooled(const QuarnEngine::Ref<QuarnEngine::GameObject>& object);
+
+// A prepared (not yet playing) player of `clip` in the sound group `group`, handed to `then`
+// once the clip is loaded. A failure of the audio kit is logged and `then` is not called.
+void BuildSound(std::string_view group, std::string_view clip, std::function<void(PlayerPtr)> then);
+// Plays `clip` in the sound group; `then` (optional) receives the playing player.
+void PlaySound(std::string_view group, std::string_view clip,
+               std::function<void(PlayerPtr)> then = {});
+// The 3D setting the game's positional sounds use: linear roll-off, fully 3D, `maxDistance`.
+TansyFrameWork::Audio::AudioSourceSoundSetting LinearSetting(float maxDistance);
+
+}  // namespace Game::PlayServices
