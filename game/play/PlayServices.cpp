@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Object.h"
+#include "game/ui/UIManager.h"
 
 namespace Game::PlayServices {
 
@@ -33,8 +34,10 @@ std::function<void(const std::string&)>& OpenViewHandler() {
 void OpenView(const std::string& viewName) {
   if (auto& handler = OpenViewHandler()) {
     handler(viewName);
+  } else if (auto views = UIManager::Instance()) {
+    views->Open(viewName);
   } else {
-    Debug::Log("Open view: " + viewName);
+    Debug::LogWarning("No view manager to open " + viewName);
   }
 }
 
@@ -44,8 +47,9 @@ std::function<Ref<QuarnEngine::Camera>()>& UICameraProvider() {
 }
 
 Ref<QuarnEngine::Camera> UICamera() {
-  auto& provider = UICameraProvider();
-  return provider ? provider() : Ref<QuarnEngine::Camera>();
+  if (auto& provider = UICameraProvider()) return provider();
+  auto views = UIManager::Instance();
+  return views ? views->uiCamera() : Ref<QuarnEngine::Camera>();
 }
 
 Ref<GameObject> LoadPooled(const Ref<GameObject>& prefab,

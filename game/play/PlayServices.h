@@ -21,13 +21,13 @@ using PlayerPtr = TansyFrameWork::Audio::PlayerPtr;
 std::function<void(const std::string&)>& TextTipHandler();
 void PlayTextTip(const std::string& text);
 
-// Opens a screen by its type name through the view manager (installed by its owner); without
-// one the request only goes to the log.
+// Opens a screen by its type name through the view manager (or the installed handler); without
+// either the request only goes to the log.
 std::function<void(const std::string&)>& OpenViewHandler();
 void OpenView(const std::string& viewName);
 
-// The UI camera the coin flight projects into (installed by the view manager's owner); null
-// without one, and the coin then flies in the 3D camera's space.
+// The UI camera the coin flight projects into: the provider's, else the view manager's; null
+// without either, and the coin then flies in world space.
 std::function<QuarnEngine::Ref<QuarnEngine::Camera>()>& UICameraProvider();
 QuarnEngine::Ref<QuarnEngine::Camera> UICamera();
 
