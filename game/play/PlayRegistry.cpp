@@ -6,7 +6,11 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/play/BallController.h"
+#include "game/play/CurveField.h"
+#include "game/play/LevelProps.h"
+#include "game/play/MovingGround.h"
 #include "game/play/Pickups.h"
+#include "game/play/Traps.h"
 
 namespace Game {
 
@@ -83,14 +87,34 @@ std::vector<ComponentField> BallFields() {
 
 }  // namespace
 
-void RegisterPickupComponents();
-void RegisterHazardComponents();
+QuarnEngine::AnimationCurve ReadCurve(const nlohmann::json& value) {
+  if (!value.is_array()) throw System::FormatException("A curve is an array of keys.");
+  std::vector<QuarnEngine::Keyframe> keys;
+  for (const auto& item : value) {
+    QuarnEngine::Keyframe key;
+    if (item.is_array() && item.size() >= 2) {
+      key.time = item[0].get<float>();
+      key.value = item[1].get<float>();
+    } else if (item.is_object()) {
+      key.time = item.value("time", 0.0f);
+      key.value = item.value("value", 0.0f);
+      key.inTangent = item.value("inTangent", 0.0f);
+      key.outTangent = item.value("outTangent", 0.0f);
+    } else {
+      throw System::FormatException("A curve key is [time, value] or {\"time\", \"value\"}.");
+    }
+    keys.push_back(key);
+  }
+  return QuarnEngine::AnimationCurve(std::move(keys));
+}
 
 bool RegisterPlayComponents() {
   static const bool done = [] {
     RegisterWith<BallController>("BallController", BallFields());
     RegisterPickupComponents();
-    // RegisterHazardComponents();
+    RegisterTrapComponents();
+    RegisterGroundComponents();
+    RegisterPropComponents();
     return true;
   }();
   return done;
