@@ -45,7 +45,7 @@ namespace {
 constexpr const char* kDissolve = "_DissolveAmount";
 
 bool GameRunning() {
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   return game && game->isGameRunning;
 }
 
@@ -188,7 +188,7 @@ void BallController::CheckGround() {
   }
   if (rigid->velocity().y > 0) lastOnGroundTime = now;
   if (now - lastOnGroundTime <= deathIntervalTime) return;
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   switch (game->GameMode) {
     case GameMode::Normal:
       EventKit::Emit<E::DecreaseLifeBall>(E::DecreaseLifeBall{Archive::Default().lifeBallCount});
@@ -235,7 +235,7 @@ void BallController::CameraFollow() {
   if (auto group = NormalAudioGroup(); group && group->Setting) {
     group->Setting->Volume().SetValue(h / 15);
   }
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   if (isFreemovingperspective && cameraFollowPos) {
     const Ref<Transform> slope =
         SkinExpressionOf(Archive::Default().selectedBallId) == 2 ? multiFollow_Body : followBall;
@@ -270,7 +270,7 @@ void BallController::CameraFollow() {
 
 void BallController::OnTriggerEnter(const Ref<Collider>& other) {
   if (!other) return;
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   if (other->CompareTag("Sprint")) {
     Debug::Log("冲刺");
     _isSprinting = false;
@@ -299,7 +299,7 @@ void BallController::OnTriggerEnter(const Ref<Collider>& other) {
 }
 
 void BallController::RaceFinish() {
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   game->RacesCompleted = true;
   game->IsLoopWarpPlaying = false;
   StopAllSounds();
@@ -315,7 +315,7 @@ void BallController::RaceFinish() {
   winner.controller = QuarnEngine::RefOf(static_cast<BaseBallController*>(this));
   winner.callBack = Callback([] {
     auto delay = TansyFrameWork::ActionKit::Delay(2, [] {
-      if (GameManager* g = GameManager::Instance()) g->isGameRunning = false;
+      if (auto g = GameManager::Instance()) g->isGameRunning = false;
       if (!SDKTool::GetVideoFlag()) {
         PlayServices::OpenView("RacesEndView");
       } else {
@@ -334,7 +334,7 @@ void BallController::OnCollisionEnter(const Collision& collision) {
   if (!GameRunning()) return;
   Ref<GameObject> other = collision.gameObject();
   if (!other) return;
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   if (other->name() == CollisionName::winPoint) {
     StopAllSounds();
     EventKit::Emit<E::GameWin>();
@@ -365,7 +365,7 @@ void BallController::ImpactSoundAndParticle(const Collision& collision) {
   const float speed = v.magnitude();
   const float h = HorizontalSpeed(v);
   const Vector3 point = otherCollider->ClosestPoint(transform()->position());
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   auto sound = [&](const char* clip, const Ref<Transform>& parent, bool positional, float volume) {
     std::optional<TansyFrameWork::Audio::AudioSourceSoundSetting> setting;
     if (positional) setting = soundSetting;
@@ -529,7 +529,7 @@ void BallController::GameUpdateBall(const std::string& /*type*/, const Vector3& 
   Ref<BallController> self = QuarnEngine::RefOf(this);
   Tweens::Move(transform(), end, 0.5f).OnComplete([self] {
     if (!self) return;
-    if (GameManager* g = GameManager::Instance()) g->isGameRunning = false;
+    if (auto g = GameManager::Instance()) g->isGameRunning = false;
     if (!self->followBall) return;
     const Vector3 down = self->transform()->position() - Vector3(0, 1, 0);
     Tweens::Move(self->followBall, down, 0.5f).OnComplete([self] {
@@ -539,7 +539,7 @@ void BallController::GameUpdateBall(const std::string& /*type*/, const Vector3& 
       Tweens::Move(self->followBall, self->transform()->position(), 0.5f).OnComplete([self] {
         if (!self) return;
         if (self->rigid) self->rigid->SetIsKinematic(false);
-        if (GameManager* g = GameManager::Instance()) g->isGameRunning = true;
+        if (auto g = GameManager::Instance()) g->isGameRunning = true;
       });
     });
   });

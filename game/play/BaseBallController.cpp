@@ -57,7 +57,7 @@ int32_t SkinExpressionOf(int32_t ballId) {
 }
 
 float BaseBallController::forceScale() const {
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   if (!game) return 10000;
   switch (game->GameMode) {
     case GameMode::Normal:
@@ -147,7 +147,7 @@ void BaseBallController::BallPhySicsSync(int32_t skinExpression, bool /*ai*/) {
   previousDisplayedSpeed = displayedSpeed;
   if (speed <= 5) EventKit::Emit<E::PlayBallAnim>();
 
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   if (!game || !game->isGameRunning) return;
 
   if (isOnIce) {
@@ -317,7 +317,7 @@ void BaseBallController::SetBallSkin(const Ref<QuarnEngine::GameObject>& ballSki
 void BaseBallController::ResetBallPositionAndRotation(const Vector3& position,
                                                       int32_t skinExpression, bool /*followSync*/) {
   const BodyRef body = Rigidbody();
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   const Vector3 reborn = game ? game->BallRebornRotation : Vector3::zero();
   if (body) {
     body->SetVelocity(Vector3::zero());

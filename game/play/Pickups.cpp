@@ -72,7 +72,7 @@ int32_t BaseProp::GetRootIndex() const {
 }
 
 void BaseProp::OnTriggerEnter(const Ref<Collider>& other) {
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   if (isPicked || !other || !game || game->IsTestWinner) return;
   if (!other->CompareTag(TagDefine::TAG_PLAYER)) return;
   isPicked = true;
@@ -80,7 +80,7 @@ void BaseProp::OnTriggerEnter(const Ref<Collider>& other) {
 }
 
 void BaseProp::CheckpointStep() {
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   Ref<Transform> parent = transform()->parent();
   game->BallRebornPosition = transform()->position() + Vector3(0, 0.6f, 0);
   const Vector3 resetAngles = parent ? parent->localEulerAngles() : Vector3::zero();
@@ -119,7 +119,7 @@ void Prop_Coin::Awake() {
 }
 
 void Prop_Coin::OnPicked(const Ref<Collider>& other) {
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   Ref<QuarnEngine::Camera> base = game->BaseCamera;
   Ref<QuarnEngine::Camera> ui = PlayServices::UICamera();
   const Vector3 skinPosition = skin ? skin->position() : transform()->position();
@@ -241,7 +241,7 @@ void Prop_ADTicket::OnPicked(const Ref<Collider>&) {
   archive.Save();
   EventKit::Emit<E::AddAdTicket>();
   // Shown in front of the 3D camera, at the centre of its view, before it grows and goes.
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   if (game->BaseCamera) {
     Ref<Transform> eye = game->BaseCamera->transform();
     transform()->SetPosition(eye->position() + eye->forward() * 3);

@@ -439,7 +439,7 @@ void WaterDeath::Awake() {
 }
 
 void WaterDeath::OnCollisionEnter(const QuarnEngine::Collision& collision) {
-  GameManager* game = GameManager::Instance();
+  auto game = GameManager::Instance();
   if (!game || !game->isGameRunning) return;
   Ref<GameObject> other = collision.gameObject();
   if (!other) return;
