@@ -512,7 +512,7 @@ Routine BallController::ReactivateObject(Ref<GameObject> target,
 // ------------------------------------------------------------------------------ events
 
 void BallController::OnEvent_BallViewControlTick(std::optional<E::BallViewControllerTick> e) {
-  isFreemovingperspective = e.value().active;  // every sender gives a value
+  if (e) isFreemovingperspective = e->active;  // every sender gives a value
 }
 
 void BallController::OnEvent_AddBallForceFromGameStart(

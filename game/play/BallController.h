@@ -36,7 +36,7 @@ class BallController : public BaseBallController {
   void OnDestroy() override;
 
   // The player set-up: body limits, camera rig, speed and lens state, flags.
-  void StartInfo();
+  void StartInfo() override;
   // Ground test and fall death (every physics step).
   void CheckGround();
   // Keeps the death timer fresh while the ball rises (after the frame steps).

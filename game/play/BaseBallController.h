@@ -17,6 +17,7 @@
 #include "engine/math/Vector3.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/flow/IBallController.h"
 #include "kits/audio/AudioKit.h"
 
 namespace Game {
@@ -27,7 +28,7 @@ using BodyRef = QuarnEngine::Ref<QuarnEngine::Rigidbody>;
 // missing, so the ball still steers (a still skin).
 int32_t SkinExpressionOf(int32_t ballId);
 
-class BaseBallController : public QuarnEngine::MonoBehaviour {
+class BaseBallController : public QuarnEngine::MonoBehaviour, public IBallController {
  public:
   BaseBallController() = default;
   BaseBallController(const BaseBallController&) = default;
@@ -41,7 +42,7 @@ class BaseBallController : public QuarnEngine::MonoBehaviour {
   void FixedUpdate() override {}
   void LateUpdate() override {}
   virtual void BallExpression(float velocity, int32_t skinExpression);
-  virtual void SetBallSkin(const QuarnEngine::Ref<QuarnEngine::GameObject>& ballSkin, int32_t id);
+  void SetBallSkin(const QuarnEngine::Ref<QuarnEngine::GameObject>& ballSkin, int32_t id) override;
   virtual void CameraFollow() {}
   void OnTriggerEnter(const QuarnEngine::Ref<QuarnEngine::Collider>&) override {}
   void OnTriggerExit(const QuarnEngine::Ref<QuarnEngine::Collider>&) override {}
@@ -66,7 +67,16 @@ class BaseBallController : public QuarnEngine::MonoBehaviour {
   // Places the ball (still, at `position`, turned to the game's reborn rotation) and its skin.
   // Leaves every flag, timer and the kinematic switch as they were.
   void ResetBallPositionAndRotation(const QuarnEngine::Vector3& position, int32_t skinExpression,
-                                    bool followSync);
+                                    bool followSync) override;
+
+  // ---- What the game scene controller reaches through IBallController
+  // The set-up of a ball whose skin was just bound; the player ball's replaces it.
+  void StartInfo() override {}
+  BodyRef BallRigidbody() const override { return Rigidbody(); }
+  QuarnEngine::Ref<QuarnEngine::Transform> FollowBallSon() const override { return followBall_Son; }
+  std::vector<QuarnEngine::Ref<QuarnEngine::Transform>> MultiFollowSon() const override {
+    return multiFollow_Son;
+  }
 
   bool CheckBallOnTheCollider() const noexcept { return checkBallOnTheCollider_; }
   void SetCheckBallOnTheCollider(bool value) noexcept { checkBallOnTheCollider_ = value; }

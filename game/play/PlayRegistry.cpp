@@ -85,6 +85,27 @@ std::vector<ComponentField> BallFields() {
   };
 }
 
+// The game scene controller adds the player ball's controller and the checkpoint pickups through
+// these hooks.
+void InstallFlowHooks() {
+  using QuarnEngine::GameObject;
+  using QuarnEngine::Ref;
+  PlayerBallHooks::AddBallController() = [](GameObject& ball) -> IBallController* {
+    return ball.AddComponent<BallController>().Get();
+  };
+  PickupHooks::AddLifeBall() = [](GameObject& pickup, const Ref<GameObject>& skin) {
+    auto prop = pickup.AddComponent<Prop_LifeBall>();
+    if (skin) prop->skin = skin->transform();
+  };
+  PickupHooks::AddRacesTicket() = [](GameObject& pickup, const Ref<GameObject>& skin) {
+    auto prop = pickup.AddComponent<Prop_RacesTicket>();
+    if (skin) prop->skin = skin->transform();
+  };
+  PickupHooks::FirstActiveProp() = [](QuarnEngine::Transform& checkpoint) {
+    return Ref<QuarnEngine::Component>(checkpoint.gameObject()->GetComponentInChildren<BaseProp>());
+  };
+}
+
 }  // namespace
 
 QuarnEngine::AnimationCurve ReadCurve(const nlohmann::json& value) {
@@ -111,6 +132,7 @@ QuarnEngine::AnimationCurve ReadCurve(const nlohmann::json& value) {
 bool RegisterPlayComponents() {
   static const bool done = [] {
     RegisterWith<BallController>("BallController", BallFields());
+    InstallFlowHooks();
     RegisterPickupComponents();
     RegisterTrapComponents();
     RegisterGroundComponents();

@@ -55,7 +55,11 @@ class PlayTest : public QuarnEngine::Testing::EngineTest {
     Brace::Event::EventKit::Clear();
     RegisterPlayComponents();
     Time::SetFixedDeltaTime(kStep);
+    // The game controller only as the holder of the play flags: its start-up and frame step
+    // stay off and its event handlers are dropped, so the tests see the play components alone.
     game = CreateWithComponent<GameManager>("GameManager");
+    game->SetEnabled(false);
+    Brace::Event::EventKit::Clear();
     game->isGameRunning = true;
     Ref<GameObject> rig = CreateObject("Virtual Camera");
     rig->SetTag(VirtualCamera::kTag);
