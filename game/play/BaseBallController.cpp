@@ -169,7 +169,11 @@ void BaseBallController::BallPhySicsSync(int32_t skinExpression, bool /*ai*/) {
       intent =
           brakingIntentSmoothed < 0 ? 0.7f : 0.7f + 0.8f * std::min(brakingIntentSmoothed, 1.0f);
     }
-    body->AddForce(-NormalizedOrZero(velocity) * (speed * speed * (8 + 8 * speed) * k * intent));
+    float brake = speed * speed * (8 + 8 * speed) * k * intent;
+    // A light ball at high speed would have its motion reversed (and grow without bound) by one
+    // explicit step of the cubic brake: it stops the ball at most.
+    if (dt > 0) brake = std::min(brake, speed * body->mass() / dt);
+    body->AddForce(-NormalizedOrZero(velocity) * brake);
   }
 
   if (maxLinearVelocity > 0 && body->velocity().magnitude() > maxLinearVelocity) {

@@ -990,7 +990,9 @@ Json GameScene() {
                      .Tag("Player")
                      .At({0, 0.5, 5})
                      .Sphere(0.5, false)
-                     .Comp("Rigidbody", Json{{"mass", 1.0},
+                     // The push (7500 per unit of stroke), the cubic brake and the start
+                     // impulse of 1000 are tuned for a ball of this mass.
+                     .Comp("Rigidbody", Json{{"mass", 100.0},
                                              {"drag", 0.0},
                                              {"angularDrag", 0.05},
                                              {"interpolation", 1},

@@ -71,6 +71,17 @@ INSTANTIATE_TEST_SUITE_P(GroundAndAir, BrakeTest,
                          ::testing::Values(std::make_pair(true, 440.0f),
                                            std::make_pair(false, 22.0f)));
 
+TEST_F(BallTest, BrakeNeverReversesALightFastBall) {
+  // Mass 1 at speed 30: the cubic brake (11160) would turn the ball round at 193 per second.
+  auto ball = MakeBall<BallProbe>(Vector3(0, 100, 0), 1, false);
+  ball->defaultDrag = 0;
+  body->SetVelocity(Vector3(30, 0, 0));
+  ball->BallPhySicsSync(1, false);
+  game->isGameRunning = false;
+  StepSteps(1);
+  EXPECT_NEAR(body->velocity().x, 0, 1e-3f);
+}
+
 TEST_F(BallTest, NoBrakeAtOrBelowSpeedEpsilon) {
   auto ball = MakeBall<BallProbe>(Vector3(0, 100, 0), 10, false);
   ball->defaultDrag = 0;
