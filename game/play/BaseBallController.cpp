@@ -172,7 +172,8 @@ void BaseBallController::BallPhySicsSync(int32_t skinExpression, bool /*ai*/) {
     float brake = speed * speed * (8 + 8 * speed) * k * intent;
     // A light ball at high speed would have its motion reversed (and grow without bound) by one
     // explicit step of the cubic brake: it stops the ball at most.
-    if (dt > 0) brake = std::min(brake, speed * body->mass() / dt);
+    // (A force acts over one physics step.)
+    brake = std::min(brake, speed * body->mass() / Time::fixedDeltaTime());
     body->AddForce(-NormalizedOrZero(velocity) * brake);
   }
 
