@@ -53,22 +53,10 @@ float HorizontalSpeed(const Vector3& v) {
   return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
-// Builds `clip` in `group` and hands the prepared player to `then`.
-void Build(const std::shared_ptr<TansyFrameWork::Audio::AudioGroup>& group, std::string_view clip,
-           std::function<void(PlayServices::PlayerPtr)> then) {
-  if (!group) return;
-  try {
-    group->BuildAsync(clip, [then = std::move(then)](PlayServices::PlayerPtr player) {
-      if (player && then) then(player);
-    });
-  } catch (const std::exception& e) {
-    Debug::LogWarning(std::string("Sound ") + std::string(clip) + " not built: " + e.what());
-  }
-}
-
 void Silence(const std::shared_ptr<TansyFrameWork::Audio::AudioGroup>& group,
              std::string_view clip) {
-  Build(group, clip, [](PlayServices::PlayerPtr player) { player->SetVolume(0); });
+  PlayServices::BuildSound(group, clip,
+                           [](PlayServices::PlayerPtr player) { player->SetVolume(0); });
 }
 
 void StopAllSounds() {
@@ -369,12 +357,13 @@ void BallController::ImpactSoundAndParticle(const Collision& collision) {
   auto sound = [&](const char* clip, const Ref<Transform>& parent, bool positional, float volume) {
     std::optional<TansyFrameWork::Audio::AudioSourceSoundSetting> setting;
     if (positional) setting = soundSetting;
-    Build(NormalAudioGroup(), clip, [parent, setting, volume](PlayServices::PlayerPtr player) {
-      player->Parent(parent);
-      if (setting) player->AudioSourceSoundSetting(*setting);
-      player->Interval().Play();
-      player->SetVolume(volume);
-    });
+    PlayServices::BuildSound(NormalAudioGroup(), clip,
+                             [parent, setting, volume](PlayServices::PlayerPtr player) {
+                               player->Parent(parent);
+                               if (setting) player->AudioSourceSoundSetting(*setting);
+                               player->Interval().Play();
+                               player->SetVolume(volume);
+                             });
   };
   auto particle = [&](float s) { game->PlayBallCollisionPartical(point, Vector3(s, s, s)); };
   const float now = Time::time();
@@ -427,7 +416,7 @@ void BallController::OnCollisionStay(const Collision& collision) {
                        const char* clip) {
     if (off) off->Pause();
     if (on) on->Resume();
-    Build(on, clip, [volume](PlayServices::PlayerPtr player) {
+    PlayServices::BuildSound(on, clip, [volume](PlayServices::PlayerPtr player) {
       player->Loop().Interval().Play();
       player->SetVolume(volume);
     });

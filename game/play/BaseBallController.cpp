@@ -33,12 +33,6 @@ namespace {
 
 constexpr float kRadToDeg = 57.29578f;
 
-// Normalised, or zero at or below the given length.
-Vector3 NormalizedOrZero(const Vector3& v, float minLength = 0.00001f) {
-  const float length = v.magnitude();
-  return length > minLength ? v / length : Vector3::zero();
-}
-
 Quaternion LookAlong(const Vector3& direction) {
   return direction.sqrMagnitude() > 0 ? Quaternion::LookRotation(direction)
                                       : Quaternion::identity();
@@ -82,7 +76,7 @@ void BaseBallController::BallMove(const Vector3& direction, float scale, bool /*
   if (!body) return;
   const float x = std::clamp(direction.x, -15.0f, 15.0f) * horizontalSensitivity;
   const float z = std::clamp(direction.z, -15.0f, 15.0f);
-  const Vector3 local = NormalizedOrZero(Vector3(x, 0, z));
+  const Vector3 local = Vector3::Normalize(Vector3(x, 0, z));
   Ref<Transform> camera = virtualCamera ? virtualCamera->transform() : Ref<Transform>();
   const Quaternion cameraRotation = camera ? camera->rotation() : Quaternion::identity();
   Vector3 m = cameraRotation * local;
@@ -104,7 +98,7 @@ void BaseBallController::BallMove(const Vector3& direction, float scale, bool /*
       body->AddForce(m * scale * s);
       iceInputStrength = 0;
     } else if (isGround) {
-      iceInputDirection = NormalizedOrZero(m);
+      iceInputDirection = Vector3::Normalize(m);
       iceInputStrength = s;
       const float tau = initial_torque * iceTorqueMultiplier;
       const Vector3 forward = camera ? camera->forward() : Vector3::forward();
@@ -118,9 +112,9 @@ void BaseBallController::BallMove(const Vector3& direction, float scale, bool /*
       body->AddForce(m * scale * 0.3f * s);
     }
     const Vector3 velocity = body->velocity();
-    const Vector3 mHat = m.sqrMagnitude() > 0.0001f ? NormalizedOrZero(m) : Vector3::zero();
+    const Vector3 mHat = m.sqrMagnitude() > 0.0001f ? Vector3::Normalize(m) : Vector3::zero();
     const Vector3 vHat =
-        velocity.sqrMagnitude() > 0.0001f ? NormalizedOrZero(velocity) : Vector3::zero();
+        velocity.sqrMagnitude() > 0.0001f ? Vector3::Normalize(velocity) : Vector3::zero();
     brakingIntent01 = std::clamp((1 - Vector3::Dot(mHat, vHat)) / 2, 0.0f, 1.0f);
   } else {
     isInteracting = false;
@@ -174,11 +168,11 @@ void BaseBallController::BallPhySicsSync(int32_t skinExpression, bool /*ai*/) {
     // explicit step of the cubic brake: it stops the ball at most.
     // (A force acts over one physics step.)
     brake = std::min(brake, speed * body->mass() / Time::fixedDeltaTime());
-    body->AddForce(-NormalizedOrZero(velocity) * brake);
+    body->AddForce(-Vector3::Normalize(velocity) * brake);
   }
 
   if (maxLinearVelocity > 0 && body->velocity().magnitude() > maxLinearVelocity) {
-    body->SetVelocity(NormalizedOrZero(body->velocity()) * maxLinearVelocity);
+    body->SetVelocity(Vector3::Normalize(body->velocity()) * maxLinearVelocity);
   }
 
   UpdateTargetFov(dt);

@@ -28,11 +28,6 @@ using QuarnEngine::Vector3;
 
 namespace {
 
-Vector3 NormalizedOrZero(const Vector3& v) {
-  const float length = v.magnitude();
-  return length < 0.00001f ? Vector3::zero() : v / length;
-}
-
 float Sign(float value) {
   return value < 0 ? -1.0f : 1.0f;
 }
@@ -183,9 +178,9 @@ void Obj_MoveRoad::OnTriggerStay(const Ref<Collider>& other) {
     return;
   Ref<Rigidbody> body = other->attachedRigidbody();
   if (!body) return;
-  Vector3 d = NormalizedOrZero(moveDirection);
+  Vector3 d = Vector3::Normalize(moveDirection);
   if (useTransformForward) d = transform()->TransformDirection(d);
-  if (!applyVerticalForce) d = NormalizedOrZero(Vector3(d.x, 0, d.z));
+  if (!applyVerticalForce) d = Vector3::Normalize(Vector3(d.x, 0, d.z));
   if (applyLateralFriction) {
     const Vector3 v = body->velocity();
     const Vector3 lateral = v - d * Vector3::Dot(v, d);

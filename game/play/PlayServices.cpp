@@ -68,9 +68,17 @@ void UnloadPooled(const Ref<GameObject>& object) {
 void BuildSound(std::string_view group, std::string_view clip,
                 std::function<void(PlayerPtr)> then) {
   try {
-    auto sounds = TansyFrameWork::Audio::AudioKit::Sound(group);
-    if (!sounds) return;
-    sounds->BuildAsync(clip, [then = std::move(then)](PlayerPtr player) {
+    BuildSound(TansyFrameWork::Audio::AudioKit::Sound(group), clip, std::move(then));
+  } catch (const std::exception& e) {
+    Debug::LogWarning(std::string("Sound ") + std::string(clip) + " not played: " + e.what());
+  }
+}
+
+void BuildSound(const std::shared_ptr<TansyFrameWork::Audio::AudioGroup>& group,
+                std::string_view clip, std::function<void(PlayerPtr)> then) {
+  if (!group) return;
+  try {
+    group->BuildAsync(clip, [then = std::move(then)](PlayerPtr player) {
       if (player && then) then(player);
     });
   } catch (const std::exception& e) {

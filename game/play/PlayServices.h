@@ -41,6 +41,9 @@ void UnloadPooled(const QuarnEngine::Ref<QuarnEngine::GameObject>& object);
 // A prepared (not yet playing) player of `clip` in the sound group `group`, handed to `then`
 // once the clip is loaded. A failure of the audio kit is logged and `then` is not called.
 void BuildSound(std::string_view group, std::string_view clip, std::function<void(PlayerPtr)> then);
+// The same in a group already at hand (the rolling sounds' voice groups).
+void BuildSound(const std::shared_ptr<TansyFrameWork::Audio::AudioGroup>& group,
+                std::string_view clip, std::function<void(PlayerPtr)> then);
 // Plays `clip` in the sound group; `then` (optional) receives the playing player.
 void PlaySound(std::string_view group, std::string_view clip,
                std::function<void(PlayerPtr)> then = {});

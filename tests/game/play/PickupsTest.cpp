@@ -134,7 +134,9 @@ TEST_P(KeyTest, KeyCountAndTip) {
   EXPECT_EQ(tips, std::vector<std::string>{c.tip});
   EXPECT_EQ(static_cast<bool>(keyObject), c.keyStays);
   ASSERT_EQ(added.count(), c.keyStays ? 1 : 0);
-  if (c.keyStays) EXPECT_EQ(added.values[0]->key, model->transform());
+  if (c.keyStays) {
+    EXPECT_EQ(added.values[0]->key, model->transform());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Held, KeyTest,
