@@ -3,9 +3,12 @@
 // content provider that writes them piece by piece.
 #include "engine/testing/net/LoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -218,12 +221,38 @@ LoopbackServer::~LoopbackServer() {
   Stop();
 }
 
+namespace {
+
+// The HTTP library listens with a backlog of 5. With one request per connection, a burst of
+// parallel requests (ten downloads, thirty probes) overflows it and the dropped connection
+// attempts cost the client a 1 s retransmit each. Linux lets listen() be called again on the
+// listening socket to raise the backlog; the socket is the one bound to our port.
+void WidenBacklog(int port) {
+  for (int fd = 0; fd < 65536; ++fd) {
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening)
+      continue;
+    sockaddr_in address{};
+    socklen_t addressLength = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0 ||
+        address.sin_family != AF_INET || ntohs(address.sin_port) != port ||
+        address.sin_addr.s_addr != htonl(INADDR_LOOPBACK))
+      continue;
+    ::listen(fd, 512);
+    return;
+  }
+}
+
+}  // namespace
+
 void LoopbackServer::Start() {
   auto* s = state_.get();
   if (s->thread.joinable()) return;
   s->stopping = false;
   s->port = s->server.bind_to_any_port("127.0.0.1");
   if (s->port <= 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
+  WidenBacklog(s->port);
   s->thread = std::thread([s] { s->server.listen_after_bind(); });
   for (int i = 0; i < 5000 && !s->server.is_running(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
