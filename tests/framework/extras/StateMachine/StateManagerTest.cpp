@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/PrefabLoader.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/system/Exceptions.h"
 #include "engine/testing/EngineFixture.h"
 #include "framework/core/DynamicValue.h"
+#include "framework/extras/StateMachine/Runtime/Model/StateMachineFiles.h"
 #include "framework/extras/StateMachine/Runtime/StateMachine.h"
 #include "framework/extras/StateMachine/Runtime/StateMachineSystem/StateMachineSystem.h"
 
@@ -222,6 +226,59 @@ TEST_F(StateManagerTest, HashTableKeepsTheFirstNameOfAHash) {
   EXPECT_EQ(StateManager::StringToHash("jump"), hash);
   EXPECT_EQ(StateManager::HashToString(hash), "jump");
   EXPECT_EQ(StateManager::HashToString(StateManager::StringToHash("fall") ^ 0x5a5a5a5a), "");
+}
+
+TEST_F(StateManagerTest, ConfigurationFilesLoadIntoManagersOfPrefabs) {
+  ASSERT_TRUE(RegisterStateMachineFileTypes());
+  ASSERT_TRUE(StateManager::RegisterFileTypes());
+  const std::string root = TempDir() + "/content";
+  System::IO::Directory::CreateDirectory(root + "/Resources/Machines");
+  System::IO::File::WriteAllText(root + "/Resources/Machines/Hero.stateMachine.json", R"({
+    "runtime_GUID": "hero-1",
+    "all_runtime_States": [{"layer": "Base Layer", "nodes": [
+      {"name": "Idle", "IsDefaultState": true, "behaviourInfos": [{"typeName": "ManagerTests.Plain"}]},
+      {"name": "Run"}]}],
+    "all_runtime_Transitions": [{"layer": "Base Layer", "transitions": [
+      {"fromStateName": "Idle", "toStateName": "Run",
+       "conditions": [{"parameterName": "speed", "compareType": 0, "targetValue": 1}],
+       "conditionGroups": [[{"parameterName": "go", "compareType": 2, "targetValue": 1}]]}]}],
+    "all_runtime_parameters": [{"parameterName": "speed", "parameterType": 0, "Parameter": 0},
+                               {"parameterName": "go", "parameterType": 3}]})");
+  System::IO::File::WriteAllText(root + "/Resources/Machines/Broken.stateMachine.json",
+                                 R"({"all_runtime_States": [{"nodes": []}]})");
+  QuarnEngine::Resources::SetContentRoot(root);
+  auto asset = QuarnEngine::Resources::Load<StateMachineAsset>("Machines/Hero");
+  ASSERT_TRUE(asset);
+  EXPECT_EQ(asset->core->name, "Hero");
+  EXPECT_FALSE(QuarnEngine::Resources::Load<StateMachineAsset>("Machines/Broken"));
+  ExpectLog("a layer needs \"layer\"");
+
+  Ref<QuarnEngine::GameObject> prefab = QuarnEngine::PrefabLoader::Parse(R"({
+    "name": "Hero",
+    "components": [{ "type": "StateManager", "fields": { "resetByDisable": true,
+      "configurations": [{"key": "Main", "resource": "Machines/Hero"}] } }] })",
+                                                                         "hero");
+  ASSERT_TRUE(prefab);
+  ClearLogs();
+  auto manager = QuarnEngine::Object::Instantiate(prefab)->GetComponent<StateManager>();
+  ASSERT_TRUE(manager);
+  EXPECT_TRUE(manager->resetByDisable);
+  StateMachineCore* core = manager->GetRuntimeMachineCore("Main");
+  ASSERT_NE(core, nullptr);
+  EXPECT_EQ(manager->GetRuntimeMachineCore(*asset->core), core);
+  StepFrame();
+  EXPECT_EQ(Current(*core), "Idle");
+  core->SetTrigger("go");  // the second condition group
+  EXPECT_EQ(Current(*core), "Run");
+  ExpectNoErrors();
+
+  EXPECT_THROW(ReadStateMachineCore("[1]", "x"), System::FormatException);
+  EXPECT_THROW(ReadStateMachineCore(R"({"all_runtime_parameters": [{"parameterName": "a",
+      "parameterType": 7}]})",
+                                    "x"),
+               System::FormatException);
+  QuarnEngine::Resources::SetContentRoot("content");
+  QuarnEngine::Object::Destroy(prefab);
 }
 
 }  // namespace ManagerTests

@@ -3,11 +3,16 @@
 #include <map>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/Animator.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/system/Exceptions.h"
 #include "framework/core/AssemblyHelper.h"
+#include "framework/extras/StateMachine/Runtime/Model/StateMachineFiles.h"
 #include "framework/extras/StateMachine/Runtime/StateMachine.h"
 #include "framework/extras/StateMachine/Runtime/StateMachineSystem/StateMachineSystem.h"
 #include "framework/extras/architecture/ArchitectureConstructor.h"
@@ -248,5 +253,39 @@ bool StateManager::RemoveMachine(const std::string& name) {
   machines.erase(found);
   return true;
 }
+
+bool StateManager::RegisterFileTypes() {
+  static const bool done = [] {
+    using QuarnEngine::Field;
+    auto configurations = [](StateManager& manager, const nlohmann::json& value) {
+      YDictionary<std::string, std::shared_ptr<RuntimeStateMachineCore>> read;
+      for (size_t i = 0; i < QuarnEngine::FieldIO::ArraySize(value); ++i) {
+        const nlohmann::json& item = QuarnEngine::FieldIO::ArrayItem(value, i);
+        if (!item.is_object() || !item.contains("resource"))
+          throw System::FormatException(
+              "a configuration is {\"key\": \"Main\", \"resource\": \"Machines/Hero\"}");
+        std::string key, path;
+        if (item.contains("key")) QuarnEngine::FieldIO::Read(item["key"], key);
+        QuarnEngine::FieldIO::Read(item["resource"], path);
+        auto asset = QuarnEngine::Resources::Load<StateMachineAsset>(path);
+        if (!asset || !asset->core)
+          throw System::FormatException("no state machine at \"" + path + "\"");
+        read.Add(key, asset->core);
+      }
+      manager.runtime_StateMachineCore_Datas = std::move(read);
+    };
+    QuarnEngine::ComponentRegistry::Register<StateManager>(
+        "StateManager", Field("initializeType", &StateManager::initializeType),
+        Field("resetByDisable", &StateManager::resetByDisable),
+        Field("architecture", &StateManager::architecture),
+        QuarnEngine::CustomField<StateManager>("configurations", configurations));
+    return true;
+  }();
+  return done;
+}
+
+namespace {
+const bool kRegisteredAtStartUp = StateManager::RegisterFileTypes();
+}  // namespace
 
 }  // namespace TansyFrameWork::Machine

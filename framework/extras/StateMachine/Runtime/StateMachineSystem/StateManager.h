@@ -108,6 +108,12 @@ class StateManager : public QuarnEngine::MonoBehaviour, public virtual IControll
   // The name of the scene object the manager sits on (used in the kit's messages).
   std::string ObjectName() const;
 
+  // Registers "StateManager" for prefab and scene files: initializeType (0 Awake, 1 Start),
+  // resetByDisable, architecture, and configurations as [{"key": "Main", "resource":
+  // "Machines/Hero"}] (Resources, "<path>.stateMachine.json"). Runs by itself at start-up;
+  // returns true.
+  static bool RegisterFileTypes();
+
   // ---- Process-wide ----
   // The hash recorded for the name, else the engine's 32-bit name hash of the text, recorded
   // from name to hash and, unless the hash is already recorded, from hash to name.
