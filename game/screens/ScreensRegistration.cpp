@@ -5,17 +5,45 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRegistration.h"
+#include "game/flow/GameViews.h"
 #include "game/screens/AddCoinView.h"
 #include "game/screens/BallSkinView.h"
 #include "game/screens/CoinTweenView.h"
 #include "game/screens/GetRewardView.h"
 #include "game/screens/ImgADTick.h"
 #include "game/screens/LoadingView.h"
+#include "game/screens/MainView.h"
+#include "game/screens/MenuView.h"
 #include "game/screens/SignView.h"
 #include "game/screens/TipsView.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UIRegistration.h"
 
 namespace Game::Screens {
+
+void UseViewManagerForGameViews() {
+  GameViews::Backend backend;
+  const auto manager = [] { return UIManager::Instance(); };
+  backend.open = [manager](std::string_view name) -> GameViews::ViewRef {
+    auto m = manager();
+    return m ? GameViews::ViewRef(m->Open(name)) : GameViews::ViewRef();
+  };
+  backend.openCreate = [manager](std::string_view name) -> GameViews::ViewRef {
+    auto m = manager();
+    return m ? GameViews::ViewRef(m->OpenCreate(name)) : GameViews::ViewRef();
+  };
+  backend.get = [manager](std::string_view name) -> GameViews::ViewRef {
+    auto m = manager();
+    return m ? GameViews::ViewRef(m->Get(name)) : GameViews::ViewRef();
+  };
+  backend.close = [manager](std::string_view name) {
+    if (auto m = manager()) m->Close(name);
+  };
+  backend.closeAll = [manager] {
+    if (auto m = manager()) m->CloseAll();
+  };
+  GameViews::SetBackend(std::move(backend));
+}
 
 bool RegisterFileTypes() {
   static const bool done = [] {
@@ -23,11 +51,16 @@ bool RegisterFileTypes() {
     using QuarnEngine::Field;
     QuarnEngine::UI::RegisterFileTypes();
     Game::UI::RegisterFileTypes();
+    UseViewManagerForGameViews();
     // Home and collection screens.
     ComponentRegistry::Register<TipsView>("TipsView",
                                           Field("objTipTemplate", &TipsView::objTipTemplate));
     ComponentRegistry::Register<GetRewardView>("GetRewardView");
     ComponentRegistry::Register<CoinTweenView>("CoinTweenView");
+    ComponentRegistry::Register<MainView>(
+        "MainView", Field("normalSprite", &MainView::normalSprite),
+        Field("selectSprite", &MainView::selectSprite), Field("btnTabs", &MainView::btnTabs));
+    ComponentRegistry::Register<MenuView>("MenuView");
     ComponentRegistry::Register<AddCoinView>("AddCoinView");
     ComponentRegistry::Register<LoadingView>("LoadingView",
                                              Field("defaultLoadBg", &LoadingView::defaultLoadBg),

@@ -8,4 +8,8 @@ namespace Game::Screens {
 // Returns true.
 bool RegisterFileTypes();
 
+// Makes the view manager the game flow's way to the screens (GameViews); RegisterFileTypes
+// does it too.
+void UseViewManagerForGameViews();
+
 }  // namespace Game::Screens

@@ -13,11 +13,13 @@
 #include "engine/assets/PrefabLoader.h"
 #include "engine/core/Object.h"
 #include "engine/graphics/Sprite.h"
+#include "engine/graphics/VirtualCamera.h"
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
 #include "game/data/ResourcesManager.h"
 #include "game/data/SDKTool.h"
 #include "game/data/SoundManager.h"
+#include "game/flow/GameManager.h"
 #include "game/screens/ScreensRegistration.h"
 #include "game/ui/UIManager.h"
 #include "kits/audio/AudioKit.h"
@@ -69,10 +71,12 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
     QuarnEngine::Addressables::Initialize();
     Screens::RegisterFileTypes();
+    Screens::UseViewManagerForGameViews();
     ads_ = std::make_shared<FakeAds>();
     SDKTool::SetImplForTesting(ads_);
     TansyFrameWork::Audio::AudioKit::Init(std::make_shared<SoundManager::SoundLoaderPools>());
     Archive::ResetDefault();
+    Archive::Default().isFirstEnterGame = false;  // the first entry starts a level at once
     // The sprites the screens look up by name, as the game's preload leaves them.
     ResourcesManager::Instance()->cacheSprites.clear();
     auto sprites = QuarnEngine::Addressables::LoadAssetsAsync<QuarnEngine::Sprite>(
@@ -110,6 +114,28 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     SDKTool::SetImplForTesting(nullptr);
     Archive::ResetDefault();
     EngineTest::TearDown();
+  }
+
+  // A game service for the screens to read: its rig (a virtual camera with a follow component)
+  // and the two mini games; disabled, so its start-up does not run.
+  QuarnEngine::Ref<GameManager> MakeGameManager() {
+    auto go = CreateObject("GameManager");
+    go->SetActive(false);
+    auto rig = CreateObject("CameraRoot", go);
+    auto cam = CreateObject("Virtual Camera", rig);
+    cam->AddComponent<QuarnEngine::VirtualCamera>();
+    cam->AddComponent<QuarnEngine::CameraTransposer>();
+    auto game = go->AddComponent<GameManager>();
+    game->SetEnabled(false);
+    for (const char* key : {"Snow", "CoinGame"}) {
+      MiniGameInfo info;
+      info.key = key;
+      info.menuIcon = ResourcesManager::Instance()->GetSprite(
+          std::string(key) == "Snow" ? "icon_mini_snow" : "icon_mini_coin");
+      game->_miniGameInfos.push_back(info);
+    }
+    go->SetActive(true);
+    return game;
   }
 
   template <class T>

@@ -57,13 +57,13 @@ UI_SCREEN(120, "MenuView") {
   Node& coin = AddCounter(screen, "RootCoin", "icon_coin", "TxtCoinNum", 0, 0, 320, "0");
   coin.Anchors(0, 1, 0, 1).Pos(200, -110);
   Node& ticket = AddCounter(screen, "RootTicket", "icon_adticket", "TxtTicketNum", 0, 0, 220, "0");
-  ticket.Anchors(0, 1, 0, 1).Pos(500, -110);
+  ticket.Anchors(1, 1, 1, 1).Pos(-290, -110);
   Node& setting = screen.Child("BtnSetting").Anchors(1, 1, 1, 1).Pos(-90, -110).Size(120, 120);
   setting.Image(Sprite("btn_round")).Button();
   setting.Child("Icon").Pos(0, 2).Size(84, 84).Image(Sprite("icon_setting"), White, false);
 
   // Keys held (three toggles).
-  Node& keys = screen.Child("RootKey").Anchors(0.5f, 1, 0.5f, 1).Pos(0, -250).Size(360, 110);
+  Node& keys = screen.Child("RootKey").Anchors(0.5f, 1, 0.5f, 1).Pos(0, -370).Size(360, 110);
   keys.Image(Sprite("ui_pill"), White, false);
   for (int i = 0; i < 3; ++i) {
     Node& key = keys.Child("Key" + std::to_string(i)).Pos(-110 + 110.0f * i, 0).Size(96, 96);
