@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "assetbundles/AssetBundle.h"
+#include "assetbundles/AssetRequests.h"
+#include "assetbundles/BundleRequests.h"
 #include "assetbundles/CustomAsyncOperation.h"
 #include "assetbundles/KilnABManagerSettings.h"
+#include "assetbundles/LoadSceneRequest.h"
+#include "assetbundles/SceneObject.h"
 #include "assetbundles/ServerFilePath.h"
 #include "assetbundles/update/ProjectRequests.h"
 
@@ -62,7 +67,191 @@ class AssetBundleManager {
   }
 
   // ---- Bundles ----
+  // Keys are "{project}_{bundle name}", lower-cased by every load (any case may be given).
   static std::string GetAssetBundleSuffix(const std::string& projectName);
+  // The local data folder's file when it exists, else the built-in folder's path (unchecked).
+  static std::string GetAssetBundlePath(const std::string& projectName,
+                                        const std::string& bundleName, const std::string& suffix);
+  // Every bundle key the bundle depends on, directly or not (one manifest bundle held at a time).
+  static std::vector<std::string> GetAssetBundleDependences(const std::string& projectName,
+                                                            const std::string& bundleName);
+  // Whether the key is loaded, compared as given (not lower-cased).
+  static bool IsLoadedAssetBundle(const std::string& projectName, const std::string& bundleName);
+  // Loads the bundle now with its dependencies; null when its file cannot be loaded.
+  static QuarnEngine::Ref<AssetBundle> LoadAssetBundle(const std::string& projectName,
+                                                       const std::string& bundleName);
+  // One request per "LoadAssetBundleAsync:{project}{key}".
+  static std::shared_ptr<LoadAssetBundleRequest> LoadAssetBundleAsync(
+      const std::string& projectName, const std::string& bundleName);
+  // Every bundle the local data folder's mapping names (one request per project).
+  static std::shared_ptr<LoadAllAssetBundlesRequest> LoadAllAssetBundles(
+      const std::string& projectName);
+  // Unloads the bundle of key "{project}_{bundleName}" (and dependencies it alone held).
+  static void UnLoadAssetBundle(const std::string& projectName, const std::string& bundleName);
+  static void UnLoadAllAssetBundles(const std::string& projectName,
+                                    bool unloadAllLoadedObjects = true);
+  // Whether another loaded bundle of the project depends on the bundle.
+  static bool IsHaveInUseAssetBundleDependence(const std::string& projectName,
+                                               const std::string& bundleName);
+  // The project's decryption secret (never logged).
+  static void SetSecret(const std::string& projectName, const std::string& secret);
+  static std::string GetSecret(const std::string& projectName);
+  // Loaded bundle keys of each project (inspection).
+  static std::vector<std::string> LoadedBundleKeys(const std::string& projectName);
+  // The dependants recorded for a loaded bundle ("{project}/{key}"), empty when none.
+  static std::vector<std::string> DependantsOf(const std::string& projectName,
+                                               const std::string& key);
+  // The file loaders: null when the file is missing or cannot be loaded (logged).
+  static QuarnEngine::Ref<AssetBundle> LoadAssetBundleFromFilePath(const std::string& bundle_path,
+                                                                   const std::string& projectName);
+  static std::shared_ptr<AssetBundleCreateRequest> LoadAssetBundleFromFilePathAsync(
+      const std::string& bundle_path, const std::string& projectName);
+  // Dependant bookkeeping.
+  static void AddDependencesBundles(const QuarnEngine::Ref<AssetBundle>& dependence,
+                                    const std::string& projectName, const std::string& bundleName,
+                                    const std::string& dependenceName);
+  static void DeleteDependencesBundles(const QuarnEngine::Ref<AssetBundle>& dependence);
+  static void RemoveDependencesBundles(const QuarnEngine::Ref<AssetBundle>& dependence,
+                                       const std::string& projectName,
+                                       const std::string& bundleName,
+                                       const std::string& dependenceName);
+  static void UnLoadAssetBundleInternal(const std::string& projectName, const std::string& key);
+
+  // ---- Assets ----
+  // The bundle of an asset by the project's mappings (the newer file first, then the older);
+  // "" when neither names it.
+  static std::string GetBundleName(const std::string& projectName, const std::string& assetName,
+                                   const System::Type* type);
+  // The asset now (null when no mapping names it or its bundle cannot be loaded).
+  static QuarnEngine::Ref<QuarnEngine::Object> LoadAsset(const std::string& projectName,
+                                                         const std::string& assetName,
+                                                         const System::Type& type);
+  template <class T>
+  static QuarnEngine::Ref<T> LoadAsset(const std::string& projectName,
+                                       const std::string& assetName) {
+    return QuarnEngine::RefCast<T>(LoadAsset(projectName, assetName, System::TypeOf<T>()));
+  }
+  static QuarnEngine::Ref<QuarnEngine::Object> LoadAssetWithoutTips(const std::string& projectName,
+                                                                    const std::string& assetName,
+                                                                    const System::Type& type) {
+    return LoadAsset(projectName, assetName, type);
+  }
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadAsset(string "
+      "projectName,string "
+      "assetName, Type type) 代替!")]] static QuarnEngine::Ref<QuarnEngine::Object>
+  LoadAsset(const std::string& projectName, const std::string& bundleName,
+            const std::string& assetName, const System::Type& type);
+  // One request per project, bundle, asset name and type.
+  static std::shared_ptr<LoadAssetRequest> LoadAssetAsync(const std::string& projectName,
+                                                          const std::string& assetName,
+                                                          const System::Type& type);
+  template <class T>
+  static std::shared_ptr<LoadAssetRequestT<T>> LoadAssetAsync(const std::string& projectName,
+                                                              const std::string& assetName) {
+    const System::Type& type = System::TypeOf<T>();
+    std::string bundle = GetBundleName(projectName, assetName, &type);
+    if (bundle.empty()) return nullptr;
+    return std::dynamic_pointer_cast<LoadAssetRequestT<T>>(
+        LoadAssetAsyncInternal(projectName, bundle, assetName, &type,
+                               [] { return std::make_shared<LoadAssetRequestT<T>>(); }));
+  }
+  static std::shared_ptr<LoadAssetRequest> LoadAssetAsyncWithoutTips(const std::string& projectName,
+                                                                     const std::string& assetName,
+                                                                     const System::Type& type) {
+    return LoadAssetAsync(projectName, assetName, type);
+  }
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadAssetAsync(string "
+      "projectName , "
+      "string assetName, Type type) 代替!")]] static std::shared_ptr<LoadAssetRequest>
+  LoadAssetAsync(const std::string& projectName, const std::string& bundleName,
+                 const std::string& assetName, const System::Type& type);
+  static std::vector<QuarnEngine::Ref<QuarnEngine::Object>> LoadAssetWithSubAssets(
+      const std::string& projectName, const std::string& assetName, const System::Type& type);
+  // A new request per call.
+  static std::shared_ptr<LoadAssetsRequest> LoadAssetWithSubAssetsAsync(
+      const std::string& projectName, const std::string& assetName, const System::Type& type);
+  // Every object of the bundle (of the type when one is given); the bundle name is used as given.
+  static std::vector<QuarnEngine::Ref<QuarnEngine::Object>> LoadAllAssets(
+      const std::string& projectName, const std::string& bundleName,
+      const System::Type* type = nullptr);
+  static std::shared_ptr<LoadAssetsRequest> LoadAllAssetsAsync(const std::string& projectName,
+                                                               const std::string& bundleName,
+                                                               const System::Type* type = nullptr);
+  static QuarnEngine::Ref<QuarnEngine::Object> LoadSubAsset(const std::string& projectName,
+                                                            const std::string& mainAssetName,
+                                                            const std::string& subAssetName,
+                                                            const System::Type& type);
+  static std::shared_ptr<LoadSubAssetRequest> LoadSubAssetAsync(const std::string& projectName,
+                                                                const std::string& mainAssetName,
+                                                                const std::string& subAssetName,
+                                                                const System::Type& type);
+  // Releases an asset the manager loaded; its bundle goes when its cache empties and no other
+  // loaded bundle needs it.
+  static void UnloadAsset(const QuarnEngine::Ref<QuarnEngine::Object>& asset);
+  static void UnloadAsset(const SceneObject& scene);
+  [[deprecated("该方法已过时,请使用UnloadAsset(object asset)!代替!")]] static void UnloadAsset(
+      const std::string&, const QuarnEngine::Ref<QuarnEngine::Object>&) {}
+
+  // Cache filing.
+  static void AddAssetCache(const std::string& projectName, const std::string& bundleName,
+                            const QuarnEngine::Ref<QuarnEngine::Object>& asset);
+  static void AddAssetCache(const std::string& projectName, const std::string& bundleName,
+                            const std::vector<QuarnEngine::Ref<QuarnEngine::Object>>& assets);
+  static void AddAssetCache(const std::string& projectName, const std::string& bundleName,
+                            const SceneObject& scene);
+  static void AddSubAssets(const std::string& projectName, const std::string& bundleName,
+                           const std::string& mainAssetName,
+                           const std::vector<QuarnEngine::Ref<QuarnEngine::Object>>& assets);
+  static bool IsAssetCached(const QuarnEngine::Ref<QuarnEngine::Object>& asset);
+  static size_t CachedAssetCount(const std::string& projectName, const std::string& bundleName);
+
+  static QuarnEngine::Ref<QuarnEngine::Object> LoadAssetInternal(const std::string& projectName,
+                                                                 const std::string& bundleName,
+                                                                 const std::string& assetName,
+                                                                 const System::Type* type);
+  static std::shared_ptr<LoadAssetRequest> LoadAssetAsyncInternal(
+      const std::string& projectName, const std::string& bundleName, const std::string& assetName,
+      const System::Type* type, const std::function<std::shared_ptr<LoadAssetRequest>()>& make);
+
+  // ---- Scenes ----
+  [[deprecated(
+      "不建议使用同步方式加载场景,请使用AssetBundleManager.LoadSceneAsynchrony代替!")]] static void
+  LoadScene(const std::string& projectName, const std::string& sceneName,
+            QuarnEngine::LoadSceneMode mode);
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadScene(string projectName "
+      ", "
+      "string sceneName, LoadSceneMode mode) 代替!")]] static void
+  LoadScene(const std::string& projectName, const std::string& bundleName,
+            const std::string& sceneName, QuarnEngine::LoadSceneMode mode);
+  // The engine's operation, or null when no bundle is mapped for the scene.
+  [[deprecated("该方法已过时,请使用AssetBundleManager.LoadSceneAsynchrony代替!")]] static std::
+      shared_ptr<QuarnEngine::AsyncOperation>
+      LoadSceneAsync(const std::string& projectName, const std::string& sceneName,
+                     QuarnEngine::LoadSceneMode mode);
+  // One request per "LoadSceneAsynchrony:{project}_{scene}".
+  static std::shared_ptr<LoadSceneRequest> LoadSceneAsynchrony(const std::string& projectName,
+                                                               const std::string& sceneName,
+                                                               QuarnEngine::LoadSceneMode mode);
+  static void LoadSceneInternal(const std::string& projectName, const std::string& bundleName,
+                                const std::string& sceneName, QuarnEngine::LoadSceneMode mode);
+  static std::shared_ptr<QuarnEngine::AsyncOperation> LoadSceneAsyncInternal(
+      const std::string& projectName, const std::string& bundleName, const std::string& sceneName,
+      QuarnEngine::LoadSceneMode mode);
+  // Notes an unloaded scene (subscribed to the engine's notification by the start-up).
+  static void OnSceneUnloaded(QuarnEngine::Scene scene);
+  // Records of unloaded scenes not yet released (inspection).
+  static const std::vector<SceneObject>& UnloadedSceneObjects();
+
+  // ---- Timed release and report ----
+  static constexpr float AutomaticResourceClearingTime = 300;
+  static constexpr float AutoUnloadSceneTimeInterval = 60;
+  static constexpr float AutoUnloadSceneTimeOuttime = 600;
+  // "已加载的AssetBundle数量:" and the count, then per project its bundles, cached assets and
+  // dependants.
+  static std::string GetAssetBundleInfo();
 
   // ---- Update pipeline (update/) ----
   static std::shared_ptr<CheckResUpdatesRequest> CheckResUpdates(const std::string& projectName);

@@ -1,7 +1,10 @@
 // The bundle tests' content folder.
 #include "BundleTestSupport.h"
 
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 
 namespace KilnABManager::Testing {
 
@@ -9,6 +12,11 @@ namespace IO = System::IO;
 
 void BundleTest::SetUp() {
   EngineTest::SetUp();
+  // Long frames advance game time by their whole length (the release timers wait minutes).
+  QuarnEngine::Time::SetMaximumDeltaTime(100.0f);
+  // Scenes are built from their files, as Assets::Initialize sets it up in the game.
+  QuarnEngine::SceneManager::SetSceneBuilder(
+      [](QuarnEngine::Scene& scene) { return QuarnEngine::SceneLoader::Build(scene); });
   IO::Directory::CreateDirectory(ContentDir() + "/Textures");
   IO::File::Copy(std::string(QUARN_SOURCE_DIR) + "/content/Textures/Checker.png",
                  ContentDir() + "/Textures/Checker.png", true);
