@@ -13,6 +13,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tweens.h"
+#include "framework/core/BindablePropertyPlayerPrefs.h"
 #include "framework/tasks/ActionKit.h"
 #include "framework/tasks/BindGameObjectExtension.h"
 #include "game/data/Archive.h"
@@ -65,6 +66,39 @@ void StopAllSounds() {
   } catch (const std::exception& e) {
     Debug::LogWarning(std::string("Sounds not stopped: ") + e.what());
   }
+}
+
+// The ball's horizontal speed sets the volume of "GroupNormal" every frame. The kit's own
+// setting would commit each of those values to the settings store (a disk write per frame, and
+// the last speed kept as the group's stored volume); this one holds the volume in memory,
+// starting from the stored value, and keeps the stored on/off switch.
+class TransientVolume final : public TansyFrameWork::BindablePropertyPlayerPrefsByFloat {
+ public:
+  explicit TransientVolume(float start)
+      : BindablePropertyPlayerPrefsByFloat("GroupNormal_SpeedVolume", start) {
+    this->value = start;
+  }
+
+ protected:
+  void OnValueStored(const float&) override {}
+};
+
+class SpeedVolumeSetting final : public TansyFrameWork::Audio::IAudioGroupSetting {
+ public:
+  explicit SpeedVolumeSetting(std::shared_ptr<IAudioGroupSetting> stored)
+      : stored_(std::move(stored)), volume_(stored_->Volume().Value()) {}
+  TansyFrameWork::BindablePropertyPlayerPrefsByFloat& Volume() override { return volume_; }
+  TansyFrameWork::BindablePropertyPlayerPrefsByBoolan& IsOn() override { return stored_->IsOn(); }
+  void Create(const TansyFrameWork::Audio::AudioGroup& group) override { stored_->Create(group); }
+
+ private:
+  std::shared_ptr<IAudioGroupSetting> stored_;
+  TransientVolume volume_;
+};
+
+void UseSpeedVolume(const std::shared_ptr<TansyFrameWork::Audio::AudioGroup>& group) {
+  if (!group || !group->Setting || dynamic_cast<SpeedVolumeSetting*>(group->Setting.get())) return;
+  group->Setting = std::make_shared<SpeedVolumeSetting>(group->Setting);
 }
 
 void PlayFinishSound() {
@@ -221,6 +255,7 @@ void BallController::CameraFollow() {
   const Vector3 v = rigid->velocity();
   const float h = HorizontalSpeed(v);
   if (auto group = NormalAudioGroup(); group && group->Setting) {
+    UseSpeedVolume(group);
     group->Setting->Volume().SetValue(h / 15);
   }
   auto game = GameManager::Instance();

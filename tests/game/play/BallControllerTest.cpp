@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/data/SoundManager.h"
 #include "game/play/BallController.h"
 #include "tests/game/play/PlayFixture.h"
 
@@ -139,6 +141,20 @@ TEST_F(BallTest, FieldOfViewWidensAboveEightAndAHalf) {
   StepFrames(1);
   EXPECT_LT(camera->m_Lens.FieldOfView, 130.0f);
   EXPECT_FALSE(game->IsLoopWarpPlaying);
+}
+
+TEST_F(BallTest, SpeedSetsTheRollingVolumeWithoutWritingTheStore) {
+  TansyFrameWork::Audio::AudioKit::Init(std::make_shared<SoundManager::SoundLoaderPools>());
+  auto group = BaseBallController::NormalAudioGroup();
+  const std::string key = "GroupNormal_Sound_PLAYERPREFS_VOLUME_KEY";
+  ASSERT_FALSE(PlayerPrefs::HasKey(key));
+  auto ball = MakeBall<BallProbe>(Vector3(0, 100, 0), 1, false);
+  ball->defaultDrag = 0;
+  ball->speedBrakeK = 0;
+  body->SetVelocity(Vector3(6, 0, 0));
+  StepFrames(5);
+  EXPECT_NEAR(group->Setting->Volume().Value(), 6.0f / 15, 1e-3f);
+  EXPECT_FALSE(PlayerPrefs::HasKey(key));
 }
 
 TEST_F(BallTest, FallWithNothingBelowIsLostAfterTwoSecondsAndAgainEveryTwo) {
