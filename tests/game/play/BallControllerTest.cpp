@@ -223,6 +223,51 @@ TEST_F(BallTest, LandingOnIceAndLeavingIt) {
   EXPECT_FLOAT_EQ(ball->GroundTime, 0.0f);
 }
 
+// A trigger of the given tag, touched by the ball's collider.
+Ref<Collider> TriggerTagged(PlayTest& test, const std::string& tag) {
+  Ref<GameObject> zone = QuarnEngine::GameObject::Create(tag);
+  zone->SetTag(tag);
+  auto collider = zone->AddComponent<BoxCollider>();
+  collider->SetIsTrigger(true);
+  (void)test;
+  return collider;
+}
+
+TEST_F(BallTest, SprintZoneTakesControlAndGravityUntilTheStopZone) {
+  auto ball = MakeBall<BallProbe>(Vector3(0, 100, 0));
+  ball->OnTriggerEnter(TriggerTagged(*this, "Sprint"));
+  EXPECT_FALSE(ball->_isSprinting);
+  EXPECT_FALSE(body->useGravity());
+  ball->OnTriggerEnter(TriggerTagged(*this, "Ball_Stop"));
+  EXPECT_TRUE(ball->_isSprinting);
+  EXPECT_TRUE(body->useGravity());
+  StepSteps(1);
+  EXPECT_GT(body->velocity().z, 1000.0f);  // 300000 along the camera's forward for one step
+}
+
+TEST_F(BallTest, EndPointWinsAndARaceFinishOutsideARaceDoesNothing) {
+  EventProbe<E::GameWin> wins;
+  EventProbe<E::RacesWinnerBall> raceWins;
+  auto ball = MakeBall<BallProbe>(Vector3(0, 100, 0));
+  ball->OnTriggerEnter(TriggerTagged(*this, "Finish"));
+  EXPECT_EQ(raceWins.count(), 0);
+  EXPECT_FALSE(body->isKinematic());
+  ball->OnTriggerEnter(TriggerTagged(*this, "EndPoint"));
+  EXPECT_EQ(wins.count(), 1);
+  EXPECT_FLOAT_EQ(camera->m_Lens.FieldOfView, 90.0f);
+}
+
+TEST_F(BallTest, ExpendableObstacleWithoutDissolveIsHiddenAndBackAfterFiveSeconds) {
+  MakeBall<BallProbe>(Vector3(0, 0.5f, 0));
+  Ref<GameObject> crate = MakeGround(0, "Collision_expendable");
+  StepSteps(3);
+  EXPECT_FALSE(crate->activeSelf());
+  StepSteps(240);  // 4.8 s later
+  EXPECT_FALSE(crate->activeSelf());
+  StepSteps(20);
+  EXPECT_TRUE(crate->activeSelf());
+}
+
 TEST_F(BallTest, RegisteredWithItsFields) {
   const auto* entry = ComponentRegistry::Find("BallController");
   ASSERT_NE(entry, nullptr);
