@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics2d/Physics2D.h"
@@ -119,4 +122,54 @@ void OverlapSphere3D::CheckOverlap() {
 }
 
 }  // namespace Overlap
+// ---- Files
+
+namespace Overlap {
+namespace {
+template <class T, class... Fields>
+void RegisterDetector(const char* name, Fields... fields) {
+  using QuarnEngine::SetterField;
+  QuarnEngine::ComponentRegistry::Register<T>(
+      name, SetterField("layerMask", &T::SetLayerMask),
+      SetterField("detectionNumber", &T::SetDetectionNumber),
+      SetterField("updateMode", &T::SetUpdateMode), SetterField("runOnAwake", &T::SetRunOnAwake),
+      std::move(fields)...);
+}
+
+void ReadPositions(OverlapArea2D& area, const nlohmann::json& value) {
+  std::vector<Vector2> positions(QuarnEngine::FieldIO::ArraySize(value));
+  for (size_t i = 0; i < positions.size(); ++i)
+    QuarnEngine::FieldIO::Read(QuarnEngine::FieldIO::ArrayItem(value, i), positions[i]);
+  area.Positions() = std::move(positions);
+}
+}  // namespace
+
+bool RegisterOverlapFileTypes() {
+  static const bool done = [] {
+    using QuarnEngine::SetterField;
+    RegisterDetector<OverlapPoint2D>("OverlapPoint2D");
+    RegisterDetector<OverlapCircle2D>("OverlapCircle2D",
+                                      SetterField("radius", &OverlapCircle2D::SetRadius));
+    RegisterDetector<OverlapBox2D>("OverlapBox2D", SetterField("offset", &OverlapBox2D::SetOffset),
+                                   SetterField("size", &OverlapBox2D::SetSize));
+    RegisterDetector<OverlapCapsule2D>("OverlapCapsule2D",
+                                       SetterField("offset", &OverlapCapsule2D::SetOffset),
+                                       SetterField("size", &OverlapCapsule2D::SetSize),
+                                       SetterField("direction", &OverlapCapsule2D::SetDirection));
+    RegisterDetector<OverlapArea2D>(
+        "OverlapArea2D", SetterField("mode", &OverlapArea2D::SetMode),
+        QuarnEngine::CustomField<OverlapArea2D>("positions", ReadPositions));
+    RegisterDetector<OverlapBox3D>("OverlapBox3D", SetterField("size", &OverlapBox3D::SetSize));
+    RegisterDetector<OverlapSphere3D>("OverlapSphere3D",
+                                      SetterField("radius", &OverlapSphere3D::SetRadius));
+    return true;
+  }();
+  return done;
+}
+
+namespace {
+const bool kRegisteredAtStartUp = RegisterOverlapFileTypes();
+}  // namespace
+}  // namespace Overlap
+
 }  // namespace TansyFrameWork

@@ -9,6 +9,12 @@
 
 namespace TansyFrameWork::Overlap {
 
+// Registers the seven detectors for prefab and scene files ("OverlapPoint2D", "OverlapCircle2D",
+// "OverlapBox2D", "OverlapCapsule2D", "OverlapArea2D", "OverlapBox3D", "OverlapSphere3D") with
+// "layerMask", "detectionNumber", "updateMode", "runOnAwake" and their shape ("radius", "offset",
+// "size", "direction", "mode", "positions"). Runs by itself at start-up; returns true.
+bool RegisterOverlapFileTypes();
+
 class OverlapPoint2D : public OverlapBase2D {
  public:
   void CheckOverlap() override;

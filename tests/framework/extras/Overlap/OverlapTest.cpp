@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/PrefabLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -120,6 +121,33 @@ TEST_F(OverlapTest, ThreeDimensionalHitsKeepXAndYAndTheDefaultMaskIsThe3DMatrix)
   sphere->Reset();
   EXPECT_EQ(sphere->LayerMask() & (1 << 5), 0);
   EXPECT_NE(sphere->LayerMask() & (1 << 6), 0);
+}
+
+TEST_F(OverlapTest, PrefabFilesSetTheDetectorFields) {
+  ASSERT_TRUE(RegisterOverlapFileTypes());
+  QuarnEngine::Ref<QuarnEngine::GameObject> prefab = QuarnEngine::PrefabLoader::Parse(R"({
+    "name": "Sensor",
+    "components": [
+      { "type": "OverlapCircle2D", "fields": { "radius": 2, "layerMask": 5,
+        "detectionNumber": 500, "updateMode": 1, "runOnAwake": false } },
+      { "type": "OverlapArea2D", "fields": { "mode": 0, "positions": [[-1, -1], [1, 1]] } },
+      { "type": "OverlapBox3D", "fields": { "size": [1, 2, 3] } }
+    ] })",
+                                                                                      "sensor");
+  ASSERT_TRUE(prefab);
+  ExpectNoErrors();
+  auto sensor = QuarnEngine::Object::Instantiate(prefab);
+  auto circle = sensor->GetComponent<OverlapCircle2D>();
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->Radius(), 2);
+  EXPECT_EQ(circle->LayerMask(), 5);
+  EXPECT_EQ(circle->DetectionNumber(), 100);  // clamped
+  EXPECT_EQ(circle->UpdateMode(), OverlapUpdateMode::UnscaledTime);
+  EXPECT_FALSE(circle->Running());
+  ASSERT_TRUE(sensor->GetComponent<OverlapArea2D>());
+  EXPECT_EQ(sensor->GetComponent<OverlapArea2D>()->Positions().size(), 2u);
+  EXPECT_EQ(sensor->GetComponent<OverlapBox3D>()->Size().z, 3);
+  QuarnEngine::Object::Destroy(prefab);
 }
 
 }  // namespace
