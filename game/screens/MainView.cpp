@@ -136,4 +136,8 @@ void MainView::OnClose() {
   EventKit::Off<E::ChangeTab>(this, &MainView::OnEvent_ChangeTab);
 }
 
+void MainView::OnDestroy() {
+  EventKit::Off<E::ChangeTab>(this, &MainView::OnEvent_ChangeTab);
+}
+
 }  // namespace Game

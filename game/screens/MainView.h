@@ -25,6 +25,8 @@ class MainView : public IBaseView {
   void OnInit() override;
   void OnOpen() override;
   void OnClose() override;
+  // A screen destroyed while shown (a scene unload) hears nothing more.
+  void OnDestroy() override;
 
   void OnClick_SelectTab(int index);
   void OnEvent_ChangeTab(const std::optional<E::ChangeTab>& value);

@@ -58,7 +58,9 @@ void MenuView::OnInit() {
   if (btnStart) btnStart->onClick().AddListener([this] { OnStartGame(); });
   if (miniGameBtn) AddListenerPure(miniGameBtn, [this] { OnClick_OpenMini(); });
   TansyFrameWork::BindGameObjectExtension::StartGlobal(
-      TansyFrameWork::ActionKit::NextFrame([this] { UpdateMiniGameAnim(); }));
+      TansyFrameWork::ActionKit::NextFrame([self = QuarnEngine::RefOf(this)] {
+        if (self) self->UpdateMiniGameAnim();
+      }));
 }
 
 void MenuView::UpdateUI() {
@@ -249,6 +251,11 @@ QuarnEngine::QuarnTask<> MenuView::Reveal(uint64_t generation) {
   }
   anim->SetFillAmount(1);
   if (show) show->SetSprite(icon);
+}
+
+void MenuView::OnDestroy() {
+  EventKit::Off<E::AddAdTicket>(this, &MenuView::OnEvent_AddAdTick);
+  KillSway();
 }
 
 }  // namespace Game

@@ -32,6 +32,8 @@ class MenuView : public IBaseView {
   void OnInit() override;
   void OnOpen() override;
   void OnClose() override;
+  // A screen destroyed while shown (a scene unload) hears nothing more.
+  void OnDestroy() override;
 
   void UpdateUI();
   void OnStartGame();

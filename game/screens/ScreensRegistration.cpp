@@ -14,7 +14,9 @@
 #include "game/screens/LoadingView.h"
 #include "game/screens/MainView.h"
 #include "game/screens/MenuView.h"
+#include "game/screens/SettingView.h"
 #include "game/screens/SignView.h"
+#include "game/screens/ThemeView.h"
 #include "game/screens/TipsView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIRegistration.h"
@@ -61,6 +63,19 @@ bool RegisterFileTypes() {
         "MainView", Field("normalSprite", &MainView::normalSprite),
         Field("selectSprite", &MainView::selectSprite), Field("btnTabs", &MainView::btnTabs));
     ComponentRegistry::Register<MenuView>("MenuView");
+    ComponentRegistry::Register<SettingView>(
+        "SettingView", Field("toggleMusic", &SettingView::toggleMusic),
+        Field("toggleSound", &SettingView::toggleSound),
+        Field("toggleHaptic", &SettingView::toggleHaptic),
+        Field("btnRestore", &SettingView::btnRestore),
+        Field("btnPrivacy", &SettingView::btnPrivacy),
+        Field("btnContinue", &SettingView::btnContinue),
+        Field("btnCountry", &SettingView::btnCountry),
+        Field("playerInputField", &SettingView::playerInputField));
+    ComponentRegistry::Register<CountryView>("CountryView",
+                                             Field("buttonRoot", &CountryView::buttonRoot));
+    ComponentRegistry::Register<ThemeView>("ThemeView",
+                                           Field("skyMoveSpeed", &ThemeView::skyMoveSpeed));
     ComponentRegistry::Register<AddCoinView>("AddCoinView");
     ComponentRegistry::Register<LoadingView>("LoadingView",
                                              Field("defaultLoadBg", &LoadingView::defaultLoadBg),

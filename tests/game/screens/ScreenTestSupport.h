@@ -20,6 +20,7 @@
 #include "game/data/SDKTool.h"
 #include "game/data/SoundManager.h"
 #include "game/flow/GameManager.h"
+#include "game/screens/LoadingView.h"
 #include "game/screens/ScreensRegistration.h"
 #include "game/ui/UIManager.h"
 #include "kits/audio/AudioKit.h"
@@ -77,6 +78,7 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     TansyFrameWork::Audio::AudioKit::Init(std::make_shared<SoundManager::SoundLoaderPools>());
     Archive::ResetDefault();
     Archive::Default().isFirstEnterGame = false;  // the first entry starts a level at once
+    LoadingView::ApplyNewUserThemes(Archive::Default(), 1);  // as after the first launch
     // The sprites the screens look up by name, as the game's preload leaves them.
     ResourcesManager::Instance()->cacheSprites.clear();
     auto sprites = QuarnEngine::Addressables::LoadAssetsAsync<QuarnEngine::Sprite>(
