@@ -19,15 +19,13 @@ using QuarnEngine::Vector3;
 
 void GameEntry::Awake() {
   // The first enabled loading screen in the loaded scenes.
-  QuarnEngine::Object::VisitSceneObjects(false, [this](QuarnEngine::Object& object) {
-    auto* component = dynamic_cast<QuarnEngine::Behaviour*>(&object);
-    if (!component || !component->isActiveAndEnabled()) return true;
-    if (auto* view = dynamic_cast<ILoadingProgress*>(component)) {
+  for (const auto& behaviour : QuarnEngine::Object::FindObjectsOfType<QuarnEngine::Behaviour>()) {
+    if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
+    if (auto* view = dynamic_cast<ILoadingProgress*>(behaviour.Get())) {
       loadingView = view;
-      return false;
+      return;
     }
-    return true;
-  });
+  }
 }
 
 void GameEntry::Start() {

@@ -182,8 +182,7 @@ GameManager::Task GameManager::StartUp() {
   }
   (void)loading;
   LoadEvent::Track("step_name", "app_start_loading_end");
-  LoadEvent::Track("time", fmt::format("{}", QuarnEngine::Time::realtimeSinceStartup() -
-                                                 GameViews::EnterAppTime));
+  LoadEvent::Track("time", fmt::format("{}", QuarnEngine::Time::time() - GameViews::EnterAppTime));
   PlayerDefaults();
   GameViews::Close("LoadingView");
   if (archive.isFirstEnterGame) {
