@@ -50,7 +50,10 @@ QuarnEngine::Tween FollowOffsetTo(const Ref<QuarnEngine::CameraTransposer>& body
 GameManager::Task GameManager::CreateBall() {
   const int32_t id = Archive::Default().selectedBallId;
   const auto& row = TableManager::Instance().TbBall().Get(id);
-  while (!ballRoot) co_await QuarnEngine::Async::NextFrame();
+  while (!ballRoot) {
+    auto pending = QuarnEngine::Async::NextFrame();
+    co_await pending;
+  }
   ballSkin = CopyBallTemplate(row.Name, ballRoot);
   // A template that is not preloaded gives no skin (the cache logged it); play goes on.
   if (ballSkin && playerBall) ballSkin->transform()->SetPosition(playerBall->position());

@@ -35,7 +35,10 @@ void GameEntry::Start() {
 QuarnEngine::QuarnTask<> GameEntry::Run() {
   QuarnEngine::Input::SetMultiTouchEnabled(false);
   QuarnEngine::Application::SetTargetFrameRate(60);
-  co_await LoadLocalDataAsync();
+  {
+    auto pending = LoadLocalDataAsync();
+    co_await pending;
+  }
   ILoadingProgress* view = loadingView;
   auto self = QuarnEngine::RefOf(this);
   auto lerp = TansyFrameWork::ActionKit::Lerp01(2.0f, System::Action<float>([self, view](float t) {

@@ -114,7 +114,8 @@ GameManager::LevelTask GameManager::CreateNormalLevelWithPieces(int32_t levelNum
 
   const std::string startName = "LevelNormal_" + nnn + "_Start";
   const std::string startAddress = kLevelPrefabs + startName;
-  Ref<GameObject> start = co_await InstantiatePiece(startAddress, parent);
+  auto startTask = InstantiatePiece(startAddress, parent);
+  Ref<GameObject> start = co_await startTask;
   if (start) start->transform()->SetPosition(attach);
   paths.push_back(startAddress);
   if (auto it = levelEndPosDict.find(startName); it != levelEndPosDict.end())
@@ -127,7 +128,8 @@ GameManager::LevelTask GameManager::CreateNormalLevelWithPieces(int32_t levelNum
     auto it = levelEndPosDict.find(midName);
     if (it == levelEndPosDict.end()) break;
     const std::string midAddress = kLevelPrefabs + midName;
-    Ref<GameObject> mid = co_await InstantiatePiece(midAddress, parent);
+    auto midTask = InstantiatePiece(midAddress, parent);
+    Ref<GameObject> mid = co_await midTask;
     if (mid) mid->transform()->SetPosition(attach);
     paths.push_back(midAddress);
     attach += VectorOf(*it->second);
@@ -135,7 +137,8 @@ GameManager::LevelTask GameManager::CreateNormalLevelWithPieces(int32_t levelNum
 
   const std::string endName = "LevelNormal_" + nnn + "_End";
   const std::string endAddress = kLevelPrefabs + endName;
-  Ref<GameObject> end = co_await InstantiatePiece(endAddress, nullptr);
+  auto endTask = InstantiatePiece(endAddress, nullptr);
+  Ref<GameObject> end = co_await endTask;
   if (end) {
     end->transform()->SetParent(parent, false);
     end->transform()->SetPosition(attach);
@@ -225,13 +228,19 @@ GameManager::Task GameManager::CreateLevel(std::optional<int32_t> overrideLevel,
   currEndPos = Vector3();
 
   if (IsPieceLevel(n)) {
-    if (IsPieceLevel(n - 1))
-      lastLevel = co_await CreateNormalLevelWithPieces(n - 1, B, false);
-    else
-      lastLevel = co_await InstantiateLevel(n - 1, B, false);
+    if (IsPieceLevel(n - 1)) {
+      auto pending = CreateNormalLevelWithPieces(n - 1, B, false);
+      lastLevel = co_await pending;
+    } else {
+      auto pending = InstantiateLevel(n - 1, B, false);
+      lastLevel = co_await pending;
+    }
     ReportProgress(loading, 0.70f, 0.77f);
     const Vector3 S = B + GetLevelOffsetFromConfig(n - 1);
-    currLevel = co_await CreateNormalLevelWithPieces(n, S, false);
+    {
+      auto pending = CreateNormalLevelWithPieces(n, S, false);
+      currLevel = co_await pending;
+    }
     ReportProgress(loading, 0.77f, 0.84f);
     const Vector3 T = S + GetLevelOffsetFromConfig(n);
     if (n == 139) {
@@ -241,35 +250,56 @@ GameManager::Task GameManager::CreateLevel(std::optional<int32_t> overrideLevel,
         RandomLevels::SetPosition(map, T);
         archive.Save();
       }
-      nextLevel = co_await CreateRandomBonusLevel(map);
+      {
+        auto pending = CreateRandomBonusLevel(map);
+        nextLevel = co_await pending;
+      }
       if (nextLevel) nextLevel->transform()->SetPosition(T);
     } else if (IsPieceLevel(n + 1)) {
-      nextLevel = co_await CreateNormalLevelWithPieces(n + 1, T, false);
+      {
+        auto pending = CreateNormalLevelWithPieces(n + 1, T, false);
+        nextLevel = co_await pending;
+      }
     } else {
-      nextLevel = co_await InstantiateLevel(n + 1, T, true);
+      {
+        auto pending = InstantiateLevel(n + 1, T, true);
+        nextLevel = co_await pending;
+      }
     }
     ReportProgress(loading, 0.84f, 0.90f);
     currEndPos = T;
   } else {
     if (n >= 2) {
-      if (IsPieceLevel(n - 1))
-        lastLevel = co_await CreateNormalLevelWithPieces(n - 1, B, false);
-      else
-        lastLevel = co_await InstantiateLevel(n - 1, B, false);
+      if (IsPieceLevel(n - 1)) {
+        auto pending = CreateNormalLevelWithPieces(n - 1, B, false);
+        lastLevel = co_await pending;
+      } else {
+        auto pending = InstantiateLevel(n - 1, B, false);
+        lastLevel = co_await pending;
+      }
     }
     ReportProgress(loading, 0.70f, 0.77f);
     if (n != 1) {
       currEndPos = B + GetLevelOffsetFromConfig(n - 1);
-      currLevel = co_await InstantiateLevel(n, currEndPos, false);
+      {
+        auto pending = InstantiateLevel(n, currEndPos, false);
+        currLevel = co_await pending;
+      }
     } else {
-      currLevel = co_await InstantiateLevel(n, Vector3(), false);
+      {
+        auto pending = InstantiateLevel(n, Vector3(), false);
+        currLevel = co_await pending;
+      }
     }
     ReportProgress(loading, 0.77f, 0.84f);
     currEndPos += GetLevelOffsetFromConfig(n);
-    if (IsPieceLevel(n + 1))
-      nextLevel = co_await CreateNormalLevelWithPieces(n + 1, currEndPos, false);
-    else
-      nextLevel = co_await InstantiateLevel(n + 1, currEndPos, false);
+    if (IsPieceLevel(n + 1)) {
+      auto pending = CreateNormalLevelWithPieces(n + 1, currEndPos, false);
+      nextLevel = co_await pending;
+    } else {
+      auto pending = InstantiateLevel(n + 1, currEndPos, false);
+      nextLevel = co_await pending;
+    }
     ReportProgress(loading, 0.84f, 0.90f);
   }
   UpdatePos();
@@ -277,10 +307,16 @@ GameManager::Task GameManager::CreateLevel(std::optional<int32_t> overrideLevel,
 
 GameManager::Task GameManager::CreateLevelRandom(bool firstLoading) {
   if (Archive::Default().currentLevelIndex < GameDefine::MaxLevelNum) {
-    co_await CreateLevel(std::nullopt, firstLoading);
+    {
+      auto pending = CreateLevel(std::nullopt, firstLoading);
+      co_await pending;
+    }
     co_return;
   }
-  co_await CreateRandomChain(firstLoading);
+  {
+    auto pending = CreateRandomChain(firstLoading);
+    co_await pending;
+  }
 }
 
 void GameManager::OnEvent_HideGateFloor(std::optional<E::HideGateFloor> value) {

@@ -39,8 +39,14 @@ float PlayTime(const QuarnEngine::GameObject& effect) {
 }  // namespace
 
 GameManager::Task GameManager::CreateParticle() {
-  particleWin = co_await MakeHolder("Effect/GameWin.prefab");
-  particleReset = co_await MakeHolder("Effect/GameReset.prefab");
+  {
+    auto pending = MakeHolder("Effect/GameWin.prefab");
+    particleWin = co_await pending;
+  }
+  {
+    auto pending = MakeHolder("Effect/GameReset.prefab");
+    particleReset = co_await pending;
+  }
 }
 
 void GameManager::PlayParticle(const Ref<GameObject>& target, const Vector3& pos) {
@@ -81,7 +87,10 @@ void GameManager::PlayBallCollisionPartical(const Vector3& pos, const Vector3& s
   const uint64_t use = ++collisionUses_[effect.Get()];
   auto giveBack = [](Ref<GameManager> self, Ref<GameObject> fx, uint64_t useId,
                      float seconds) -> Task {
-    co_await QuarnEngine::Async::Delay(static_cast<double>(seconds));
+    {
+      auto pending = QuarnEngine::Async::Delay(static_cast<double>(seconds));
+      co_await pending;
+    }
     // Only this use's return: a later reuse of the same effect keeps it.
     if (self && fx && self->collisionUses_[fx.Get()] == useId) fx->SetActive(false);
   };

@@ -40,14 +40,17 @@ GameManager::LevelTask GameManager::CreateRandomLevel(int32_t startLevel,
     piece->transform()->SetPosition(p);
     if (auto marker = piece->transform()->Find(kFinishMarker)) p = marker->position();
   };
-  Ref<GameObject> piece = co_await InstantiatePiece("LevelPrefabs/" + start->LevelName, parent);
+  auto pieceTask = InstantiatePiece("LevelPrefabs/" + start->LevelName, parent);
+  Ref<GameObject> piece = co_await pieceTask;
   place(piece);
   for (const auto& mid : mids) {
     if (!mid) continue;
-    Ref<GameObject> midPiece = co_await InstantiatePiece("LevelPrefabs/" + mid->LevelName, parent);
+    auto midPieceTask = InstantiatePiece("LevelPrefabs/" + mid->LevelName, parent);
+    Ref<GameObject> midPiece = co_await midPieceTask;
     place(midPiece);
   }
-  Ref<GameObject> endPiece = co_await InstantiatePiece("LevelPrefabs/" + end->LevelName, parent);
+  auto endPieceTask = InstantiatePiece("LevelPrefabs/" + end->LevelName, parent);
+  Ref<GameObject> endPiece = co_await endPieceTask;
   place(endPiece);
   RandomLevels::SetEndPosition(randomLevelMap, p);
   MergePieceRoots(parentObject);
@@ -89,30 +92,43 @@ GameManager::Task GameManager::CreateRandomChain(bool firstLoading) {
   ensure(archive.curRandomMap, n);
   if (IsPieceLevel(n + 1)) ensure(archive.nextRandomMap, n + 1);
 
-  if (n == 140)
-    lastLevel = co_await CreateNormalLevelWithPieces(139, B, true);
-  else if (IsPieceLevel(n - 1))
-    lastLevel = co_await CreateRandomLevel(n - 1, archive.lastRandomMap, Vector3());
-  else
-    lastLevel = co_await CreateRandomBonusLevel(archive.lastRandomMap);
+  if (n == 140) {
+    auto pending = CreateNormalLevelWithPieces(139, B, true);
+    lastLevel = co_await pending;
+  } else if (IsPieceLevel(n - 1)) {
+    auto pending = CreateRandomLevel(n - 1, archive.lastRandomMap, Vector3());
+    lastLevel = co_await pending;
+  } else {
+    auto pending = CreateRandomBonusLevel(archive.lastRandomMap);
+    lastLevel = co_await pending;
+  }
   ReportProgress(loading, 0.70f, 0.77f);
 
   const Vector3 curStart = n == 140 ? B + GetLevelOffsetFromConfig(139)
                                     : RandomLevels::GetEndPosition(archive.lastRandomMap);
   RandomLevels::SetPosition(archive.curRandomMap, curStart);
-  if (IsPieceLevel(n))
-    currLevel = co_await CreateRandomLevel(n, archive.curRandomMap, curStart);
-  else
-    currLevel = co_await CreateRandomBonusLevel(archive.curRandomMap);
+  if (IsPieceLevel(n)) {
+    auto pending = CreateRandomLevel(n, archive.curRandomMap, curStart);
+    currLevel = co_await pending;
+  } else {
+    auto pending = CreateRandomBonusLevel(archive.curRandomMap);
+    currLevel = co_await pending;
+  }
   ReportProgress(loading, 0.77f, 0.84f);
 
   currEndPos = RandomLevels::GetEndPosition(archive.curRandomMap);
   if (IsPieceLevel(n + 1)) {
-    nextLevel = co_await CreateRandomLevel(n + 1, archive.nextRandomMap, currEndPos);
+    {
+      auto pending = CreateRandomLevel(n + 1, archive.nextRandomMap, currEndPos);
+      nextLevel = co_await pending;
+    }
   } else {
     RandomLevels::SyncBonus(archive.nextRandomMap);
     RandomLevels::SetPosition(archive.nextRandomMap, currEndPos);
-    nextLevel = co_await CreateRandomBonusLevel(archive.nextRandomMap);
+    {
+      auto pending = CreateRandomBonusLevel(archive.nextRandomMap);
+      nextLevel = co_await pending;
+    }
   }
   ReportProgress(loading, 0.84f, 0.90f);
   archive.Save();
@@ -143,11 +159,17 @@ GameManager::Task GameManager::NextRandomLevel() {
   RandomLevels::SetPosition(archive.nextRandomMap, currEndPos);
   Ref<GameObject> level;
   if (IsPieceLevel(L + 2)) {
-    level = co_await CreateRandomLevel(L + 2, archive.nextRandomMap, currEndPos);
+    {
+      auto pending = CreateRandomLevel(L + 2, archive.nextRandomMap, currEndPos);
+      level = co_await pending;
+    }
   } else {
     RandomLevels::SyncBonus(archive.nextRandomMap);
     RandomLevels::SetPosition(archive.nextRandomMap, currEndPos);
-    level = co_await CreateRandomBonusLevel(archive.nextRandomMap);
+    {
+      auto pending = CreateRandomBonusLevel(archive.nextRandomMap);
+      level = co_await pending;
+    }
   }
   nextLevel = level;
   archive.Save();

@@ -116,7 +116,10 @@ GameManager::Task GameManager::ChangeLifeBallAsync(E::ChangeLifeBall v) {
     if (generation != pickupGeneration_) co_return;
     auto checkpoint = root->GetChild(i);
     if (v.isLevelChanged) {
-      co_await BuildCheckpointPickup(checkpoint, v.isMaxLife, generation);
+      {
+        auto pending = BuildCheckpointPickup(checkpoint, v.isMaxLife, generation);
+        co_await pending;
+      }
       continue;
     }
     auto& findProp = PickupHooks::FirstActiveProp();
@@ -127,8 +130,10 @@ GameManager::Task GameManager::ChangeLifeBallAsync(E::ChangeLifeBall v) {
                           (prop->GetInstanceID() == v.currentTriggerInstanceId ||
                            prop->gameObject()->GetInstanceID() == v.currentTriggerInstanceId);
     QuarnEngine::Object::Destroy(prop->gameObject());
-    if (!isPicked && checkpoint->gameObject()->GetInstanceID() != BallRebornInstanceId)
-      co_await BuildCheckpointPickup(checkpoint, v.isMaxLife, generation);
+    if (!isPicked && checkpoint->gameObject()->GetInstanceID() != BallRebornInstanceId) {
+      auto pending = BuildCheckpointPickup(checkpoint, v.isMaxLife, generation);
+      co_await pending;
+    }
   }
 }
 
@@ -211,7 +216,10 @@ void GameManager::MoveBallToPosition(const Vector3& position, const Vector3& rot
     ballSkin->transform()->SetLocalEulerAngles(rotation);
   }
   auto release = [](Ref<QuarnEngine::Rigidbody> b) -> Task {
-    co_await QuarnEngine::Async::WaitForFixedUpdate();
+    {
+      auto pending = QuarnEngine::Async::WaitForFixedUpdate();
+      co_await pending;
+    }
     if (b) b->SetIsKinematic(false);
   };
   release(body).Forget();
@@ -253,7 +261,10 @@ void GameManager::ResetBallPos() {
     particleReset->SetActive(true);
     auto effect = particleReset;
     auto hide = [](Ref<GameObject> target) -> Task {
-      co_await QuarnEngine::Async::Delay(3.0);
+      {
+        auto pending = QuarnEngine::Async::Delay(3.0);
+        co_await pending;
+      }
       if (target) target->SetActive(false);
     };
     hide(effect).Forget();

@@ -72,11 +72,15 @@ GameManager::Task GameManager::ChangeSkybox(int32_t skyboxId) {
       static_cast<size_t>(std::clamp(skyboxId, 0, static_cast<int32_t>(themes.size()) - 1));
   const RuntimeSkyBox entry = themes[index];
   currentSkinId = entry.Id + 1;
-  co_await ApplySkins();
-  Ref<QuarnEngine::Material> sky =
-      co_await LoadKept<QuarnEngine::Material>("SkyBox/" + entry.Name.value_or("") + ".mat");
-  Ref<QuarnEngine::Texture> reflection = co_await LoadKept<QuarnEngine::Texture>(
-      fmt::format("SkyBox/ReflectionProbe-{0}.exr", entry.Id + 1));
+  {
+    auto pending = ApplySkins();
+    co_await pending;
+  }
+  auto skyLoad = LoadKept<QuarnEngine::Material>("SkyBox/" + entry.Name.value_or("") + ".mat");
+  Ref<QuarnEngine::Material> sky = co_await skyLoad;
+  auto reflectionLoad =
+      LoadKept<QuarnEngine::Texture>(fmt::format("SkyBox/ReflectionProbe-{0}.exr", entry.Id + 1));
+  Ref<QuarnEngine::Texture> reflection = co_await reflectionLoad;
   ApplySky(sky, reflection, FogColorOf(entry.Id));
 }
 
@@ -86,30 +90,54 @@ void GameManager::OnEvent_UpdateSkybox(std::optional<E::UpdateSkybox> value) {
 }
 
 GameManager::Task GameManager::ChangeRacesSkybox() {
-  Ref<QuarnEngine::Material> sky =
-      co_await LoadKept<QuarnEngine::Material>("SkyBox/Skybox_Races.mat");
-  Ref<QuarnEngine::Texture> reflection =
-      co_await LoadKept<QuarnEngine::Texture>("SkyBox/ReflectionProbe-Races.hdr");
+  auto skyLoad = LoadKept<QuarnEngine::Material>("SkyBox/Skybox_Races.mat");
+  Ref<QuarnEngine::Material> sky = co_await skyLoad;
+  auto reflectionLoad = LoadKept<QuarnEngine::Texture>("SkyBox/ReflectionProbe-Races.hdr");
+  Ref<QuarnEngine::Texture> reflection = co_await reflectionLoad;
   ApplySky(sky, reflection, QuarnEngine::Color(0.3647f, 0.7882f, 0.996f, 1));
 }
 
 GameManager::Task GameManager::ApplySkins() {
-  co_await ApplySkinForLevel(lastLevel, currentSkinId);
-  co_await ApplySkinForLevel(currLevel, currentSkinId);
-  co_await ApplySkinForLevel(nextLevel, currentSkinId);
+  {
+    auto pending = ApplySkinForLevel(lastLevel, currentSkinId);
+    co_await pending;
+  }
+  {
+    auto pending = ApplySkinForLevel(currLevel, currentSkinId);
+    co_await pending;
+  }
+  {
+    auto pending = ApplySkinForLevel(nextLevel, currentSkinId);
+    co_await pending;
+  }
 }
 
 GameManager::Task GameManager::ApplySkinForLevel(Ref<GameObject> level, int32_t skinIndex) {
   if (!level) co_return;
   if (level->name().rfind("LevelBonus_", 0) == 0) {
-    co_await ApplySkilForGate_Bouns(level, skinIndex);
+    {
+      auto pending = ApplySkilForGate_Bouns(level, skinIndex);
+      co_await pending;
+    }
     co_return;
   }
   auto t = level->transform();
-  co_await ApplySkinForRoot(t, "PointRoot", skinIndex);
-  co_await ApplySkinForRoot(t, "MainRoot", skinIndex);
-  co_await ApplySkinForRoot(t, "ObstacleRoot", skinIndex);
-  co_await ApplySkinForGate(t, skinIndex);
+  {
+    auto pending = ApplySkinForRoot(t, "PointRoot", skinIndex);
+    co_await pending;
+  }
+  {
+    auto pending = ApplySkinForRoot(t, "MainRoot", skinIndex);
+    co_await pending;
+  }
+  {
+    auto pending = ApplySkinForRoot(t, "ObstacleRoot", skinIndex);
+    co_await pending;
+  }
+  {
+    auto pending = ApplySkinForGate(t, skinIndex);
+    co_await pending;
+  }
 }
 
 void GameManager::ReSkinRenderer(QuarnEngine::Renderer& renderer, int32_t skinIndex) {

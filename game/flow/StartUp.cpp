@@ -59,7 +59,10 @@ void GameManager::LoadProgress(ILoadingProgress* loadingView, float startValue, 
   auto run = [](ILoadingProgress* view, float from, float to) -> Task {
     float bar = from;
     while (bar < to) {
-      co_await QuarnEngine::Async::NextFrame();
+      {
+        auto pending = QuarnEngine::Async::NextFrame();
+        co_await pending;
+      }
       // The screen may have closed meanwhile: only a still-shown loading screen is driven.
       if (GameViews::GetAs<ILoadingProgress>("LoadingView") != view) co_return;
       bar += QuarnEngine::Time::deltaTime();
@@ -75,7 +78,10 @@ GameManager::Task GameManager::UpdateLoadingProgress(float scale, bool autoClose
   float bar = 0;
   if (view) view->UpdateProgress(0);
   while (bar < 0.9f) {
-    co_await QuarnEngine::Async::NextFrame();
+    {
+      auto pending = QuarnEngine::Async::NextFrame();
+      co_await pending;
+    }
     bar += QuarnEngine::Time::deltaTime() * scale;
     if (view && GameViews::GetAs<ILoadingProgress>("LoadingView") == view)
       view->UpdateProgress(std::min(bar, 0.9f));
@@ -158,24 +164,44 @@ GameManager::Task GameManager::StartUp() {
       if (auto* view = GameViews::GetAs<ILoadingProgress>("LoadingView"))
         view->UpdateProgress(value);
     });
-    co_await ResourcesManager::Instance()->InitResources(progress);
+    {
+      auto pending = ResourcesManager::Instance()->InitResources(progress);
+      co_await pending;
+    }
     for (int i = 0; i < 10; ++i) {
       auto coroutine = StartCoroutine(TansyFrameWork::AI::AIServicesKit::LoadAIServicesConfigAsync(
           fmt::format("Assets/AppData/Configs/AIConfig {0}.asset", i)));
-      if (coroutine)
-        co_await QuarnEngine::Async::WaitUntil([coroutine] { return coroutine->IsDone(); });
+      if (coroutine) {
+        auto pending = QuarnEngine::Async::WaitUntil([coroutine] { return coroutine->IsDone(); });
+        co_await pending;
+      }
     }
     auto sign =
         TansyFrameWork::Sign::SignKit::BuildSignAsync<TansyFrameWork::Sign::SequenceSignBuilder>(
             "Assets/AppData/Configs/SignConfig.asset");
     co_await sign;
     bar(0.5f);
-    co_await SkyboxManager::Instance()->InitResources();
+    {
+      auto pending = SkyboxManager::Instance()->InitResources();
+      co_await pending;
+    }
     bar(0.7f);
-    co_await CreateLevelRandom(true);
-    co_await CreateParticle();
-    co_await CreateBall();
-    co_await ChangeSkybox(archive.selectedSkyboxId);
+    {
+      auto pending = CreateLevelRandom(true);
+      co_await pending;
+    }
+    {
+      auto pending = CreateParticle();
+      co_await pending;
+    }
+    {
+      auto pending = CreateBall();
+      co_await pending;
+    }
+    {
+      auto pending = ChangeSkybox(archive.selectedSkyboxId);
+      co_await pending;
+    }
   } catch (const std::exception& e) {
     RecoverFromFailedLoad("game start-up", e);
     co_return;

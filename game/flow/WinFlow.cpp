@@ -73,13 +73,22 @@ GameManager::Task GameManager::GameWinAsync(std::optional<E::GameWin> value) {
     if (target == 11 && !archive.isUnlockRaces)
       archive.ResetRacesPlayerInfos(static_cast<int32_t>(countrySprites.size()));
     EventKit::Emit<E::CheckThemeArwardGetter>();
-    co_await RebuildChain(false);
-    co_await ApplySkins();
+    {
+      auto pending = RebuildChain(false);
+      co_await pending;
+    }
+    {
+      auto pending = ApplySkins();
+      co_await pending;
+    }
     ApplyLevel(target - 1);
     co_return;
   }
   if (archive.currentLevelIndex + 1 >= GameDefine::MaxLevelNum) {
-    co_await NextRandomLevel();
+    {
+      auto pending = NextRandomLevel();
+      co_await pending;
+    }
     co_return;
   }
   const int32_t L = archive.currentLevelIndex;
@@ -87,7 +96,10 @@ GameManager::Task GameManager::GameWinAsync(std::optional<E::GameWin> value) {
   if (archive.currentLevelIndex == 11 && !archive.isUnlockRaces)
     archive.ResetRacesPlayerInfos(static_cast<int32_t>(countrySprites.size()));
   EventKit::Emit<E::CheckThemeArwardGetter>();
-  co_await AdvanceChain(L);
+  {
+    auto pending = AdvanceChain(L);
+    co_await pending;
+  }
   ApplyLevel(L);
 }
 
@@ -105,7 +117,10 @@ GameManager::Task GameManager::AdvanceChain(int32_t L) {
   currEndPos = S;
   const int32_t m = L + 2;
   if (IsPieceLevel(m)) {
-    nextLevel = co_await CreateNormalLevelWithPieces(m, S, false);
+    {
+      auto pending = CreateNormalLevelWithPieces(m, S, false);
+      nextLevel = co_await pending;
+    }
   } else if (m == 140) {
     auto& map = archive.nextRandomMap;
     if (RandomLevels::BonusEmpty(map)) {
@@ -113,7 +128,10 @@ GameManager::Task GameManager::AdvanceChain(int32_t L) {
       RandomLevels::SetPosition(map, S);
       Debug::Log(fmt::format("{}, {}, {}", S.x, S.y, S.z));
     }
-    nextLevel = co_await CreateRandomBonusLevel(map);
+    {
+      auto pending = CreateRandomBonusLevel(map);
+      nextLevel = co_await pending;
+    }
     if (nextLevel) {
       if (auto marker = nextLevel->transform()->Find("Marker_Finish/Marker_FinishPlane"))
         RandomLevels::SetEndPosition(map, marker->position());
@@ -121,7 +139,10 @@ GameManager::Task GameManager::AdvanceChain(int32_t L) {
     }
     archive.Save();
   } else {
-    nextLevel = co_await InstantiateLevel(m, S, false);
+    {
+      auto pending = InstantiateLevel(m, S, false);
+      nextLevel = co_await pending;
+    }
   }
 }
 
@@ -129,7 +150,10 @@ GameManager::Task GameManager::RebuildChain(bool firstLoading) {
   DestroyLevel(lastLevel);
   DestroyLevel(currLevel);
   DestroyLevel(nextLevel);
-  co_await CreateLevelRandom(firstLoading);
+  {
+    auto pending = CreateLevelRandom(firstLoading);
+    co_await pending;
+  }
 }
 
 void GameManager::ApplyLevel(int32_t levelNum) {
@@ -199,13 +223,22 @@ GameManager::Task GameManager::GameRestartAsync() {
   if (auto* loading = GameViews::OpenAs<ILoadingProgress>("LoadingView"))
     loading->UpdateProgress(0);
   try {
-    co_await CreateLevelRandom(false);
+    {
+      auto pending = CreateLevelRandom(false);
+      co_await pending;
+    }
   } catch (const std::exception& e) {
     RecoverFromFailedLoad("restart", e);
     co_return;
   }
-  co_await ApplySkins();
-  co_await UpdateLoadingProgress(5, true);
+  {
+    auto pending = ApplySkins();
+    co_await pending;
+  }
+  {
+    auto pending = UpdateLoadingProgress(5, true);
+    co_await pending;
+  }
   coinReward = 0;
   ResetBallPos();
   ResetCameraPos();
@@ -229,7 +262,10 @@ GameManager::Task GameManager::GuideAsync(bool isActive) {
   const int n = static_cast<int>(graphics.size());
   for (int i = n - 1; i >= 0; --i) {
     if (auto& graphic = graphics[static_cast<size_t>(i)]) graphic->SetAnimation(0, "Idle", true);
-    co_await QuarnEngine::Async::Delay(static_cast<double>(n - i) * 0.25);
+    {
+      auto pending = QuarnEngine::Async::Delay(static_cast<double>(n - i) * 0.25);
+      co_await pending;
+    }
   }
 }
 
