@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "assetbundles/AssetBundleManager.h"
+#include "assetbundles/AssetRequests.h"
 #include "assetbundles/RequestTools.h"
 #include "assetbundles/download/DownloadFileRequest.h"
 #include "engine/codec/Digest.h"
@@ -21,7 +22,6 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/system/Type.h"
 #include "framework/core/MonoHelper.h"
-#include "framework/utilities/BundleSeam.h"
 
 namespace KilnABManager {
 
@@ -50,20 +50,6 @@ bool IsAllowedAddress(const ImageModel& model) {
     return StartsWithNoCase(model.path, "http://") || StartsWithNoCase(model.path, "https://");
   return model.path.find("://") == std::string::npos;
 }
-
-template <class T>
-Ref<T> LoadBundleAsset(const std::string& project, const std::string& asset) {
-  return QuarnEngine::RefCast<T>(
-      Seam::AssetBundleManager::LoadAsset(project, asset, System::TypeOf<T>()));
-}
-
-Ref<Sprite> LoadBundleSubSprite(const std::string& project, const std::string& main,
-                                const std::string& sub) {
-  (void)sub;
-  return LoadBundleAsset<Sprite>(project, main);
-}
-
-void UnloadBundleAsset(const Ref<QuarnEngine::Object>&) {}
 
 int& DownloadCount() {
   static int count = 0;
@@ -228,8 +214,8 @@ void ImageLoaderManager::UnloadNetworkImage(const std::shared_ptr<ImageData>& im
   auto it = images.find(image->key);
   if (it != images.end() && it->second == image) images.erase(it);
   if (image->type == ImageLoaderType::AssetBundle) {
-    UnloadBundleAsset(image->texture);
-    UnloadBundleAsset(image->sprite());
+    AssetBundleManager::UnloadAsset(image->texture);
+    AssetBundleManager::UnloadAsset(image->sprite());
   } else {
     try {
       if (auto sprite = image->sprite()) QuarnEngine::Object::Destroy(sprite);
@@ -380,13 +366,43 @@ QuarnEngine::Routine ImageLoaderRequest::RequestImage(std::shared_ptr<ImageLoade
 
 QuarnEngine::Routine ImageLoaderRequest::LoadFromBundle(std::shared_ptr<ImageLoaderRequest> self) {
   const ImageModel& model = self->model_;
+  const System::Type& textureType = System::TypeOf<Texture2D>();
+  const System::Type& spriteType = System::TypeOf<Sprite>();
   Ref<Texture2D> texture;
   Ref<Sprite> sprite;
-  if (model.IsSubAsset) {
-    sprite = LoadBundleSubSprite(model.projectName, model.MainAssetName, model.SubAssetName);
+  if (model.load_type == ImageLoadType::ASync) {
+    if (model.IsSubAsset) {
+      auto sub = AssetBundleManager::LoadSubAssetAsync(model.projectName, model.MainAssetName,
+                                                       model.SubAssetName, spriteType);
+      if (sub) {
+        co_yield sub;
+        sprite = QuarnEngine::RefCast<Sprite>(sub->asset);
+      }
+    } else {
+      auto load = AssetBundleManager::LoadAssetAsyncWithoutTips(model.projectName, model.assetName,
+                                                                textureType);
+      if (load) {
+        while (!load->isDone()) {
+          co_yield nullptr;
+          self->ReportProgress(load->progress());
+        }
+        texture = QuarnEngine::RefCast<Texture2D>(load->asset);
+      }
+      auto spriteLoad = AssetBundleManager::LoadAssetAsyncWithoutTips(model.projectName,
+                                                                      model.assetName, spriteType);
+      if (spriteLoad) {
+        co_yield spriteLoad;
+        sprite = QuarnEngine::RefCast<Sprite>(spriteLoad->asset);
+      }
+    }
+  } else if (model.IsSubAsset) {
+    sprite = QuarnEngine::RefCast<Sprite>(AssetBundleManager::LoadSubAsset(
+        model.projectName, model.MainAssetName, model.SubAssetName, spriteType));
   } else {
-    texture = LoadBundleAsset<Texture2D>(model.projectName, model.assetName);
-    sprite = LoadBundleAsset<Sprite>(model.projectName, model.assetName);
+    texture = QuarnEngine::RefCast<Texture2D>(
+        AssetBundleManager::LoadAsset(model.projectName, model.assetName, textureType));
+    sprite = QuarnEngine::RefCast<Sprite>(
+        AssetBundleManager::LoadAsset(model.projectName, model.assetName, spriteType));
   }
   if (!texture && !sprite) {
     self->Completed(fmt::format(kBundleFailed, model.projectName, model.assetName));

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "assetbundles/AssetBundleManager.h"
+#include "assetbundles/AssetRequests.h"
 #include "assetbundles/RequestTools.h"
 #include "assetbundles/pool/Unload.h"
 #include "engine/core/Debug.h"
@@ -25,31 +27,14 @@ namespace {
 constexpr const char* kLoadFailed = "资源加载失败,projectName:{0} assetName:{1} error:{2}";
 constexpr const char* kSceneChanged = "资源加载前的场景和加载后的场景不一致,中断创建游戏物体!";
 
-// How the loader reaches the bundle manager's templates.
 Ref<GameObject> LoadTemplate(std::string_view projectName, std::string_view assetName) {
-  return QuarnEngine::RefCast<GameObject>(
-      Seam::AssetBundleManager::LoadAsset(projectName, assetName, System::TypeOf<GameObject>()));
+  return QuarnEngine::RefCast<GameObject>(AssetBundleManager::LoadAsset(
+      std::string(projectName), std::string(assetName), System::TypeOf<GameObject>()));
 }
 
 Ref<GameObject> LoadTemplateWithoutTips(std::string_view projectName, std::string_view assetName) {
-  return LoadTemplate(projectName, assetName);
-}
-
-void UnloadTemplate(const Ref<GameObject>&) {}
-
-// The asynchronous template load as the loader sees it.
-class TemplateLoad {
- public:
-  virtual ~TemplateLoad() = default;
-  virtual bool isDone() const = 0;
-  virtual float progress() const = 0;
-  virtual std::string error() const = 0;
-  virtual Ref<GameObject> asset() const = 0;
-};
-
-// Null when the load cannot start.
-std::shared_ptr<TemplateLoad> StartTemplateLoad(std::string_view, std::string_view) {
-  return nullptr;
+  return QuarnEngine::RefCast<GameObject>(AssetBundleManager::LoadAssetWithoutTips(
+      std::string(projectName), std::string(assetName), System::TypeOf<GameObject>()));
 }
 
 // The seam through which framework helpers hand objects back to the loader.
@@ -174,7 +159,8 @@ Routine GameObjectLoader::LoadAsyncRoutine(std::shared_ptr<GameObjectLoadRequest
                                            Ref<Transform> parent, bool sameScene) {
   std::string sceneName;
   if (sameScene) sceneName = QuarnEngine::SceneManager::GetActiveScene().name();
-  auto load = StartTemplateLoad(projectName, assetName);
+  auto load = AssetBundleManager::LoadAssetAsyncWithoutTips(projectName, assetName,
+                                                            System::TypeOf<GameObject>());
   if (!load) {
     request->Completed(fmt::format(kLoadFailed, projectName, assetName, ""));
     co_return;
@@ -189,7 +175,7 @@ Routine GameObjectLoader::LoadAsyncRoutine(std::shared_ptr<GameObjectLoadRequest
     request->Completed(fmt::format(kLoadFailed, projectName, assetName, load->error()));
     co_return;
   }
-  Ref<GameObject> prefab = load->asset();
+  Ref<GameObject> prefab = QuarnEngine::RefCast<GameObject>(load->asset);
   if (!prefab) {
     request->Completed(fmt::format(kLoadFailed, projectName, assetName, "not a scene object"));
     co_return;
@@ -369,7 +355,7 @@ bool GameObjectPool::IsCanClose() const {
 }
 
 void GameObjectPool::Close() {
-  if (IsCanClose() && prefab) UnloadTemplate(prefab);
+  if (IsCanClose() && prefab) AssetBundleManager::UnloadAsset(prefab);
 }
 
 // ---- GameObjectPreload ----

@@ -8,11 +8,11 @@
 
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/File.h"
+#include "assetbundles/FileMD5Request.h"
 #include "assetbundles/KilnABTools.h"
 #include "assetbundles/LocalAssetBundleInfoManager.h"
 #include "assetbundles/RequestTools.h"
 #include "assetbundles/download/RemoteFileInfoRequest.h"
-#include "assetbundles/update/FileDigest.h"
 #include "assetbundles/update/ProjectRequests.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
@@ -260,7 +260,7 @@ Routine CompareLocalResRequest::Run(std::shared_ptr<CompareLocalResRequest> self
     } else {
       std::string localMd5 = store.GetAssetBundleMd5(projectName, entry.bundleName);
       if (localMd5.empty() && File::Exists(local)) {
-        auto digest = FileDigest::Calculate(local);
+        auto digest = KilnABTools::CaculateFileMD5(local);
         co_yield digest;
         if (digest->error().empty()) {
           localMd5 = digest->md5;

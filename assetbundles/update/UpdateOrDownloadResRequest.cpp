@@ -8,20 +8,19 @@
 
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/File.h"
+#include "assetbundles/FileMD5Request.h"
 #include "assetbundles/KilnABTools.h"
 #include "assetbundles/LocalAssetBundleInfoManager.h"
 #include "assetbundles/RequestTools.h"
+#include "assetbundles/ZipTools.h"
 #include "assetbundles/download/DownloadFileRequest.h"
 #include "assetbundles/download/DownloadFilesRequest.h"
 #include "assetbundles/download/DownloadText.h"
 #include "assetbundles/update/CheckResUpdateRequest.h"
-#include "assetbundles/update/FileDigest.h"
 #include "assetbundles/update/ProjectRequests.h"
-#include "engine/codec/ZipArchive.h"
 #include "engine/core/Debug.h"
 #include "engine/core/WaitInstructions.h"
 #include "engine/net/WebRequest.h"
-#include "engine/system/Task.h"
 #include "framework/core/MonoHelper.h"
 
 namespace KilnABManager {
@@ -151,7 +150,7 @@ Routine UpdateOrDownloadResRequest::DownloadZip(std::shared_ptr<UpdateOrDownload
   }
   const std::string serverMd5 = md5Request->downloadHandler()->text();
   md5Request->Dispose();
-  auto digest = FileDigest::Calculate(localfile);
+  auto digest = KilnABTools::CaculateFileMD5(localfile);
   co_yield digest;
   if (!digest->error().empty()) {
     self->Completed(digest->error());
@@ -168,19 +167,8 @@ Routine UpdateOrDownloadResRequest::DownloadZip(std::shared_ptr<UpdateOrDownload
   self->unzipProgress_ = 0;
   const std::string target = KilnABTools::DataPath(project);
   std::weak_ptr<UpdateOrDownloadResRequest> weak = self;
-  auto unzip = System::Threading::Tasks::Task<bool>::Run([localfile, target, weak] {
-    QuarnEngine::Codec::ZipExtractOptions options;
-    options.progress = [weak](std::size_t done, std::size_t count) {
-      if (auto owner = weak.lock())
-        owner->unzipProgress_ = count ? static_cast<float>(done) / static_cast<float>(count) : 1.0f;
-    };
-    try {
-      QuarnEngine::Codec::ZipArchive::Extract(localfile, target, options);
-      return true;
-    } catch (const std::exception& e) {
-      QuarnEngine::Debug::Log(std::string("Unpacking failed: ") + e.what());
-      return false;
-    }
+  auto unzip = ZipTools::UnZipFileAsync(localfile, target, [weak](float value) {
+    if (auto owner = weak.lock()) owner->unzipProgress_ = value;
   });
   while (!unzip.IsCompleted()) {
     self->SetProgress(self->unzipProgress_);
@@ -218,7 +206,7 @@ Routine UpdateOrDownloadResRequest::DownloadBundles(
   }
 
   self->ExecutionType = ExecutionType::Download;
-  auto digests = std::make_shared<std::vector<std::shared_ptr<FileDigest>>>();
+  auto digests = std::make_shared<std::vector<std::shared_ptr<FileMD5Request>>>();
   auto downloads = DownloadFilesRequest::DownloadFiles(list);
   downloads->onFileDownloadCompleted = [result, digests, project](const DownloadObjectInfo& info) {
     const std::string name = LastComponent(info.localfile);
@@ -229,13 +217,13 @@ Routine UpdateOrDownloadResRequest::DownloadBundles(
         break;
       }
     if (!entry) return;
-    auto digest = FileDigest::Calculate(info.localfile);
+    auto digest = KilnABTools::CaculateFileMD5(info.localfile);
     digests->push_back(digest);
     const std::string bundleName = entry->bundleName;
     const std::string expected = entry->md5;
     const std::string localfile = info.localfile;
     digest->AddCompleteEvent(
-        [project, bundleName, expected, localfile](const std::shared_ptr<FileDigest>& d) {
+        [project, bundleName, expected, localfile](const std::shared_ptr<FileMD5Request>& d) {
           auto& store = LocalAssetBundleInfoManager::Instance();
           if (d->error().empty() && d->md5 == expected) {
             store.SetAssetBundleMd5(project, bundleName, d->md5);

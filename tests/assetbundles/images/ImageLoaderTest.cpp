@@ -14,6 +14,7 @@
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "tests/assetbundles/BundleTestSupport.h"
 #include "tests/assetbundles/download/DownloadTestSupport.h"
 
 using namespace KilnABManager;
@@ -355,4 +356,56 @@ TEST_F(ImageLoaderComponentTest, AMissingTargetIsLoggedWithTheObjectName) {
   loader->Refresh();
   ExpectLog("查询类型失败:No.Such.Type 请检查名称是否填写正确!");
   EXPECT_TRUE(OtherComponentAdapter::typeCaches().count("No.Such.Type"));
+}
+
+namespace {
+
+class BundleImageTest : public KilnABManager::Testing::BundleTest {
+ protected:
+  void SetUp() override {
+    BundleTest::SetUp();
+    Pack("Main");
+  }
+  static ImageModel Asset(const std::string& name, ImageLoadType load) {
+    ImageModel m;
+    m.type = ImageLoaderType::AssetBundle;
+    m.projectName = "Main";
+    m.assetName = name;
+    m.load_type = load;
+    m.Initialize();
+    return m;
+  }
+};
+
+}  // namespace
+
+TEST_F(BundleImageTest, BundleTexturesLoadBothWaysAndMissingOnesFail) {
+  for (ImageLoadType load : {ImageLoadType::Sync, ImageLoadType::ASync}) {
+    auto request = ImageLoaderManager::LoadImage(Asset("Checker", load), 7);
+    for (int i = 0; i < 30 && !request->isDone(); ++i) StepFrame();
+    ASSERT_TRUE(request->isDone());
+    EXPECT_EQ(request->error(), "");
+    ASSERT_TRUE(request->NetworkImage);
+    EXPECT_TRUE(request->NetworkImage->texture);
+    EXPECT_EQ(request->NetworkImage->native_path, "");
+    EXPECT_EQ(request->NetworkImage->references_hash_code, (std::vector<int32_t>{7}));
+    ImageLoaderManager::UnloadNetworkImage(request->NetworkImage);
+    EXPECT_FALSE(ImageLoaderManager::IsHaveImage("Main/Checker"));
+  }
+  auto missing = ImageLoaderManager::LoadImage(Asset("Nope", ImageLoadType::ASync), 7);
+  for (int i = 0; i < 30 && !missing->isDone(); ++i) StepFrame();
+  EXPECT_EQ(missing->error(), "资源加载失败!projectName:Main assetName:Nope");
+}
+
+TEST_F(BundleImageTest, ARawImageShowsABundleTexture) {
+  auto obj = CreateObject("raw");
+  obj->SetActive(false);
+  auto raw = obj->AddComponent<QuarnEngine::UI::RawImage>();
+  auto loader = obj->AddComponent<ImageLoader>();
+  loader->targetComponentType = TargetComponentType::RawImage;
+  loader->imageModel = Asset("Checker", ImageLoadType::Sync);
+  obj->SetActive(true);
+  for (int i = 0; i < 5 && loader->isLoading(); ++i) StepFrame();
+  EXPECT_FALSE(loader->isLoading());
+  EXPECT_TRUE(raw->texture());
 }

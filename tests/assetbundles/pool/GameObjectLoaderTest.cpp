@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/pool/Unload.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/math/Vector3.h"
 #include "engine/system/Type.h"
 #include "engine/testing/EngineFixture.h"
-#include "framework/utilities/BundleSeam.h"
 #include "framework/utilities/GameObjectExtension.h"
+#include "tests/assetbundles/BundleTestSupport.h"
 
 using namespace KilnABManager;
 using QuarnEngine::GameObject;
@@ -21,23 +23,6 @@ using QuarnEngine::Transform;
 using QuarnEngine::Vector3;
 
 namespace {
-
-// A bundle manager that knows one template per (project, asset).
-class FakeManager : public Seam::IAssetBundleManager {
- public:
-  Ref<QuarnEngine::Object> LoadAsset(std::string_view project, std::string_view asset,
-                                     const System::Type&) override {
-    ++loads;
-    if (project == "Main" && asset == "Coin") return coin;
-    return nullptr;
-  }
-  std::shared_ptr<Seam::LoadSceneRequest> LoadSceneAsynchrony(std::string_view, std::string_view,
-                                                              QuarnEngine::LoadSceneMode) override {
-    return nullptr;
-  }
-  Ref<GameObject> coin;
-  int loads = 0;
-};
 
 class GameObjectLoaderTest : public QuarnEngine::Testing::EngineTest {
  protected:
@@ -50,10 +35,6 @@ class GameObjectLoaderTest : public QuarnEngine::Testing::EngineTest {
     p = CreateObject("p");
     q = CreateObject("q");
     q->transform()->SetPosition(Vector3(10, 0, 0));
-  }
-  void TearDown() override {
-    Seam::AssetBundleManager::SetImplementation(nullptr);
-    EngineTest::TearDown();
   }
   // Steps until scaled game time reaches `seconds`.
   void RunUntil(float seconds) {
@@ -186,19 +167,64 @@ TEST_F(GameObjectLoaderTest, UnLoadOfAParentTouchesOnlyItsActiveDirectChildren) 
   EXPECT_EQ(GameObjectLoader::Load(prefab, q->transform()), pooled);
 }
 
-TEST_F(GameObjectLoaderTest, APreloadedTemplateWithoutAutoUnloadKeepsItsPoolUntilUnPreload) {
-  auto manager = std::make_shared<FakeManager>();
-  manager->coin = prefab;
-  Seam::AssetBundleManager::SetImplementation(manager);
+namespace {
+
+// Templates from a packed bundle project ("Main" with the prefab "Cube").
+class PooledBundleTest : public KilnABManager::Testing::BundleTest {
+ protected:
+  void SetUp() override {
+    BundleTest::SetUp();
+    Pack("Main");
+    parent = CreateObject("parent");
+  }
+  void RunUntil(float seconds) {
+    while (QuarnEngine::Time::time() < seconds) StepFrame(0.25f);
+  }
+  Ref<GameObject> parent;
+};
+
+}  // namespace
+
+TEST_F(PooledBundleTest, TemplatesComeFromTheBundleManagerSynchronouslyAndAsynchronously) {
+  auto cube = GameObjectLoader::Load("Main", "Cube", parent->transform());
+  ASSERT_TRUE(cube);
+  EXPECT_EQ(cube->name(), "Cube(Clone)");
+  EXPECT_FALSE(GameObjectLoader::Load("Main", "NoSuchPrefab"));
+
+  GameObjectLoader::UnLoad(cube);
+  auto request = GameObjectLoader::LoadAsync("Main", "Cube", parent->transform());
+  for (int i = 0; i < 20 && !request->isDone(); ++i) StepFrame();
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(request->error(), "");
+  EXPECT_EQ(request->Obj, cube);  // the same template, so the idle instance comes back
+
+  auto missing = GameObjectLoader::LoadAsync("Main", "NoSuchPrefab");
+  for (int i = 0; i < 20 && !missing->isDone(); ++i) StepFrame();
+  EXPECT_EQ(
+      missing->error().rfind("资源加载失败,projectName:Main assetName:NoSuchPrefab error:", 0), 0u);
+}
+
+TEST_F(PooledBundleTest, AnAsyncLoadAcrossASceneChangeMakesNoInstance) {
+  auto request = GameObjectLoader::LoadAsync("Main", "Cube", nullptr, true);
+  ASSERT_FALSE(request->isDone());
+  QuarnEngine::SceneManager::SetActiveScene(QuarnEngine::SceneManager::CreateScene("Other"));
+  for (int i = 0; i < 20 && !request->isDone(); ++i) StepFrame();
+  ASSERT_TRUE(request->isDone());
+  EXPECT_EQ(request->error(), "资源加载前的场景和加载后的场景不一致,中断创建游戏物体!");
+  EXPECT_FALSE(request->Obj);
+}
+
+TEST_F(PooledBundleTest, APreloadedTemplateWithoutAutoUnloadKeepsItsPoolUntilUnPreload) {
   GameObjectLoader::SetCloseTime(5);
   GameObjectLoader::SetDetectionInterval(1);
-
-  GameObjectLoader::Preload("Main", "Coin", false);
+  GameObjectLoader::Preload("Main", "Cube", false);
   GameObjectLoader::Preload("Main", "Missing");  // skipped, the queue goes on
   EXPECT_TRUE(GameObjectLoader::IsPreloading());
-  StepFrames(3, kStep);
+  StepFrames(3, 0.25f);
   EXPECT_FALSE(GameObjectLoader::IsPreloading());
-  EXPECT_EQ(manager->loads, 2);
+  auto prefab = QuarnEngine::RefCast<GameObject>(
+      AssetBundleManager::LoadAsset("Main", "Cube", System::TypeOf<GameObject>()));
+  ASSERT_TRUE(prefab);
   auto pool = GameObjectLoader::FindPool(prefab->GetInstanceID());
   ASSERT_TRUE(pool);
   EXPECT_TRUE(pool->IsEmpty());  // no instance made
@@ -206,13 +232,9 @@ TEST_F(GameObjectLoaderTest, APreloadedTemplateWithoutAutoUnloadKeepsItsPoolUnti
 
   RunUntil(20);
   EXPECT_TRUE(GameObjectLoader::FindPool(prefab->GetInstanceID()));
-  GameObjectLoader::UnPreload("Main", "Coin");
+  GameObjectLoader::UnPreload("Main", "Cube");
   RunUntil(23);
   EXPECT_FALSE(GameObjectLoader::FindPool(prefab->GetInstanceID()));
-
-  auto coin = GameObjectLoader::Load("Main", "Coin", q->transform());
-  ASSERT_TRUE(coin);
-  EXPECT_EQ(coin->name(), "Coin(Clone)");
 }
 
 TEST_F(GameObjectLoaderTest, AnAsyncLoadThatCannotStartFailsWithTheLoadText) {
