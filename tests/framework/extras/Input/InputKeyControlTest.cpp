@@ -308,4 +308,15 @@ TEST_F(InputKeyControlTest, ActionGroupsForwardPhasesAndPersistRebinding) {
   EXPECT_FALSE(fresh->enabled());
 }
 
+TEST_F(InputKeyControlTest, UnreadableSavedOverridesLeaveTheActionsOwnBindings) {
+  PlayerPrefs::SetString("Menu_INPUTACTIONSAVINTKEY_INPUTKEYCONTROLEVENTTRIGGERGROUP_Menu",
+                         "{not json");
+  auto action = std::make_shared<QuarnEngine::InputAction>(
+      "Menu", QuarnEngine::InputActionType::Button, "<Keyboard>/escape");
+  std::shared_ptr<InputControlGroup> group;
+  ASSERT_NO_THROW(group = InputControlGroup::CreateInputControlGroupByInputAction(action));
+  EXPECT_EQ(group->FindBindingIndex("Escape"), 0);
+  EXPECT_FALSE(action->bindings()[0].hasOverrides());
+}
+
 }  // namespace
