@@ -2,6 +2,7 @@
 #include "assetbundles/AssetBundle.h"
 
 #include <cstring>
+#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -262,10 +263,12 @@ const BundleEntry* AssetBundle::Find(std::string_view name, std::type_index type
 std::string AssetBundle::Extract(const BundleEntry& entry) {
   std::string path = System::IO::Path::Combine(extractFolder_, entry.file);
   if (!System::IO::File::Exists(path)) {
+    // A scratch copy for the asset kinds, which read files: no flush to disk is needed.
     System::IO::Directory::CreateDirectory(System::IO::Path::GetDirectoryName(path));
-    System::IO::File::WriteAllBytes(
-        path,
-        std::span<const std::uint8_t>(bytes_.data() + payloadStart_ + entry.offset, entry.size));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes_.data() + payloadStart_ + entry.offset),
+              static_cast<std::streamsize>(entry.size));
+    if (!out) throw std::runtime_error("cannot write " + path);
   }
   return path;
 }

@@ -75,6 +75,8 @@ class AIServicesKit {
   AIServicesKit() = delete;
 
   static void Init(std::shared_ptr<IAIServicesLoader> loader);
+  // Installs a loader over a bundle project of the asset-bundle manager.
+  static void Init(const std::string& projectName);
   static void LoadAIServicesConfig(std::string_view nameOrPath);
   static void LoadAIServicesConfig(const QuarnEngine::Ref<AIServicesConfig>& config);
   // A frame-stepped routine that loads and adds a configuration; it ends once it is added.

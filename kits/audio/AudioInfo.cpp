@@ -1,17 +1,16 @@
 // AudioInfo: loading at creation, clip choice and playing through its group.
 #include "kits/audio/AudioInfo.h"
 
+#include "assetbundles/AssetBundleManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
-#include "framework/utilities/BundleSeam.h"
 
 namespace TansyFrameWork::Audio {
 
 namespace {
 
 ClipRef LoadFromBundle(const std::string& project, const std::string& asset) {
-  return QuarnEngine::RefCast<QuarnEngine::AudioClip>(KilnABManager::Seam::AssetBundleManager::LoadAsset(
-      project, asset, System::TypeOf<QuarnEngine::AudioClip>()));
+  return KilnABManager::AssetBundleManager::LoadAsset<QuarnEngine::AudioClip>(project, asset);
 }
 
 }  // namespace

@@ -303,6 +303,8 @@ class AudioKit {
 
   // Installs the loader pool once; a second call returns false and changes nothing.
   static bool Init(std::shared_ptr<IAudioLoaderPools> loaderFactory);
+  // Init with a loader factory over a bundle project of the asset-bundle manager.
+  static bool Init(const std::string& projectName);
   static std::shared_ptr<AudioGroup> Music(std::string_view name = {});
   static std::shared_ptr<AudioGroup> Voice(std::string_view name = {});
   static std::shared_ptr<AudioGroup> Sound(std::string_view name = {});

@@ -52,6 +52,8 @@ class SignKit {
 
   // Installs the loader used by the builds by name (replaceable at any time).
   static void Init(std::shared_ptr<ISignLoader> loader);
+  // Installs a loader over a bundle project of the asset-bundle manager.
+  static void Init(const std::string& projectName);
   static const std::shared_ptr<ISignLoader>& Loader();
 
   template <typename TBuilder>
