@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Debug.h"
+#include "assetbundles/pool/GameObjectLoader.h"
 #include "engine/core/Object.h"
 #include "game/ui/UIManager.h"
 
@@ -54,16 +55,10 @@ Ref<QuarnEngine::Camera> UICamera() {
 
 Ref<GameObject> LoadPooled(const Ref<GameObject>& prefab,
                            const Ref<QuarnEngine::Transform>& parent) {
-  if (!prefab) return {};
-  Ref<GameObject> copy = parent ? QuarnEngine::Object::Instantiate(prefab, parent, false)
-                                : QuarnEngine::Object::Instantiate(prefab);
-  if (copy) copy->SetActive(true);
-  return copy;
+  return KilnABManager::GameObjectLoader::Load(prefab, parent);
 }
 
-void UnloadPooled(const Ref<GameObject>& object) {
-  if (object) QuarnEngine::Object::Destroy(object);
-}
+void UnloadPooled(const Ref<GameObject>& object) { KilnABManager::GameObjectLoader::UnLoad(object); }
 
 void BuildSound(std::string_view group, std::string_view clip,
                 std::function<void(PlayerPtr)> then) {

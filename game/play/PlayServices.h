@@ -31,8 +31,9 @@ void OpenView(const std::string& viewName);
 std::function<QuarnEngine::Ref<QuarnEngine::Camera>()>& UICameraProvider();
 QuarnEngine::Ref<QuarnEngine::Camera> UICamera();
 
-// An idle copy of `prefab` from its pool (a new one under `parent` when none is idle), active;
-// null without a template. UnloadPooled hands it back (destroys one no pool knows).
+// An idle copy of `prefab` from the asset-bundle manager's pool (a new one under `parent` when
+// none is idle), active; null without a template. UnloadPooled hands it back (destroys one no
+// pool knows).
 QuarnEngine::Ref<QuarnEngine::GameObject> LoadPooled(
     const QuarnEngine::Ref<QuarnEngine::GameObject>& prefab,
     const QuarnEngine::Ref<QuarnEngine::Transform>& parent = {});

@@ -172,11 +172,18 @@ TEST_F(GroundTest, MineShakesBlastsAndVanishes) {
   Ref<GameObject> ball = CreateObject("Rigidbody");
   ball->SetTag("Player");
   shake->OnTriggerEnter(ball->AddComponent<SphereCollider>());
-  EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects().size(), 6u);  // + one blast
+  Ref<GameObject> blast;
+  for (const auto& root : SceneManager::GetActiveScene().GetRootGameObjects()) {
+    if (root != blastTemplate && root->name().rfind("FX_Boom", 0) == 0) blast = root;
+  }
+  ASSERT_TRUE(blast);  // one blast, from the pool
+  EXPECT_TRUE(blast->activeSelf());
   StepFrames(10);
   EXPECT_TRUE(shake->shaking());
   StepFrames(20);  // past the 0.3 s scale
   EXPECT_FALSE(mine);
+  StepFrames(40);  // past 1 s: the blast is back in its pool
+  EXPECT_FALSE(blast && blast->activeSelf());
 }
 
 }  // namespace
