@@ -15,9 +15,11 @@
 #include "game/screens/MainView.h"
 #include "game/screens/MenuView.h"
 #include "game/screens/SettingView.h"
+#include "game/screens/ShopView.h"
 #include "game/screens/SignView.h"
 #include "game/screens/ThemeView.h"
 #include "game/screens/TipsView.h"
+#include "game/screens/TurntableView.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIRegistration.h"
 
@@ -74,6 +76,11 @@ bool RegisterFileTypes() {
         Field("playerInputField", &SettingView::playerInputField));
     ComponentRegistry::Register<CountryView>("CountryView",
                                              Field("buttonRoot", &CountryView::buttonRoot));
+    ComponentRegistry::Register<ShopView>("ShopView");
+    ComponentRegistry::Register<ShopViewA>("ShopViewA");
+    ComponentRegistry::Register<TurntableView>("TurntableView",
+                                               Field("isGetBall", &TurntableView::isGetBall),
+                                               Field("isGetSky", &TurntableView::isGetSky));
     ComponentRegistry::Register<ThemeView>("ThemeView",
                                            Field("skyMoveSpeed", &ThemeView::skyMoveSpeed));
     ComponentRegistry::Register<AddCoinView>("AddCoinView");

@@ -208,7 +208,11 @@ void ThemeView::OnInit() {
   imgSkybox = ScreenKit::Q<UI::RawImage>(transform(), "ImgSkybox");
   gridLayoutGroup = ScreenKit::Q<UI::GridLayoutGroup>(transform(), "Menu/View/Content");
   CreateSkyboxItem().Forget();
-  EventKit::On<E::AutoSelectThemeBox>(this, &ThemeView::OnEvent_AutoSelectTheme);
+  autoSelectHandler_ = Brace::Event::EventHandler<E::AutoSelectThemeBox>(
+      [self = QuarnEngine::RefOf(this)](std::optional<E::AutoSelectThemeBox> value) {
+        if (self) self->OnEvent_AutoSelectTheme(value);
+      });
+  EventKit::On<E::AutoSelectThemeBox>(autoSelectHandler_);
 }
 
 QuarnEngine::QuarnTask<> ThemeView::CreateSkyboxItem() {
@@ -266,7 +270,7 @@ void ThemeView::OnDestroy() {
     if (entity->imgSkybox && entity->imgSkybox->sprite())
       QuarnEngine::Addressables::Release(entity->imgSkybox->sprite());
   skyboxEntities.clear();
-  EventKit::Off<E::AutoSelectThemeBox>(this, &ThemeView::OnEvent_AutoSelectTheme);
+  EventKit::Off<E::AutoSelectThemeBox>(autoSelectHandler_);
   EventKit::Off<E::UpdateSkybox>(this, &ThemeView::OnEvent_UpdateSkybox);
 }
 

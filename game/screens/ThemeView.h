@@ -20,6 +20,7 @@
 #include "game/data/Archive.h"
 #include "game/flow/GameEvents.h"
 #include "game/ui/IBaseView.h"
+#include "kits/event/EventKit.h"
 
 namespace Game {
 
@@ -84,6 +85,9 @@ class ThemeView : public IBaseView {
  private:
   QuarnEngine::QuarnTask<> CreateSkyboxItem();
   static void GrantBall(int ballId);
+  // Heard from initialisation on, also by a screen that is never shown (so never gets OnDestroy):
+  // the handler holds the screen by handle and does nothing once it is gone.
+  Brace::Event::EventHandler<E::AutoSelectThemeBox> autoSelectHandler_;
 };
 
 }  // namespace Game

@@ -36,6 +36,9 @@ inline const Rgba GoldDark = Hex(0xd99a00);
 // ad icons, round badges, the white square, the shadow; and the UI clips.
 void DefineCommon(Art& art, Output& out);
 
+// The ball icons "icon_" + each ball's name.
+void DefineBallIcons(Art& art);
+
 // References of shared sprites (defined by DefineCommon).
 inline Json Sprite(const std::string& name) {
   return Art::Ref(name);

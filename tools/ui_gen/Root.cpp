@@ -11,6 +11,7 @@ namespace UiGen {
 void Generate(Output& out) {
   Art art(out);
   DefineCommon(art, out);
+  DefineBallIcons(art);
   Node root("UIRoot");
   root.Component("Canvas", Json{{"renderMode", 1},
                                 {"worldCamera", "UIRoot/UICamera:Camera"},
