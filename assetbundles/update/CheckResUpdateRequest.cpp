@@ -105,14 +105,9 @@ Routine CheckResUpdateRequest::Run(std::shared_ptr<CheckResUpdateRequest> self) 
     co_return;
   }
 
-  std::shared_ptr<GetProjectVersionRequest> version;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    version = ProjectRequests::GetProjectVersion(projectName);
-    co_yield version;
-    if (version->error().empty()) break;
-    const float wait = 0.1f;
-    co_yield QuarnEngine::WaitForSeconds(wait);
-  }
+  auto last = std::make_shared<std::shared_ptr<GetProjectVersionRequest>>();
+  co_yield ProjectRequests::GetProjectVersionWithTries(projectName, last);
+  std::shared_ptr<GetProjectVersionRequest> version = *last;
   if (!version->error().empty()) {
     result->updateType = UpdateType::Error;
     self->Completed(version->error());

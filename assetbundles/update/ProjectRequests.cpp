@@ -184,6 +184,17 @@ std::shared_ptr<GetProjectVersionRequest> ProjectRequests::GetProjectVersion(
       });
 }
 
+Routine ProjectRequests::GetProjectVersionWithTries(
+    std::string projectName, std::shared_ptr<std::shared_ptr<GetProjectVersionRequest>> last) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    *last = GetProjectVersion(projectName);
+    co_yield *last;
+    if ((*last)->error().empty()) co_return;
+    const float wait = 0.1f;
+    co_yield QuarnEngine::WaitForSeconds(wait);
+  }
+}
+
 // ---- Built-in checks ----
 
 Routine IsHaveBuiltInResRequest::Run(std::shared_ptr<IsHaveBuiltInResRequest> self,
@@ -328,14 +339,9 @@ Routine GetProjectDependenciesRequest::Run(std::shared_ptr<GetProjectDependencie
     self->Completed("");
     co_return;
   }
-  std::shared_ptr<GetProjectVersionRequest> version;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    version = ProjectRequests::GetProjectVersion(projectName);
-    co_yield version;
-    if (version->error().empty()) break;
-    const float wait = 0.1f;
-    co_yield QuarnEngine::WaitForSeconds(wait);
-  }
+  auto last = std::make_shared<std::shared_ptr<GetProjectVersionRequest>>();
+  co_yield ProjectRequests::GetProjectVersionWithTries(projectName, last);
+  std::shared_ptr<GetProjectVersionRequest> version = *last;
   if (!version->error().empty()) {
     self->Completed(fmt::format("请求{0}版本出错!:{1}", projectName, version->error()));
     co_return;

@@ -181,6 +181,10 @@ class ProjectRequests {
  public:
   static std::shared_ptr<GetProjectVersionRequest> GetProjectVersion(
       const std::string& projectName);
+  // Up to three version requests, 0.1 s of game time after each failed one (the third too);
+  // `last` gets the last request.
+  static QuarnEngine::Routine GetProjectVersionWithTries(
+      std::string projectName, std::shared_ptr<std::shared_ptr<GetProjectVersionRequest>> last);
   static std::shared_ptr<IsHaveBuiltInResRequest> IsHaveBuiltInRes(const std::string& projectName);
   static bool IsHaveResOnLocal(const std::string& projectName);
   static std::shared_ptr<GetProjectDependenciesRequest> GetProjectDependencies(

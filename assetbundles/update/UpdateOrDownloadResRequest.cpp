@@ -45,6 +45,30 @@ void DeleteQuietly(const std::string& path) {
   }
 }
 
+// Starts (or joins) the request kept under `key`, running `routine` with `argument`.
+template <class R, class A>
+std::shared_ptr<R> Once(const std::string& key, Routine (*routine)(std::shared_ptr<R>, A),
+                        A argument) {
+  return AssetBundleManager::ExecuteOnlyOnceAtATime<R>(key, [&]() -> std::shared_ptr<AsyncRequest> {
+    auto request = std::make_shared<R>();
+    RunRequest(request, routine(request, std::move(argument)));
+    return request;
+  });
+}
+
+// Checks the project, then runs the step for the check's result as part of the same request.
+template <class R>
+Routine CheckThen(std::shared_ptr<R> self, std::string projectName,
+                  Routine (*forResult)(std::shared_ptr<R>, std::shared_ptr<CheckUpdateResult>)) {
+  auto check = CheckResUpdateRequest::CheckResUpdate(projectName);
+  co_yield check;
+  if (!check->error().empty()) {
+    self->Fail(check->error());
+    co_return;
+  }
+  co_yield forResult(self, check->result);
+}
+
 std::string LastComponent(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
@@ -55,34 +79,18 @@ std::string LastComponent(const std::string& path) {
 
 std::shared_ptr<UpdateOrDownloadResRequest> UpdateOrDownloadResRequest::UpdateOrDownloadRes(
     const std::string& projectName) {
-  return AssetBundleManager::ExecuteOnlyOnceAtATime<UpdateOrDownloadResRequest>(
-      "UpdateOrDownloadResRequest:" + projectName, [&]() -> std::shared_ptr<AsyncRequest> {
-        auto request = std::make_shared<UpdateOrDownloadResRequest>();
-        RunRequest(request, ByName(request, projectName));
-        return request;
-      });
+  return Once("UpdateOrDownloadResRequest:" + projectName, &ByName, projectName);
 }
 
 std::shared_ptr<UpdateOrDownloadResRequest> UpdateOrDownloadResRequest::UpdateOrDownloadRes(
     std::shared_ptr<CheckUpdateResult> result) {
   const std::string key = "UpdateOrDownloadResRequest:" + (result ? result->projectName : "");
-  return AssetBundleManager::ExecuteOnlyOnceAtATime<UpdateOrDownloadResRequest>(
-      key, [&]() -> std::shared_ptr<AsyncRequest> {
-        auto request = std::make_shared<UpdateOrDownloadResRequest>();
-        RunRequest(request, ForResult(request, result));
-        return request;
-      });
+  return Once(key, &ForResult, std::move(result));
 }
 
 Routine UpdateOrDownloadResRequest::ByName(std::shared_ptr<UpdateOrDownloadResRequest> self,
                                            std::string projectName) {
-  auto check = CheckResUpdateRequest::CheckResUpdate(projectName);
-  co_yield check;
-  if (!check->error().empty()) {
-    self->Completed(check->error());
-    co_return;
-  }
-  co_yield ForResult(self, check->result);
+  co_yield CheckThen(std::move(self), std::move(projectName), &ForResult);
 }
 
 Routine UpdateOrDownloadResRequest::ForResult(std::shared_ptr<UpdateOrDownloadResRequest> self,
@@ -290,34 +298,18 @@ void UpdateOrDownloadResRequest::Finish(const CheckUpdateResult& result) {
 // ---- Extraction ----
 
 std::shared_ptr<ExtractResRequest> ExtractResRequest::ExtractRes(const std::string& projectName) {
-  return AssetBundleManager::ExecuteOnlyOnceAtATime<ExtractResRequest>(
-      "ExtractRes:" + projectName, [&]() -> std::shared_ptr<AsyncRequest> {
-        auto request = std::make_shared<ExtractResRequest>();
-        RunRequest(request, ByName(request, projectName));
-        return request;
-      });
+  return Once("ExtractRes:" + projectName, &ByName, projectName);
 }
 
 std::shared_ptr<ExtractResRequest> ExtractResRequest::ExtractRes(
     std::shared_ptr<CheckUpdateResult> result) {
   const std::string key = "ExtractRes:" + (result ? result->projectName : "");
-  return AssetBundleManager::ExecuteOnlyOnceAtATime<ExtractResRequest>(
-      key, [&]() -> std::shared_ptr<AsyncRequest> {
-        auto request = std::make_shared<ExtractResRequest>();
-        RunRequest(request, ForResult(request, result));
-        return request;
-      });
+  return Once(key, &ForResult, std::move(result));
 }
 
 Routine ExtractResRequest::ByName(std::shared_ptr<ExtractResRequest> self,
                                   std::string projectName) {
-  auto check = CheckResUpdateRequest::CheckResUpdate(projectName);
-  co_yield check;
-  if (!check->error().empty()) {
-    self->Completed(check->error());
-    co_return;
-  }
-  co_yield ForResult(self, check->result);
+  co_yield CheckThen(std::move(self), std::move(projectName), &ForResult);
 }
 
 Routine ExtractResRequest::ForResult(std::shared_ptr<ExtractResRequest> self,
