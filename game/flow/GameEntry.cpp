@@ -29,7 +29,8 @@ void GameEntry::Awake() {
 }
 
 void GameEntry::Start() {
-  Run().Forget();
+  running_ = Run();
+  running_.Forget();
 }
 
 QuarnEngine::QuarnTask<> GameEntry::Run() {

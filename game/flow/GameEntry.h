@@ -23,6 +23,7 @@ class GameEntry : public QuarnEngine::MonoBehaviour {
 
  private:
   QuarnEngine::QuarnTask<> Run();
+  QuarnEngine::QuarnTask<> running_;
 };
 
 }  // namespace Game

@@ -93,7 +93,9 @@ void GameManager::Awake() {
                                       row->LevelName);
   }
   SetUpKits();
-  FindSceneObjects();
+  // A scene file makes an object's components before its children: the roots below are then
+  // found once the whole scene is in place, at the first step.
+  if (transform()->childCount() > 0) FindSceneObjects();
   Subscribe(true);
 }
 
@@ -173,6 +175,12 @@ void GameManager::Subscribe(bool on) {
   GM_EVENT(Guide, OnEvent_Guide);
   GM_EVENT(CoinGameEnter, OnEvent_CoinGameEnter);
 #undef GM_EVENT
+}
+
+void GameManager::Run(Task task) {
+  std::erase_if(running_, [](const Task& t) { return t.IsCompleted(); });
+  task.Forget();
+  if (!task.IsCompleted()) running_.push_back(std::move(task));
 }
 
 void GameManager::Update() {

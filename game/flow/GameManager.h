@@ -305,6 +305,11 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void ReportProgress(ILoadingProgress* view, float from, float to);
 
   void SetUpKits();
+  // Starts a flow that runs over frames without a waiting caller: the manager keeps it until it
+  // ends (a flow that waits on another kit's task would otherwise have nothing holding it), and
+  // a failure goes to the log.
+  void Run(Task task);
+  std::vector<Task> running_;
 
   static Ref<GameManager>& InstanceSlot();
   // Collision effects made from ballCollisionParticle; an inactive one is idle.

@@ -94,7 +94,7 @@ void GameManager::PlayBallCollisionPartical(const Vector3& pos, const Vector3& s
     // Only this use's return: a later reuse of the same effect keeps it.
     if (self && fx && self->collisionUses_[fx.Get()] == useId) fx->SetActive(false);
   };
-  giveBack(QuarnEngine::RefOf(this), effect, use, PlayTime(*effect)).Forget();
+  Run(giveBack(QuarnEngine::RefOf(this), effect, use, PlayTime(*effect)));
 }
 
 }  // namespace Game

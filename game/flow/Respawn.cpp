@@ -77,7 +77,7 @@ void GameManager::OnEvent_AddLevelCheckpoints(std::optional<E::AddLevelCheckpoin
 
 void GameManager::OnEvent_ChangeLifeBall(std::optional<E::ChangeLifeBall> value) {
   if (!value) return;
-  ChangeLifeBallAsync(*value).Forget();
+  Run(ChangeLifeBallAsync(*value));
 }
 
 GameManager::Task GameManager::BuildCheckpointPickup(Ref<Transform> checkpoint, bool isMaxLife,
@@ -222,7 +222,7 @@ void GameManager::MoveBallToPosition(const Vector3& position, const Vector3& rot
     }
     if (b) b->SetIsKinematic(false);
   };
-  release(body).Forget();
+  Run(release(body));
 }
 
 bool GameManager::SetCurrentLevelBornPos(int32_t index, int32_t& result) {
@@ -267,7 +267,7 @@ void GameManager::ResetBallPos() {
       }
       if (target) target->SetActive(false);
     };
-    hide(effect).Forget();
+    Run(hide(effect));
   }
 }
 

@@ -86,7 +86,7 @@ GameManager::Task GameManager::ChangeSkybox(int32_t skyboxId) {
 
 void GameManager::OnEvent_UpdateSkybox(std::optional<E::UpdateSkybox> value) {
   if (!value) return;
-  ChangeSkybox(value->skyboxId).Forget();
+  Run(ChangeSkybox(value->skyboxId));
 }
 
 GameManager::Task GameManager::ChangeRacesSkybox() {

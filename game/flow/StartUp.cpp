@@ -50,7 +50,8 @@ void GameManager::SetUpKits() {
 }
 
 void GameManager::Start() {
-  if (startUpOnStart) StartUp().Forget();
+  if (!levelRoot) FindSceneObjects();
+  if (startUpOnStart) Run(StartUp());
 }
 
 void GameManager::LoadProgress(ILoadingProgress* loadingView, float startValue, float value) {
@@ -70,7 +71,7 @@ void GameManager::LoadProgress(ILoadingProgress* loadingView, float startValue, 
     }
     view->UpdateProgress(to);
   };
-  run(loadingView, startValue, value).Forget();
+  Run(run(loadingView, startValue, value));
 }
 
 GameManager::Task GameManager::UpdateLoadingProgress(float scale, bool autoClose) {
@@ -179,7 +180,10 @@ GameManager::Task GameManager::StartUp() {
     auto sign =
         TansyFrameWork::Sign::SignKit::BuildSignAsync<TansyFrameWork::Sign::SequenceSignBuilder>(
             "Assets/AppData/Configs/SignConfig.asset");
-    co_await sign;
+    // The sign-in kit's task is awaited by polling it: a wait of the frame loop keeps this
+    // start-up alive while the kit works.
+    auto signed_ = QuarnEngine::Async::WaitUntil([sign] { return sign.IsCompleted(); });
+    co_await signed_;
     bar(0.5f);
     {
       auto pending = SkyboxManager::Instance()->InitResources();

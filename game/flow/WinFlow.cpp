@@ -53,7 +53,7 @@ void GameManager::OnEvent_GameWin(std::optional<E::GameWin> value) {
     Debug::Log("win ignored: play is not running");
     return;
   }
-  GameWinAsync(value).Forget();
+  Run(GameWinAsync(value));
 }
 
 GameManager::Task GameManager::GameWinAsync(std::optional<E::GameWin> value) {
@@ -157,8 +157,8 @@ GameManager::Task GameManager::RebuildChain(bool firstLoading) {
 }
 
 void GameManager::ApplyLevel(int32_t levelNum) {
-  ApplySkinForLevel(currLevel, currentSkinId).Forget();
-  ApplySkinForLevel(nextLevel, currentSkinId).Forget();
+  Run(ApplySkinForLevel(currLevel, currentSkinId));
+  Run(ApplySkinForLevel(nextLevel, currentSkinId));
   cameraPoint = currLevel ? currLevel->transform()->Find("PointRoot/CameraPoint") : nullptr;
   UpdatePos();
   isGameLoadCompleted = true;
@@ -213,7 +213,7 @@ void GameManager::ApplyLevel(int32_t levelNum) {
 
 void GameManager::OnEvent_GameRestart(std::optional<E::GameRestart> value) {
   (void)value;
-  GameRestartAsync().Forget();
+  Run(GameRestartAsync());
 }
 
 GameManager::Task GameManager::GameRestartAsync() {
@@ -247,7 +247,7 @@ GameManager::Task GameManager::GameRestartAsync() {
 }
 
 void GameManager::OnEvent_Guide(std::optional<E::Guide> value) {
-  GuideAsync(value && value->isActive).Forget();
+  Run(GuideAsync(value && value->isActive));
 }
 
 GameManager::Task GameManager::GuideAsync(bool isActive) {
