@@ -17,6 +17,7 @@
 #include "assetbundles/SceneObject.h"
 #include "assetbundles/ServerFilePath.h"
 #include "assetbundles/update/ProjectRequests.h"
+#include "engine/system/Exceptions.h"
 
 namespace KilnABManager {
 
@@ -193,6 +194,63 @@ class AssetBundleManager {
   static void UnloadAsset(const SceneObject& scene);
   [[deprecated("该方法已过时,请使用UnloadAsset(object asset)!代替!")]] static void UnloadAsset(
       const std::string&, const QuarnEngine::Ref<QuarnEngine::Object>&) {}
+
+  // ---- Typed forms ----
+  // The elements that are a T and still exist, in order; "objects is null!" for no list.
+  template <class T>
+  static std::vector<QuarnEngine::Ref<T>> ArrayCast(
+      const std::vector<QuarnEngine::Ref<QuarnEngine::Object>>* objects) {
+    if (!objects) throw System::ArgumentNullException("objects", "objects is null!");
+    std::vector<QuarnEngine::Ref<T>> out;
+    for (const auto& o : *objects)
+      if (auto t = QuarnEngine::RefCast<T>(o)) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  static std::vector<QuarnEngine::Ref<T>> LoadAssetWithSubAssets(const std::string& projectName,
+                                                                 const std::string& assetName) {
+    auto list = LoadAssetWithSubAssets(projectName, assetName, System::TypeOf<T>());
+    return ArrayCast<T>(&list);
+  }
+  template <class T>
+  static std::vector<QuarnEngine::Ref<T>> LoadAllAssets(const std::string& projectName,
+                                                        const std::string& bundleName) {
+    auto list = LoadAllAssets(projectName, bundleName, &System::TypeOf<T>());
+    return ArrayCast<T>(&list);
+  }
+  template <class T>
+  static QuarnEngine::Ref<T> LoadSubAsset(const std::string& projectName,
+                                          const std::string& mainAssetName,
+                                          const std::string& subAssetName) {
+    return QuarnEngine::RefCast<T>(
+        LoadSubAsset(projectName, mainAssetName, subAssetName, System::TypeOf<T>()));
+  }
+  template <class T>
+  static std::shared_ptr<LoadSubAssetRequest> LoadSubAssetAsync(const std::string& projectName,
+                                                                const std::string& mainAssetName,
+                                                                const std::string& subAssetName) {
+    return LoadSubAssetAsync(projectName, mainAssetName, subAssetName, System::TypeOf<T>());
+  }
+  template <class T>
+  static std::shared_ptr<LoadAssetsRequest> LoadAssetWithSubAssetsAsync(
+      const std::string& projectName, const std::string& assetName) {
+    return LoadAssetWithSubAssetsAsync(projectName, assetName, System::TypeOf<T>());
+  }
+  template <class T>
+  static std::shared_ptr<LoadAssetsRequest> LoadAllAssetsAsync(const std::string& projectName,
+                                                               const std::string& bundleName) {
+    return LoadAllAssetsAsync(projectName, bundleName, &System::TypeOf<T>());
+  }
+  template <class T>
+  static QuarnEngine::Ref<T> LoadAssetWithoutTips(const std::string& projectName,
+                                                  const std::string& assetName) {
+    return LoadAsset<T>(projectName, assetName);
+  }
+  template <class T>
+  static std::shared_ptr<LoadAssetRequestT<T>> LoadAssetAsyncWithoutTips(
+      const std::string& projectName, const std::string& assetName) {
+    return LoadAssetAsync<T>(projectName, assetName);
+  }
 
   // Cache filing.
   static void AddAssetCache(const std::string& projectName, const std::string& bundleName,

@@ -343,3 +343,17 @@ TEST_F(ManagerTest, ReportListsBundlesAssetsAndDependants) {
   EXPECT_NE(report.find("依赖此bundle的数量:1"), std::string::npos);
   EXPECT_NE(report.find("bundle:Main/main_materials"), std::string::npos);
 }
+
+TEST_F(ManagerTest, TypedFormsKeepOnlyTheirType) {
+  auto sprites = Mgr::LoadAllAssets<QuarnEngine::Sprite>("Main", "Textures");
+  EXPECT_EQ(sprites.size(), 1u);
+  EXPECT_TRUE(Mgr::LoadAllAssets<QuarnEngine::Material>("Main", "Textures").empty());
+  auto withSubs = Mgr::LoadAssetWithSubAssets<QuarnEngine::Texture2D>("Main", "Checker");
+  EXPECT_EQ(withSubs.size(), 1u);
+  try {
+    Mgr::ArrayCast<QuarnEngine::Sprite>(nullptr);
+    ADD_FAILURE();
+  } catch (const System::ArgumentNullException& e) {
+    EXPECT_EQ(e.Message(), "objects is null!");
+  }
+}
