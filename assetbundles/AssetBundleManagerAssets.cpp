@@ -268,15 +268,14 @@ namespace {
 const char* kEmptyNames =
     "项目名 bundle名 或 资源名为空! projectName:{0} bundleName:{1} assetName:{2} ";
 
-QuarnEngine::Routine AssetSteps(std::shared_ptr<LoadAssetRequest> r, std::string projectName,
-                                std::string bundleName, std::string assetName,
-                                std::type_index type) {
-  if (projectName.empty() || bundleName.empty() || assetName.empty()) {
-    co_yield QuarnEngine::WaitForEndOfFrame();
-    r->Finish(fmt::format(fmt::runtime(kEmptyNames), projectName, bundleName, assetName));
-    co_return;
-  }
-  std::string key = KeyOf(projectName, bundleName);
+// The shared first steps of an asset or sub-asset request: loads the bundle (progress 0.8 of
+// the bundle request's), then the bundle's load `start` gives (0.8 + 0.2 of its progress), left
+// in `op`. A bundle that fails to load finishes the request with "加载AssetBundle:{0}/{1}出错:{2}".
+template <class R>
+QuarnEngine::Routine BundleThenLoad(
+    std::shared_ptr<R> r, std::string projectName, std::string key,
+    std::function<std::shared_ptr<AssetBundleRequest>(AssetBundle&)> start,
+    std::shared_ptr<std::shared_ptr<AssetBundleRequest>> op) {
   auto bundleRequest = AssetBundleManager::LoadAssetBundleAsync(projectName, key);
   while (!bundleRequest->isDone()) {
     r->Progress(0.8f * bundleRequest->progress());
@@ -287,12 +286,29 @@ QuarnEngine::Routine AssetSteps(std::shared_ptr<LoadAssetRequest> r, std::string
         fmt::format("加载AssetBundle:{0}/{1}出错:{2}", projectName, key, bundleRequest->error()));
     co_return;
   }
-  auto op = bundleRequest->assetBundle->LoadAssetAsync(assetName, type);
-  while (!op->isDone()) {
-    r->Progress(0.8f + 0.2f * op->progress());
+  *op = start(*bundleRequest->assetBundle.Get());
+  while (!(*op)->isDone()) {
+    r->Progress(0.8f + 0.2f * (*op)->progress());
     co_yield nullptr;
   }
-  if (Ref<Object> asset = op->asset()) {
+}
+
+QuarnEngine::Routine AssetSteps(std::shared_ptr<LoadAssetRequest> r, std::string projectName,
+                                std::string bundleName, std::string assetName,
+                                std::type_index type) {
+  if (projectName.empty() || bundleName.empty() || assetName.empty()) {
+    co_yield QuarnEngine::WaitForEndOfFrame();
+    r->Finish(fmt::format(fmt::runtime(kEmptyNames), projectName, bundleName, assetName));
+    co_return;
+  }
+  std::string key = KeyOf(projectName, bundleName);
+  auto op = std::make_shared<std::shared_ptr<AssetBundleRequest>>();
+  QuarnEngine::Routine load = BundleThenLoad(
+      r, projectName, key,
+      [assetName, type](AssetBundle& b) { return b.LoadAssetAsync(assetName, type); }, op);
+  co_yield load;
+  if (r->isDone()) co_return;
+  if (Ref<Object> asset = (*op)->asset()) {
     r->asset = asset;
     AssetBundleManager::AddAssetCache(projectName, bundleName, asset);
     r->Finish("");
@@ -362,26 +378,20 @@ QuarnEngine::Routine SubAssetSteps(std::shared_ptr<LoadSubAssetRequest> r, std::
     }
   }
   std::string key = KeyOf(projectName, bundleName);
-  auto bundleRequest = AssetBundleManager::LoadAssetBundleAsync(projectName, key);
-  while (!bundleRequest->isDone()) {
-    r->Progress(0.8f * bundleRequest->progress());
-    co_yield nullptr;
-  }
-  if (!bundleRequest->error().empty()) {
-    r->Finish(
-        fmt::format("加载AssetBundle:{0}/{1}出错:{2}", projectName, key, bundleRequest->error()));
-    co_return;
-  }
-  auto op = bundleRequest->assetBundle->LoadAssetWithSubAssetsAsync(mainAssetName, type);
-  while (!op->isDone()) {
-    r->Progress(0.8f + 0.2f * op->progress());
-    co_yield nullptr;
-  }
-  if (op->allAssets().empty()) {
+  auto op = std::make_shared<std::shared_ptr<AssetBundleRequest>>();
+  QuarnEngine::Routine load = BundleThenLoad(
+      r, projectName, key,
+      [mainAssetName, type](AssetBundle& b) {
+        return b.LoadAssetWithSubAssetsAsync(mainAssetName, type);
+      },
+      op);
+  co_yield load;
+  if (r->isDone()) co_return;
+  if ((*op)->allAssets().empty()) {
     r->Finish(fmt::format("资源{0}/{1}/{2}加载失败!", projectName, key, mainAssetName));
     co_return;
   }
-  AssetBundleManager::AddSubAssets(projectName, bundleName, mainAssetName, op->allAssets());
+  AssetBundleManager::AddSubAssets(projectName, bundleName, mainAssetName, (*op)->allAssets());
   r->asset =
       State().bundle_sub_assets[projectName][bundleName][mainAssetName].Get(subAssetName, type);
   AssetBundleManager::AddAssetCache(projectName, bundleName, r->asset);

@@ -1,6 +1,7 @@
 // The facade's bundle part: file paths, dependencies through the manifest bundle, loading at
 // once and over frames, dependant bookkeeping, unloading, secrets.
 #include <deque>
+#include <optional>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -51,6 +52,21 @@ void RecordLoadedDependants(const std::string& project, const std::string& key,
       Debug::LogWarning(fmt::format("bundle:{0}:{1} 的依赖bundle:{2}未加载!", project, key, dep));
     }
   }
+}
+
+// The bytes a bundle is loaded from in memory: decrypted when the project has a secret and the
+// file a suffix (the manifest bundle has none), read whole in web builds; nullopt: load the file
+// itself. A file that cannot be decrypted throws.
+std::optional<std::vector<std::uint8_t>> BytesToLoad(const std::string& path,
+                                                     const std::string& projectName) {
+  std::string secret = AssetBundleManager::GetSecret(projectName);
+  if (!secret.empty() && !System::IO::Path::GetExtension(path).empty()) {
+    auto plain = EncryptTools::Decrypt(File::ReadAllBytes(path), secret);
+    if (!plain) throw std::runtime_error("the bundle cannot be decrypted");
+    return plain;
+  }
+  if (File::UsesMemory()) return File::ReadAllBytes(path);
+  return std::nullopt;
 }
 
 std::string LoadFailedText(const std::string& path) {
@@ -106,17 +122,9 @@ Ref<AssetBundle> AssetBundleManager::LoadAssetBundleFromFilePath(const std::stri
                                                                  const std::string& projectName) {
   if (!File::Exists(bundle_path)) return nullptr;
   try {
-    std::string secret = GetSecret(projectName);
-    Ref<AssetBundle> bundle;
-    if (!secret.empty() && !System::IO::Path::GetExtension(bundle_path).empty()) {
-      auto plain = EncryptTools::Decrypt(File::ReadAllBytes(bundle_path), secret);
-      if (!plain) throw std::runtime_error("the bundle cannot be decrypted");
-      bundle = AssetBundle::LoadFromMemory(std::move(*plain), bundle_path);
-    } else if (File::UsesMemory()) {
-      bundle = AssetBundle::LoadFromMemory(File::ReadAllBytes(bundle_path), bundle_path);
-    } else {
-      bundle = AssetBundle::LoadFromFile(bundle_path);
-    }
+    auto bytes = BytesToLoad(bundle_path, projectName);
+    Ref<AssetBundle> bundle = bytes ? AssetBundle::LoadFromMemory(std::move(*bytes), bundle_path)
+                                    : AssetBundle::LoadFromFile(bundle_path);
     if (!bundle) Debug::LogError(fmt::format("AssetBundle {0} 加载失败！", bundle_path));
     return bundle;
   } catch (...) {
@@ -132,17 +140,10 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundleManager::LoadAssetBundleFro
   if (!File::Exists(bundle_path)) return nullptr;
   auto& loading = State().loading_assetbundle;
   if (auto it = loading.find(bundle_path); it != loading.end()) return it->second;
-  std::shared_ptr<AssetBundleCreateRequest> op;
-  std::string secret = GetSecret(projectName);
-  if (!secret.empty() && !System::IO::Path::GetExtension(bundle_path).empty()) {
-    auto plain = EncryptTools::Decrypt(File::ReadAllBytes(bundle_path), secret);
-    if (!plain) throw std::runtime_error("the bundle cannot be decrypted");
-    op = AssetBundle::LoadFromMemoryAsync(std::move(*plain), bundle_path);
-  } else if (File::UsesMemory()) {
-    op = AssetBundle::LoadFromMemoryAsync(File::ReadAllBytes(bundle_path), bundle_path);
-  } else {
-    op = AssetBundle::LoadFromFileAsync(bundle_path);
-  }
+  auto bytes = BytesToLoad(bundle_path, projectName);
+  std::shared_ptr<AssetBundleCreateRequest> op =
+      bytes ? AssetBundle::LoadFromMemoryAsync(std::move(*bytes), bundle_path)
+            : AssetBundle::LoadFromFileAsync(bundle_path);
   if (!op) {
     Debug::LogError(fmt::format("AssetBundle {0} 加载失败！", bundle_path));
     return nullptr;

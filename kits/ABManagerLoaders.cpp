@@ -32,6 +32,25 @@ void LoadThenCall(const std::string& project, std::string_view name,
 
 }  // namespace
 
+template <class T>
+QuarnEngine::Ref<T> ABManagerConfigLoader<T>::Load(std::string_view name) {
+  return AssetBundleManager::LoadAsset<T>(projectName, std::string(name));
+}
+
+template <class T>
+void ABManagerConfigLoader<T>::LoadAsync(std::string_view name,
+                                         System::Action<QuarnEngine::Ref<T>> onCompleted) {
+  LoadThenCall<T>(projectName, name, std::move(onCompleted));
+}
+
+template <class T>
+void ABManagerConfigLoader<T>::UnLoad(const QuarnEngine::Ref<T>& config) {
+  AssetBundleManager::UnloadAsset(config);
+}
+
+template class ABManagerConfigLoader<AI::AIServicesConfig>;
+template class ABManagerConfigLoader<Sign::SignConfigDataBase>;
+
 namespace Audio {
 
 ClipRef ABManagerAudioLoader::LoadClip(std::string_view name) {
@@ -71,38 +90,12 @@ void AIServicesKit::Init(const std::string& projectName) {
   Init(std::shared_ptr<IAIServicesLoader>(std::make_shared<ABManagerServicesLoader>(projectName)));
 }
 
-QuarnEngine::Ref<AIServicesConfig> ABManagerServicesLoader::Load(std::string_view name) {
-  return AssetBundleManager::LoadAsset<AIServicesConfig>(projectName, std::string(name));
-}
-
-void ABManagerServicesLoader::LoadAsync(
-    std::string_view name, System::Action<QuarnEngine::Ref<AIServicesConfig>> onCompleted) {
-  LoadThenCall<AIServicesConfig>(projectName, name, std::move(onCompleted));
-}
-
-void ABManagerServicesLoader::UnLoad(const QuarnEngine::Ref<AIServicesConfig>& config) {
-  AssetBundleManager::UnloadAsset(config);
-}
-
 }  // namespace AI
 
 namespace Sign {
 
 void SignKit::Init(const std::string& projectName) {
   Init(std::shared_ptr<ISignLoader>(std::make_shared<ABManagerSignLoader>(projectName)));
-}
-
-QuarnEngine::Ref<SignConfigDataBase> ABManagerSignLoader::Load(std::string_view name) {
-  return AssetBundleManager::LoadAsset<SignConfigDataBase>(projectName, std::string(name));
-}
-
-void ABManagerSignLoader::LoadAsync(
-    std::string_view name, System::Action<QuarnEngine::Ref<SignConfigDataBase>> onCompleted) {
-  LoadThenCall<SignConfigDataBase>(projectName, name, std::move(onCompleted));
-}
-
-void ABManagerSignLoader::UnLoad(const QuarnEngine::Ref<SignConfigDataBase>& config) {
-  AssetBundleManager::UnloadAsset(config);
 }
 
 }  // namespace Sign

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/core/IResLoader.h"
 #include "kits/ai/AIServicesConfig.h"
 #include "kits/audio/AudioLoaders.h"
 #include "kits/sign/SignData.h"
@@ -48,38 +49,32 @@ class ABManagerAudioLoaderPools : public IAudioLoaderPools {
 
 }  // namespace Audio
 
-namespace AI {
-
-// A load that fails calls onCompleted with null, so that a waiting kit routine ends.
-class ABManagerServicesLoader : public IAIServicesLoader {
+// A configuration loader over a bundle project. A load that fails calls onCompleted with null,
+// so that a waiting kit routine or build ends.
+template <class T>
+class ABManagerConfigLoader : public IResLoader<T> {
  public:
-  explicit ABManagerServicesLoader(std::string projectName) : projectName(std::move(projectName)) {}
-  QuarnEngine::Ref<AIServicesConfig> Load(std::string_view name) override;
-  void LoadAsync(std::string_view name,
-                 System::Action<QuarnEngine::Ref<AIServicesConfig>> onCompleted) override;
-  void UnLoad(const QuarnEngine::Ref<AIServicesConfig>& config) override;
+  explicit ABManagerConfigLoader(std::string projectName) : projectName(std::move(projectName)) {}
+  QuarnEngine::Ref<T> Load(std::string_view name) override;
+  void LoadAsync(std::string_view name, System::Action<QuarnEngine::Ref<T>> onCompleted) override;
+  void UnLoad(const QuarnEngine::Ref<T>& config) override;
 
  private:
   std::string projectName;
 };
 
+namespace AI {
+class ABManagerServicesLoader : public ABManagerConfigLoader<AIServicesConfig> {
+ public:
+  using ABManagerConfigLoader::ABManagerConfigLoader;
+};
 }  // namespace AI
 
 namespace Sign {
-
-// A load that fails calls onCompleted with null, so that a waiting build ends.
-class ABManagerSignLoader : public ISignLoader {
+class ABManagerSignLoader : public ABManagerConfigLoader<SignConfigDataBase> {
  public:
-  explicit ABManagerSignLoader(std::string projectName) : projectName(std::move(projectName)) {}
-  QuarnEngine::Ref<SignConfigDataBase> Load(std::string_view name) override;
-  void LoadAsync(std::string_view name,
-                 System::Action<QuarnEngine::Ref<SignConfigDataBase>> onCompleted) override;
-  void UnLoad(const QuarnEngine::Ref<SignConfigDataBase>& config) override;
-
- private:
-  std::string projectName;
+  using ABManagerConfigLoader::ABManagerConfigLoader;
 };
-
 }  // namespace Sign
 
 }  // namespace TansyFrameWork
