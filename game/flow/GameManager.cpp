@@ -193,6 +193,11 @@ void GameManager::Update() {
   }
   if (isGameRunning) {
     if (GameMode == Game::GameMode::Normal) UpdateGameProgress();
+    if (GameMode == Game::GameMode::Races) {
+      UpdateRacesProgress();
+      UpdateAINameInfo();
+      UpdateRank();
+    }
     if (IsLoopWarpPlaying != warpLooping) {
       warpLooping = IsLoopWarpPlaying;
       if (loopWarp) loopWarp->gameObject()->SetActive(warpLooping);

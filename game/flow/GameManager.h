@@ -285,6 +285,13 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void OnEvent_RacesWinnerBall(std::optional<E::RacesWinnerBall> value);
   void OnEvent_UpdateAIIds(std::optional<E::RacesUpdateAIIds> value);
   void OnEvent_CoinGameEnter(std::optional<E::CoinGameEnter> value);
+  // Race steps and lookups.
+  int32_t GetRankByAiConfig() const;
+  std::shared_ptr<AIInfo> GetAIInfo(const Ref<QuarnEngine::Rigidbody>& rb) const;
+  void UpdateRacesProgress();
+  void UpdateAINameInfo();
+  void UpdateRank();
+  void RotateRankOrName(const Ref<Transform>& target);
 
  private:
   void FindSceneObjects();

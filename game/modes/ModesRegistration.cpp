@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/modes/DropBallPieces.h"
 #include "game/modes/MiniGameDropBall.h"
+#include "game/modes/RacesSpawn.h"
 
 namespace Game::Modes {
 
@@ -19,6 +20,7 @@ bool RegisterFileTypes() {
         "MiniGame_DropBall_ChangeColor",
         Field("materialIndex", &MiniGame_DropBall_ChangeColor::materialIndex),
         Field("startColor", &MiniGame_DropBall_ChangeColor::startColor));
+    ComponentRegistry::Register<RacesSpawn>("RacesSpawn");
     return true;
   }();
   return done;
