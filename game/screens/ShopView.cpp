@@ -141,24 +141,22 @@ void ShopViewA::OnClick_SkyBox() {
   UpdateCurrentMessage(skyBoxIndex);
 }
 
-void ShopViewA::OnClick_Last() {
-  const int count = isBall
-                        ? static_cast<int>(TableManager::Instance().TbBall().DataList().size())
-                        : static_cast<int>(TableManager::Instance().TbSkyBox().DataList().size());
+void ShopViewA::Step(int delta) {
+  const auto& tables = TableManager::Instance();
+  const int count = isBall ? static_cast<int>(tables.TbBall().DataList().size())
+                           : static_cast<int>(tables.TbSkyBox().DataList().size());
   if (count == 0) return;
   int& index = isBall ? ballIndex : skyBoxIndex;
-  index = (index - 1 + count) % count;
+  index = ((index + delta) % count + count) % count;
   UpdateCurrentMessage(index);
 }
 
+void ShopViewA::OnClick_Last() {
+  Step(-1);
+}
+
 void ShopViewA::OnClick_Next() {
-  const int count = isBall
-                        ? static_cast<int>(TableManager::Instance().TbBall().DataList().size())
-                        : static_cast<int>(TableManager::Instance().TbSkyBox().DataList().size());
-  if (count == 0) return;
-  int& index = isBall ? ballIndex : skyBoxIndex;
-  index = (index + 1) % count;
-  UpdateCurrentMessage(index);
+  Step(1);
 }
 
 void ShopViewA::OnClick_Select() {

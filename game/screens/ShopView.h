@@ -45,6 +45,10 @@ class ShopViewA : public IBaseView {
   // The owned flags: balls from the archive's owned list, themes from their unlock state.
   void InitBallAndSkyBoxArr();
   void ResetText() {}
+
+ private:
+  // The browsed index one back or on, wrapping over the mode's table.
+  void Step(int delta);
 };
 
 }  // namespace Game

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "game/ui/CanvasAdapted.h"
 #include "game/ui/EasyBanner/BannerView.h"
+#include "game/ui/EasyBanner/Demo.h"
 #include "game/ui/EasyBanner/ItemBase.h"
 #include "game/ui/UIManager.h"
 
@@ -36,6 +37,16 @@ bool RegisterFileTypes() {
         QuarnEngine::SetterField("LerpDuration", &BannerView::SetLerpDuration),
         QuarnEngine::SetterField("HighLightCenter", &BannerView::SetHighLightCenter));
     ComponentRegistry::Register<EasyBanner::BannerItem>("BannerItem");
+    using EasyBanner::Demo;
+    ComponentRegistry::Register<Demo>(
+        "Demo", Field("LeftBtn", &Demo::LeftBtn), Field("RightBtn", &Demo::RightBtn),
+        Field("ShowCountDropdown", &Demo::ShowCountDropdown),
+        Field("DirectionDropdown", &Demo::DirectionDropdown),
+        Field("JumpPageInputField", &Demo::JumpPageInputField),
+        Field("LoopStepInputField", &Demo::LoopStepInputField),
+        Field("ItemOffsetField", &Demo::ItemOffsetField),
+        Field("LerpDurationField", &Demo::LerpDurationField),
+        Field("_autoPlayTg", &Demo::_autoPlayTg), Field("Sprites", &Demo::Sprites));
     return true;
   }();
   return done;

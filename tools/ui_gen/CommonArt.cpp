@@ -165,16 +165,35 @@ Node& AddImage(Node& parent, const std::string& name, const std::string& sprite,
 }
 
 Node& AddCounter(Node& parent, const std::string& name, const std::string& icon,
-                 const std::string& textName, float x, float y, float w, const std::string& value) {
+                 const std::string& textName, float x, float y, float w, const std::string& value,
+                 const std::string& iconName) {
   Node& pill = parent.Child(name).Pos(x, y).Size(w, 84);
   pill.Image(Sprite("ui_pill"), Palette::White, false);
-  pill.Child("Icon")
+  pill.Child(iconName)
       .Anchors(0, 0.5f, 0, 0.5f)
       .Pos(36, 0)
       .Size(96, 96)
       .Image(Sprite(icon), Palette::White, false);
   pill.Child(textName).Stretch(84, 0, 20, 0).Text(value, 46, Palette::White, 4, true, true);
   return pill;
+}
+
+Node& AddCoinCorner(Node& parent, const std::string& name, const std::string& textName,
+                    const std::string& iconName) {
+  return AddCounter(parent, name, "icon_coin", textName, 0, 0, 320, "0", iconName)
+      .Anchors(0, 1, 0, 1)
+      .Pos(200, -110);
+}
+
+void AddArrowButtons(Node& parent, const std::string& left, const std::string& right, float y) {
+  Node& prev = parent.Child(left).Anchors(0, 0.5f, 0, 0.5f).Pos(110, y).Size(150, 150);
+  prev.Image(Sprite("btn_round")).Button();
+  prev.Child("Icon").Pos(-4, 2).Size(80, 80).Image(Sprite("icon_arrow_left"), Palette::White,
+                                                   false);
+  Node& next = parent.Child(right).Anchors(1, 0.5f, 1, 0.5f).Pos(-110, y).Size(150, 150);
+  next.Image(Sprite("btn_round")).Button();
+  next.Child("Icon").Pos(4, 2).Size(80, 80).Image(Sprite("icon_arrow_right"), Palette::White,
+                                                  false);
 }
 
 Node& AddPopup(Node& parent, const std::string& name, float w, float h, const std::string& title,

@@ -58,7 +58,13 @@ Node& AddImage(Node& parent, const std::string& name, const std::string& sprite,
 // `textName`, centred at (x, y).
 Node& AddCounter(Node& parent, const std::string& name, const std::string& icon,
                  const std::string& textName, float x, float y, float w = 300,
-                 const std::string& value = "0");
+                 const std::string& value = "0", const std::string& iconName = "Icon");
+// The coin counter of the top-left corner: `name` with the icon `iconName` and the text
+// `textName`.
+Node& AddCoinCorner(Node& parent, const std::string& name, const std::string& textName,
+                    const std::string& iconName = "Icon");
+// The round browse buttons left and right at height y: `left` and `right`.
+void AddArrowButtons(Node& parent, const std::string& left, const std::string& right, float y);
 // A popup panel with a coloured head strip holding `title`; returns the panel.
 Node& AddPopup(Node& parent, const std::string& name, float w, float h, const std::string& title,
                float y = 0);

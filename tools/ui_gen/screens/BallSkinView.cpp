@@ -11,15 +11,9 @@ UI_SCREEN(140, "BallSkinView") {
       .Pos(0, -250)
       .Size(800, 110)
       .Text("BALLS", 88, White, 4, true, true);
-  Node& coin = AddCounter(screen, "RootCoin", "icon_coin", "TxtCoinNum", 0, 0, 320, "0");
-  coin.Anchors(0, 1, 0, 1).Pos(200, -110);
+  AddCoinCorner(screen, "RootCoin", "TxtCoinNum");
 
-  Node& prev = screen.Child("BtnPrevious").Anchors(0, 0.5f, 0, 0.5f).Pos(110, 40).Size(150, 150);
-  prev.Image(Sprite("btn_round")).Button();
-  prev.Child("Icon").Pos(-4, 2).Size(80, 80).Image(Sprite("icon_arrow_left"), White, false);
-  Node& next = screen.Child("BtnNext").Anchors(1, 0.5f, 1, 0.5f).Pos(-110, 40).Size(150, 150);
-  next.Image(Sprite("btn_round")).Button();
-  next.Child("Icon").Pos(4, 2).Size(80, 80).Image(Sprite("icon_arrow_right"), White, false);
+  AddArrowButtons(screen, "BtnPrevious", "BtnNext", 40);
 
   Node& bottom = screen.Child("Bottom").Anchors(0.5f, 0, 0.5f, 0).Pos(0, 380).Size(700, 190);
   AddButton(bottom, "BtnSelect", "btn_green", 0, 0, 520, 160, "SELECT", 72);

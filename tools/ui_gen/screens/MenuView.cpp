@@ -54,8 +54,7 @@ UI_SCREEN(120, "MenuView") {
   HomeArt(art);
   using namespace Palette;
   // Top bar.
-  Node& coin = AddCounter(screen, "RootCoin", "icon_coin", "TxtCoinNum", 0, 0, 320, "0");
-  coin.Anchors(0, 1, 0, 1).Pos(200, -110);
+  AddCoinCorner(screen, "RootCoin", "TxtCoinNum");
   Node& ticket = AddCounter(screen, "RootTicket", "icon_adticket", "TxtTicketNum", 0, 0, 220, "0");
   ticket.Anchors(1, 1, 1, 1).Pos(-290, -110);
   Node& setting = screen.Child("BtnSetting").Anchors(1, 1, 1, 1).Pos(-90, -110).Size(120, 120);

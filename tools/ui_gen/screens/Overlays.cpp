@@ -22,14 +22,7 @@ UI_SCREEN(890, "CoinTweenView") {
 UI_SCREEN(180, "AddCoinView") {
   using namespace Palette;
   AddBackdrop(screen, "Backdrop");
-  Node& coin = screen.Child("Root_Coin").Anchors(0, 1, 0, 1).Pos(200, -110).Size(320, 84);
-  coin.Image(Sprite("ui_pill"), White, false);
-  coin.Child("TrsIcon")
-      .Anchors(0, 0.5f, 0, 0.5f)
-      .Pos(36, 0)
-      .Size(96, 96)
-      .Image(Sprite("icon_coin"), White, false);
-  coin.Child("TxtCoin").Stretch(84, 0, 20, 0).Text("0", 46, White, 4, true, true);
+  AddCoinCorner(screen, "Root_Coin", "TxtCoin", "TrsIcon");
 
   Node& bg = AddPopup(screen, "Bg", 860, 900, "FREE COINS", 0);
   bg.Child("Glow").Pos(0, 90).Size(620, 620).Image(Sprite("ui_glow"), White, false);

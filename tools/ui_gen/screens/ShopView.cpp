@@ -23,14 +23,7 @@ UI_SCREEN(150, "ShopView") {
 UI_SCREEN(155, "ShopViewA") {
   using namespace Palette;
   AddBackdrop(screen, "Backdrop");
-  Node& coin = screen.Child("Root_Coin").Anchors(0, 1, 0, 1).Pos(200, -110).Size(320, 84);
-  coin.Image(Sprite("ui_pill"), White, false);
-  coin.Child("Icon")
-      .Anchors(0, 0.5f, 0, 0.5f)
-      .Pos(36, 0)
-      .Size(96, 96)
-      .Image(Sprite("icon_coin"), White, false);
-  coin.Child("CoinNum").Stretch(84, 0, 20, 0).Text("0", 46, White, 4, true, true);
+  AddCoinCorner(screen, "Root_Coin", "CoinNum", "Icon");
   AddButton(screen, "BtnAddCoin", "btn_green", 0, 0, 110, 90, "+", 60)
       .Anchors(0, 1, 0, 1)
       .Pos(420, -110);
@@ -39,12 +32,7 @@ UI_SCREEN(155, "ShopViewA") {
       .Pos(-170, -110);
   AddButton(screen, "BtnBall", "btn_pink", -220, 650, 380, 130, "BALLS", 56);
   AddButton(screen, "BtnSkyBox", "btn_purple", 220, 650, 380, 130, "THEMES", 56);
-  Node& last = screen.Child("BtnLast").Anchors(0, 0.5f, 0, 0.5f).Pos(110, 100).Size(150, 150);
-  last.Image(Sprite("btn_round")).Button();
-  last.Child("Icon").Pos(-4, 2).Size(80, 80).Image(Sprite("icon_arrow_left"), White, false);
-  Node& next = screen.Child("BtnNext").Anchors(1, 0.5f, 1, 0.5f).Pos(-110, 100).Size(150, 150);
-  next.Image(Sprite("btn_round")).Button();
-  next.Child("Icon").Pos(4, 2).Size(80, 80).Image(Sprite("icon_arrow_right"), White, false);
+  AddArrowButtons(screen, "BtnLast", "BtnNext", 100);
   screen.Child("Glow").Pos(0, 100).Size(640, 640).Image(Sprite("ui_glow"), Hex(0xffc93c), false);
   screen.Child("ImgItem").Pos(0, 100).Size(380, 380).Image(Sprite("icon_Classic"), White, false);
   Node& isGet = screen.Child("Root_isGet").Pos(0, -260).Size(700, 90);
@@ -100,14 +88,7 @@ UI_SCREEN(950, "TurntableView") {
   WheelArt(art);
   using namespace Palette;
   AddBackdrop(screen, "Backdrop");
-  Node& coin = screen.Child("Root_Coin").Anchors(0, 1, 0, 1).Pos(200, -110).Size(320, 84);
-  coin.Image(Sprite("ui_pill"), White, false);
-  coin.Child("icon")
-      .Anchors(0, 0.5f, 0, 0.5f)
-      .Pos(36, 0)
-      .Size(96, 96)
-      .Image(Sprite("icon_coin"), White, false);
-  coin.Child("CoinNum").Stretch(84, 0, 20, 0).Text("0", 46, White, 4, true, true);
+  AddCoinCorner(screen, "Root_Coin", "CoinNum", "icon");
   Node& wheel = screen.Child("Root_Turntable").Pos(0, 150).Size(900, 900);
   wheel.Image(Sprite("ui_wheel"), White, false);
   for (int i = 0; i < 8; ++i) {

@@ -75,8 +75,7 @@ UI_SCREEN(160, "SignView") {
   SignArt(art);
   using namespace Palette;
   AddBackdrop(screen, "Backdrop");
-  Node& coin = AddCounter(screen, "RootCoin", "icon_coin", "TxtCoinNum", 0, 0, 320, "0");
-  coin.Anchors(0, 1, 0, 1).Pos(200, -110);
+  AddCoinCorner(screen, "RootCoin", "TxtCoinNum");
   Node& ticket = AddCounter(screen, "RootTicket", "icon_adticket", "TxtTicketNum", 0, 0, 220, "0");
   ticket.Anchors(0, 1, 0, 1).Pos(500, -110);
   Node& races = AddCounter(screen, "RootRacesTicket", "icon_ticket", "TxtCount", 0, 0, 220, "0");
