@@ -14,6 +14,7 @@
 #include "game/screens/LoadingView.h"
 #include "game/screens/MainView.h"
 #include "game/screens/MenuView.h"
+#include "game/screens/PlayScreensRegistration.h"
 #include "game/screens/SettingView.h"
 #include "game/screens/ShopView.h"
 #include "game/screens/SignView.h"
@@ -99,6 +100,8 @@ bool RegisterFileTypes() {
                                            Field("scaleDuration", &ImgADTick::scaleDuration),
                                            Field("pingDuration", &ImgADTick::pingDuration),
                                            Field("pingPang", &ImgADTick::pingPang));
+    // Level, race and safe-box screens.
+    RegisterPlayScreens();
     return true;
   }();
   return done;

@@ -339,6 +339,21 @@ Node& Node::Rotate(float degrees) {
   return *this;
 }
 
+Node& Node::Place3D(float x, float y, float z) {
+  transform_["position"] = {x, y, z};
+  return *this;
+}
+
+Node& Node::Scale3D(float x, float y, float z) {
+  transform_["scale"] = {x, y, z};
+  return *this;
+}
+
+Node& Node::Euler(float x, float y, float z) {
+  transform_["rotation"] = {x, y, z};
+  return *this;
+}
+
 Node& Node::Component(const std::string& type, Json fields) {
   Json c{{"type", type}};
   if (!fields.empty()) c["fields"] = std::move(fields);

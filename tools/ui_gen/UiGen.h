@@ -141,6 +141,11 @@ class Node {
   // Stretches over the parent with insets (left, bottom, right, top).
   Node& Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
   Node& Scale(float x, float y);
+  // 3D placement of the node's transform, for 3D objects shown inside a screen: local position,
+  // local scale and local Euler angles (degrees).
+  Node& Place3D(float x, float y, float z);
+  Node& Scale3D(float x, float y, float z);
+  Node& Euler(float x, float y, float z);
   Node& Rotate(float degrees);
   // A component by its registered type name with its file fields.
   Node& Component(const std::string& type, Json fields = Json::object());

@@ -24,6 +24,7 @@
 #include "game/screens/ScreensRegistration.h"
 #include "game/ui/UIManager.h"
 #include "kits/audio/AudioKit.h"
+#include "kits/event/EventKit.h"
 #include "kits/sign/SignBuilders.h"
 #include "kits/sign/SignKit.h"
 
@@ -69,6 +70,8 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // The event bus is process-wide: handlers of screens of earlier tests go.
+    Brace::Event::EventKit::Clear();
     QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
     QuarnEngine::Addressables::Initialize();
     Screens::RegisterFileTypes();
@@ -113,6 +116,12 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
   }
 
   void TearDown() override {
+    // The event bus outlives the test: shown screens let go of it (twice, since closing the
+    // drop-ball host opens the tab shell).
+    if (manager_) {
+      manager_->CloseAll();
+      manager_->CloseAll();
+    }
     SDKTool::SetImplForTesting(nullptr);
     Archive::ResetDefault();
     EngineTest::TearDown();

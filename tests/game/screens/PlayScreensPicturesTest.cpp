@@ -1,0 +1,157 @@
+// Draws each level, race and safe-box screen offscreen in a state it shows in play and writes
+// the picture to "screens-png/play-<ViewName>.png" in the build folder, to be looked at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/graphics/Camera.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "game/data/Archive.h"
+#include "game/data/ResourcesManager.h"
+#include "game/data/Tables.h"
+#include "game/flow/GameManager.h"
+#include "kits/audio/AudioKit.h"
+#include "kits/audio/AudioLoaders.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace Game {
+namespace {
+
+namespace Audio = TansyFrameWork::Audio;
+using QuarnEngine::Ref;
+
+class QuietLoader : public Audio::IAudioLoader {
+ public:
+  Audio::ClipRef Clip() const override { return clip_; }
+  Audio::ClipRef LoadClip(std::string_view name) override {
+    if (!clip_) clip_ = QuarnEngine::AudioClip::Create(std::string(name), 100, 1, 1000);
+    return clip_;
+  }
+  void LoadClipAsync(std::string_view name, System::Action<Audio::ClipRef> done) override {
+    LoadClip(name);
+    if (done) done(clip_);
+  }
+  void UnLoad() override { clip_ = nullptr; }
+
+ private:
+  Audio::ClipRef clip_;
+};
+
+class QuietLoaders : public Audio::IAudioLoaderPools {
+ public:
+  std::shared_ptr<Audio::IAudioLoader> CreateAudioLoader() override {
+    return std::make_shared<QuietLoader>();
+  }
+};
+
+class PlayScreensPicturesTest : public Testing::ScreenTest {
+ protected:
+  static constexpr int kWidth = 540;
+  static constexpr int kHeight = 960;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Audio::AudioKit::Init(std::make_shared<QuietLoaders>());
+    QuarnEngine::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.offscreen = true;
+    options.vsync = false;
+    std::string error;
+    window_ = QuarnEngine::Window::Open(options, &error);
+    ASSERT_TRUE(window_) << error;
+    ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
+    auto camera = CreateObject("MainCamera")->AddComponent<QuarnEngine::Camera>();
+    camera->SetClearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(QuarnEngine::Color(0.45f, 0.72f, 0.95f, 1));
+    camera->SetCullingMask(~(1 << 5));  // the game's camera leaves the layer "UI" to the UI camera
+    // The shared sprites and balls, as the game scene preloads them.
+    auto sprites = QuarnEngine::Addressables::LoadAssetsAsync<QuarnEngine::Sprite>(
+        "CommonUI", [](const Ref<QuarnEngine::Sprite>& s) {
+          if (s) ResourcesManager::Instance()->AddSprite(s);
+        });
+    sprites.WaitForCompletion();
+    auto balls = QuarnEngine::Addressables::LoadAssetsAsync<QuarnEngine::GameObject>(
+        "Balls", [](const Ref<QuarnEngine::GameObject>& ball) {
+          if (!ball) return;
+          std::string key = ball->name();
+          if (!key.empty())
+            key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+          ResourcesManager::Instance()->cacheBalls.emplace(key, ball);
+        });
+    balls.WaitForCompletion();
+    auto& archive = Archive::Default();
+    archive.SetDefault();
+    archive.currentLevelIndex = 8;
+    archive.SetCoin(12500);
+    archive.adTicket = 2;
+    archive.raceTicketCount = 14;
+    archive.lifeBallCount = 3;
+    archive.key = 3;
+    archive.ResetRacesPlayerInfos(1);
+    archive.runtimeRacesPlayerInfo.integral = 1600;
+    archive.SetPlayerName("Player");
+    // The game scene's service, without its start-up: the screens read its fields.
+    auto game = CreateObject("GameManager")->AddComponent<GameManager>();
+    game->SetEnabled(false);
+    game->Rank = 2;
+    game->coinReward = 120;
+    game->countrySprites = {ResourcesManager::Instance()->GetSprite("icon_flag")};
+    for (const auto& row : TableManager::Instance().TbBall().DataList()) {
+      if (game->aiBallIds.size() < 8) game->aiBallIds.push_back(row);
+    }
+  }
+
+  void TearDown() override {
+    QuarnEngine::RenderSystem::Detach();
+    window_.reset();
+    ScreenTest::TearDown();
+  }
+
+  // Opens the screen, steps `seconds` of frames and writes the picture; true when it differs
+  // from the empty frame in more than a few pixels.
+  bool Picture(const std::string& name, float seconds, bool clone = false) {
+    manager_->CloseAll();
+    StepFrames(2);
+    const auto empty = QuarnEngine::RenderSystem::ReadPixels();
+    if (clone) {
+      manager_->OpenCreate(name);
+    } else {
+      manager_->Open(name);
+    }
+    StepFrames(std::max(3, static_cast<int>(seconds * 60)));
+    const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+    frame.WritePng("screens-png/play-" + name + ".png");
+    int changed = 0;
+    for (size_t i = 0; i < frame.pixels.size(); i += 7) {
+      const auto& a = frame.pixels[i];
+      const auto& b = empty.pixels[i];
+      changed += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+    }
+    if (clone) manager_->CloseCreate(name);
+    return changed > 50;
+  }
+
+  std::unique_ptr<QuarnEngine::Window> window_;
+};
+
+TEST_F(PlayScreensPicturesTest, EachScreenDrawsInPlay) {
+  std::filesystem::create_directories("screens-png");
+  const std::pair<const char*, float> screens[] = {
+      {"GameView", 0.5f},       {"GameLoseView", 1.5f},   {"GameWinView", 0.2f},
+      {"DropBallView", 0.2f},   {"SpecialWinView", 0.6f}, {"PauseView", 0.2f},
+      {"RacesPauseView", 0.2f}, {"SnowPauseView", 0.2f},  {"RaceView", 2.0f},
+      {"RacesGameView", 0.5f},  {"RacesEndView", 7.0f},   {"SnowGameView", 0.2f},
+      {"BigBoxView", 1.0f}};
+  for (const auto& [name, seconds] : screens) {
+    EXPECT_TRUE(Picture(name, seconds)) << name << " draws nothing";
+  }
+  EXPECT_TRUE(Picture("OpenBoxView", 2.0f, true)) << "OpenBoxView draws nothing";
+}
+
+}  // namespace
+}  // namespace Game

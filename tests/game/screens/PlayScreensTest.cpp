@@ -1,0 +1,316 @@
+// The level, race and safe-box screens over the UI root prefab, with frames stepped: the HUD's
+// level styles, revives and the countdown, the multiplier's failed video, close-all over the
+// post-level road, the race countdown and the safe box's taps.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextGraphic.h"
+#include "game/data/ResourcesManager.h"
+#include "game/flow/GameEvents.h"
+#include "game/flow/GameManager.h"
+#include "game/screens/GameLoseView.h"
+#include "game/screens/GameView.h"
+#include "game/screens/GameWinView.h"
+#include "game/screens/OpenBoxView.h"
+#include "game/screens/RacesGameView.h"
+#include "game/screens/SpecialWinView.h"
+#include "kits/audio/AudioKit.h"
+#include "kits/audio/AudioLoaders.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace Game {
+namespace {
+
+using QuarnEngine::Ref;
+
+// Ads with a switchable video; a requested video waits for the test to answer it.
+class FakeAds : public IPluginAD {
+ public:
+  bool video = false;
+  System::Action<> pendingSuccess, pendingFailed;
+  int videosShown = 0;
+  std::vector<std::string> actions;
+
+  QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() override { co_return std::string(); }
+  Game::NetworkType NetworkType() override { return Game::NetworkType{}; }
+  void Track(std::string_view, std::string_view key, const SdkValue& value) override {
+    if (key == "game_action") {
+      if (const auto* text = std::get_if<std::string>(&value)) actions.push_back(*text);
+    }
+  }
+  void Track(std::string_view, const KVItems& dict) override {
+    if (const auto* value = dict.Find("game_action")) {
+      if (const auto* text = std::get_if<std::string>(value)) actions.push_back(*text);
+    }
+  }
+  void ShowBanner(BannerType) override {}
+  bool GetVideoFlag() override { return video; }
+  bool ShowVideo(std::string_view, System::Action<> success, System::Action<> failed) override {
+    if (!video) return false;
+    ++videosShown;
+    pendingSuccess = std::move(success);
+    pendingFailed = std::move(failed);
+    return true;
+  }
+  bool GetIntersFlag() override { return false; }
+  void ShowInters(std::string_view, System::Action<> onClose) override {
+    if (onClose) onClose();
+  }
+  void ShowNative(std::string_view) override {}
+  void HideBanner() override {}
+};
+
+// Silent clips of one second, counted by name as they are loaded for a play.
+struct ClipLog {
+  std::map<std::string, int> loads;
+};
+
+class SilentLoader : public TansyFrameWork::Audio::IAudioLoader {
+ public:
+  explicit SilentLoader(ClipLog& log) : log_(log) {}
+  TansyFrameWork::Audio::ClipRef Clip() const override { return clip_; }
+  TansyFrameWork::Audio::ClipRef LoadClip(std::string_view name) override {
+    ++log_.loads[std::string(name)];
+    if (!clip_) clip_ = QuarnEngine::AudioClip::Create(std::string(name), 1000, 1, 1000);
+    return clip_;
+  }
+  void LoadClipAsync(std::string_view name,
+                     System::Action<TansyFrameWork::Audio::ClipRef> done) override {
+    LoadClip(name);
+    if (done) done(clip_);
+  }
+  void UnLoad() override { clip_ = nullptr; }
+
+ private:
+  ClipLog& log_;
+  TansyFrameWork::Audio::ClipRef clip_;
+};
+
+class SilentLoaders : public TansyFrameWork::Audio::IAudioLoaderPools {
+ public:
+  explicit SilentLoaders(ClipLog& log) : log_(log) {}
+  std::shared_ptr<TansyFrameWork::Audio::IAudioLoader> CreateAudioLoader() override {
+    return std::make_shared<SilentLoader>(log_);
+  }
+
+ private:
+  ClipLog& log_;
+};
+
+class PlayScreensTest : public Testing::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    TansyFrameWork::Audio::AudioKit::Init(std::make_shared<SilentLoaders>(clips_));
+    ads_ = std::make_shared<FakeAds>();
+    SDKTool::SetImplForTesting(ads_);
+    Archive::Default().SetDefault();
+    Archive::Default().adTicket = 0;
+  }
+
+  // Seconds of 1/60 s frames until `done` holds (at most `limit`); -1 when it never did.
+  template <class F>
+  float StepUntil(F done, float limit) {
+    float t = 0;
+    while (t < limit) {
+      StepFrame();
+      t += kFrame;
+      if (done()) return t;
+    }
+    return -1;
+  }
+
+  static Ref<QuarnEngine::Sprite> NamedSprite(const std::string& name) {
+    auto sprite = QuarnEngine::Sprite::FromTexture(QuarnEngine::Texture2D::whiteTexture());
+    sprite->SetName(name);
+    ResourcesManager::Instance()->AddSprite(sprite);
+    return ResourcesManager::Instance()->GetSprite(name);
+  }
+
+  std::shared_ptr<FakeAds> ads_;
+  ClipLog clips_;
+};
+
+TEST_F(PlayScreensTest, HudStyleFollowsTheLevel) {
+  struct Case {
+    int level;
+    const char* bar;
+    const char* star;
+  };
+  const Case cases[] = {{4, "ui_LevelBar_Bonus_empty", "ui_LevelBar_Star_Bonus"},
+                        {7, "ui_LevelBar_Hard_empty", "ui_LevelBar_Star_Hard"},
+                        {5, "ui_LevelBar_empty", "ui_LevelBar_Star"}};
+  for (const auto& c : cases) {
+    auto bar = NamedSprite(c.bar);
+    auto star = NamedSprite(c.star);
+    Archive::Default().currentLevelIndex = c.level;
+    auto hud = Open<GameView>();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->levelProgress->sprite(), bar) << "level " << c.level;
+    EXPECT_EQ(hud->imgSliderNode->sprite(), star) << "level " << c.level;
+    EXPECT_EQ(hud->txtLevel->text(), std::to_string(c.level));
+    manager_->CloseAll();
+  }
+}
+
+TEST_F(PlayScreensTest, FreeSkipWithoutVideoOrTicketSpendsNothing) {
+  Archive::Default().adTicket = 0;
+  auto hud = Open<GameView>();
+  ASSERT_TRUE(hud);
+  hud->nextShow = true;
+  hud->OnClick_Next();
+  EXPECT_FALSE(hud->nextShow);
+  EXPECT_EQ(Archive::Default().adTicket, 0);
+}
+
+TEST_F(PlayScreensTest, OneTicketReviveSpendsItAndSaves) {
+  Archive::Default().adTicket = 1;
+  Archive::Default().lifeBallCount = 0;
+  Archive::Default().Save();
+  auto lose = Open<GameLoseView>();
+  ASSERT_TRUE(lose);
+  lose->OnClick_Revive();
+  EXPECT_FALSE(lose->IsShow());
+  EXPECT_EQ(ads_->videosShown, 0);
+  Archive::ResetDefault();
+  EXPECT_EQ(Archive::Default().adTicket, 0);
+  EXPECT_EQ(Archive::Default().lifeBallCount, 5);
+}
+
+TEST_F(PlayScreensTest, CountdownExpiryIsASkip) {
+  Archive::Default().currentLevelIndex = 9;
+  const int trials = GameDefine::skinTrialNum;
+  auto lose = Open<GameLoseView>();
+  ASSERT_TRUE(lose);
+  const float closedAt = StepUntil([&] { return !lose->IsShow(); }, 8);
+  EXPECT_NEAR(closedAt, 5.0f, 0.05f);
+  EXPECT_EQ(GameDefine::skinTrialNum, trials + 1);
+  EXPECT_NE(std::find(ads_->actions.begin(), ads_->actions.end(), "game_skip9"),
+            ads_->actions.end());
+}
+
+TEST_F(PlayScreensTest, CountdownHoldsDuringTheVideoAndDropsALateResult) {
+  ads_->video = true;
+  auto lose = Open<GameLoseView>();
+  ASSERT_TRUE(lose);
+  StepUntil([] { return false; }, 1.0f);
+  lose->OnClick_Revive();
+  ASSERT_TRUE(lose->IsVideoPending());
+  const float left = lose->RemainingTime();
+  StepUntil([] { return false; }, 10.0f);
+  EXPECT_TRUE(lose->IsShow()) << "the countdown stands while the video plays";
+  EXPECT_FLOAT_EQ(lose->RemainingTime(), left);
+
+  // The video fails: the countdown goes on and ends in a skip.
+  auto failed = ads_->pendingFailed;
+  failed();
+  EXPECT_FALSE(lose->IsVideoPending());
+  const float closedAt = StepUntil([&] { return !lose->IsShow(); }, 6);
+  EXPECT_NEAR(closedAt, left, 0.05f);
+
+  // A second request answered after the screen went away counts for nothing.
+  Archive::Default().lifeBallCount = 0;
+  lose = Open<GameLoseView>();
+  lose->OnClick_Revive();
+  auto success = ads_->pendingSuccess;
+  lose->OnClick_Skip();
+  success();
+  EXPECT_EQ(Archive::Default().lifeBallCount, 0);
+  EXPECT_FALSE(lose->IsShow());
+}
+
+TEST_F(PlayScreensTest, FailedMultiplierVideoBringsTheButtonsBack) {
+  ads_->video = true;
+  auto special = Open<SpecialWinView>();
+  ASSERT_TRUE(special);
+  special->OnClick_VideoGet();
+  EXPECT_FALSE(special->btnVideoGet->gameObject()->activeSelf());
+  EXPECT_FALSE(special->isJumping);
+  StepUntil([&] { return ads_->videosShown > 0; }, 1.5f);
+  ASSERT_EQ(ads_->videosShown, 1);
+  auto failed = ads_->pendingFailed;
+  failed();
+  EXPECT_TRUE(special->btnVideoGet->gameObject()->activeSelf());
+  EXPECT_TRUE(special->btnClose->gameObject()->activeSelf());
+  EXPECT_TRUE(special->isJumping);
+}
+
+TEST_F(PlayScreensTest, MultiplierPaidWithATicketCreditsTheShownMultiple) {
+  Archive::Default().adTicket = 1;
+  Archive::Default().SetCoin(100);
+  auto special = Open<SpecialWinView>();
+  ASSERT_TRUE(special);
+  special->getCoinNum = 50;
+  special->currentMultiple = 5;
+  special->OnClick_VideoGet();
+  StepUntil([] { return false; }, 1.1f + 1.3f);
+  EXPECT_EQ(Archive::Default().adTicket, 0);
+  EXPECT_EQ(Archive::Default().coin(), 100 + 250);
+  EXPECT_FALSE(special->IsShow());
+}
+
+TEST_F(PlayScreensTest, CloseAllAlsoClosesTheDropBallHost) {
+  auto win = Open<GameWinView>();
+  ASSERT_TRUE(win);
+  manager_->CloseAll();
+  EXPECT_FALSE(win->IsShow());
+  EXPECT_FALSE(manager_->Get<DropBallView>());
+}
+
+TEST_F(PlayScreensTest, RaceStartsExactlyOnceAtGo) {
+  auto holder = CreateObject("GameManager");
+  auto game = holder->AddComponent<GameManager>();
+  game->SetEnabled(false);
+  ASSERT_EQ(GameManager::Instance(), game);
+  game->isGameRunning = false;
+  auto hud = Open<RacesGameView>();
+  ASSERT_TRUE(hud);
+  EXPECT_EQ(hud->reTimeText->text(), "3");
+  const float startedAt = StepUntil([&] { return game->isGameRunning; }, 4);
+  EXPECT_NEAR(startedAt, 2.4f, 0.03f);
+  EXPECT_EQ(hud->reTimeText->text(), "GO!");
+  game->isGameRunning = false;
+  StepUntil([&] { return game->isGameRunning; }, 1.5f);
+  EXPECT_FALSE(game->isGameRunning) << "the fourth end gives no second start";
+  EXPECT_FALSE(hud->reTimeText->gameObject()->activeSelf());
+}
+
+TEST_F(PlayScreensTest, SafeBoxTapCommitsOnceAndTheRewardReachesItsPool) {
+  Archive::Default().key = 3;
+  auto box = manager_->OpenCreate<OpenBoxView>();
+  ASSERT_TRUE(box);
+  // Taps count once the body is expanded and the keys have popped in.
+  box->OnClick_BoxItem(0);
+  EXPECT_FALSE(box->boxArr[0]);
+  StepUntil([&] { return box->IsBodyExpanded() && !box->IsKeyPopRunning(); }, 3);
+  const auto kind = box->rewardTypeArr[0];
+  box->OnClick_BoxItem(0);
+  box->OnClick_BoxItem(0);
+  EXPECT_TRUE(box->boxArr[0]);
+  EXPECT_EQ(Archive::Default().key, 2);
+  EXPECT_TRUE(box->SlotsOf(kind)[0]);
+  EXPECT_FALSE(box->SlotsOf(kind)[1]);
+  StepUntil([] { return false; }, 2.5f);
+  auto slot = box->PoolOf(kind)->Find("Root")->GetChild(0);
+  EXPECT_GT(slot->childCount(), 1) << "the reward item sits in its slot";
+  EXPECT_EQ(Archive::Default().keyPrizeSlotState->substr(0, 1),
+            kind == OpenBoxModel::RewardType::Ticket ? "T" : "F");
+
+  // Closing with two keys keeps them; the clone goes, and its timed action with it.
+  box->OnClick_Skip();
+  StepFrames(3);
+  EXPECT_FALSE(box);
+  EXPECT_EQ(Archive::Default().key, 2);
+  StepUntil([] { return false; }, 2.0f);
+}
+
+}  // namespace
+}  // namespace Game
