@@ -280,23 +280,18 @@ struct EndRow {
   Vec offset;
 };
 
-// The same rows the configuration tables hold (the content generator writes them).
-std::vector<EndRow> LevelEnds() {
+// The rows of the level-end table below the content folder (written by the content
+// generator): every level and piece is laid out to end where its row says.
+std::vector<EndRow> LevelEnds(const std::string& root) {
+  std::ifstream in(std::filesystem::path(root) / "Resources/Table/tblevelendpos.json");
   std::vector<EndRow> rows;
-  for (int n = 1; n <= 19; ++n)
-    if (n % 4 != 0)
-      rows.push_back({fmt::format("LevelCourse_{:03}", n), {0.0, -2.0 - n % 3, 60.0 + n}});
-  for (int k = 1; k <= 13; ++k)
-    rows.push_back({fmt::format("LevelBonus_{:03}", k), {0, -1.0, 40.0 + k}});
-  for (int n = 21; n <= 139; ++n) {
-    if (n % 4 == 0) continue;
-    rows.push_back({fmt::format("LevelNormal_{:03}_Start", n), {0, 0, 12}});
-    const int mids = 3 + n % 3;
-    for (int i = 1; i <= mids; ++i)
-      rows.push_back({fmt::format("LevelNormal_{:03}_Mid{:02}", n, i),
-                      {(i % 2 ? 1.5 : -1.5), -0.5 * i, 18.0 + (n + i) % 5}});
-    rows.push_back({fmt::format("LevelNormal_{:03}_End", n), {0, -1.0, 10}});
-  }
+  if (!in) return rows;
+  const Json table = Json::parse(in, nullptr, false);
+  if (!table.is_array()) return rows;
+  for (const auto& row : table)
+    rows.push_back(
+        {row.value("levelName", ""),
+         {row.value("positionX", 0.0), row.value("positionY", 0.0), row.value("positionZ", 0.0)}});
   return rows;
 }
 
@@ -1203,7 +1198,7 @@ const std::vector<Sky>& Skies() {
   return skies;
 }
 
-std::vector<std::pair<std::string, std::string>> Files() {
+std::vector<std::pair<std::string, std::string>> Files(const std::string& root) {
   std::vector<std::pair<std::string, std::string>> files;
   auto json = [&](const std::string& path, const Json& j) {
     files.emplace_back(path, j.dump() + "\n");
@@ -1213,7 +1208,8 @@ std::vector<std::pair<std::string, std::string>> Files() {
   };
 
   // Level templates and pieces.
-  for (const auto& row : LevelEnds()) {
+  const auto ends = LevelEnds(root);
+  for (const auto& row : ends) {
     PieceKind kind = PieceKind::Course;
     int level = 1;
     if (row.name.rfind("LevelCourse_", 0) == 0) {
@@ -1311,8 +1307,12 @@ int main(int argc, char** argv) {
   app.add_flag("--check", check, "compare with the files instead of writing them");
   CLI11_PARSE(app, argc, argv);
 
+  if (LevelEnds(root).empty()) {
+    std::cerr << "no readable level-end table below " << root << " (run content_gen first)\n";
+    return 1;
+  }
   int differing = 0;
-  for (const auto& [relative, text] : Files()) {
+  for (const auto& [relative, text] : Files(root)) {
     const std::filesystem::path path = std::filesystem::path(root) / relative;
     if (check) {
       std::ifstream in(path, std::ios::binary);
