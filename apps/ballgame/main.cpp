@@ -1,15 +1,34 @@
-// The demo: a ball rolling down a course past spinning coins, drawn lit and shadowed under a sky
-// with fog in a window (or offscreen), or stepped headless; a routine reports every 60 frames.
-// Loads content/Scenes/Demo.scene.json when the content folder has it, else builds a plain
-// version of the scene in code. The SDK layer runs over the stand-in device (the phone's Java
-// side in C++), so ads, analytics and remote configuration answer on the desktop too.
-//   ballgame [--content <dir>] [--frames N] [--headless] [--screenshot FILE] [--size WxH]
-//            [--device FILE]
+// The ball game: the boot scene (the loading screen fills its bar), then the game scene with the
+// home screen; in a window the mouse is the finger, so a drag steers the ball. Headless it steps
+// frames of 1/60 s without drawing (or offscreen when pictures are asked for). The SDK layer runs
+// over the stand-in device (the phone's Java side in C++), so ads, analytics and remote
+// configuration answer on the desktop too.
+//   ballgame [--content DIR] [--headless] [--frames N] [--seed N] [--input FILE]
+//            [--screenshot FILE | --screenshots DIR] [--save-dir DIR] [--device FILE]
+//            [--size WxH] [--stats]
+//
+// The --input track is a JSON array of events, each with the frame it happens on (counted from
+// the program's first frame) and one of these kinds; positions are screen pixels, origin bottom
+// left, or fractions of the screen when both values are at most 1:
+//   {"frame": 120, "press": [270, 300]}          left button (finger 0) down at the point
+//   {"frame": 121, "move": [270, 500]}           the pointer (and the held finger) moves
+//   {"frame": 122, "drag": [[270, 300], [270, 700]], "frames": 30}   a move over several frames
+//   {"frame": 160, "release": true}              left button up
+//   {"frame": 200, "key": "Escape"}              a key tapped (down one frame); "keyDown"/"keyUp"
+//                                                 hold and release; names: Escape, Space, Return,
+//                                                 Backspace, Tab, the arrows, a-z, 0-9
+// A file that cannot be read or parsed is an error: the program says where and does not start.
+#include <sys/resource.h>
+
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,173 +36,179 @@
 
 #include "engine/android/StandInDevice.h"
 #include "engine/assets/Assets.h"
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Application.h"
-#include "engine/core/Component.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Routine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/graphics/Camera.h"
-#include "engine/graphics/Light.h"
-#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ScreenCapture.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
+#include "game/data/Archive.h"
+#include "game/flow/FlowRegistration.h"
+#include "game/play/PlayRegistry.h"
+#include "game/screens/ScreensRegistration.h"
+#include "game/ui/IBaseView.h"
+#include "game/ui/UIManager.h"
 #include "sdk/PloverSdk.h"
 
 namespace {
 
 using namespace QuarnEngine;
+using Clock = std::chrono::steady_clock;
 
-void Say(const std::string& text) {
-  std::printf("[frame %3d] %s\n", Time::frameCount(), text.c_str());
+std::optional<KeyCode> KeyNamed(const std::string& name) {
+  static const std::pair<const char*, KeyCode> named[] = {{"Escape", KeyCode::Escape},
+                                                          {"Space", KeyCode::Space},
+                                                          {"Return", KeyCode::Return},
+                                                          {"Backspace", KeyCode::Backspace},
+                                                          {"Tab", KeyCode::Tab},
+                                                          {"UpArrow", KeyCode::UpArrow},
+                                                          {"DownArrow", KeyCode::DownArrow},
+                                                          {"LeftArrow", KeyCode::LeftArrow},
+                                                          {"RightArrow", KeyCode::RightArrow}};
+  for (const auto& [text, code] : named) {
+    if (name == text) return code;
+  }
+  if (name.size() == 1 &&
+      ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+    return static_cast<KeyCode>(name[0]);
+  return std::nullopt;
 }
 
-std::string Text(const Vector3& v) {
-  char buffer[96];
-  std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
-  return buffer;
+// Reads the --input track into a scripted source; on a fault, `error` says what and where.
+std::shared_ptr<ScriptedInputSource> ReadInputTrack(const std::string& path, int width, int height,
+                                                    std::string& error) {
+  std::ifstream file(path);
+  if (!file) {
+    error = path + ": cannot be read";
+    return nullptr;
+  }
+  nlohmann::json track = nlohmann::json::parse(file, nullptr, false);
+  if (track.is_discarded() || !track.is_array()) {
+    error = path + ": expected a JSON array of input events";
+    return nullptr;
+  }
+  auto source = std::make_shared<ScriptedInputSource>();
+  auto point = [&](const nlohmann::json& v, Vector2& out) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
+    float x = v[0].get<float>(), y = v[1].get<float>();
+    if (x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f) {
+      x *= static_cast<float>(width);
+      y *= static_cast<float>(height);
+    }
+    out = Vector2(x, y);
+    return true;
+  };
+  for (size_t i = 0; i < track.size(); ++i) {
+    const auto& e = track[i];
+    const std::string where = path + ": event " + std::to_string(i) + ": ";
+    if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() ||
+        e["frame"].get<int>() < 0) {
+      error = where + "needs a \"frame\" (a whole number from 0)";
+      return nullptr;
+    }
+    const int frame = e["frame"].get<int>();
+    Vector2 a, b;
+    if (e.contains("press")) {
+      if (!point(e["press"], a)) return error = where + "\"press\" wants [x, y]", nullptr;
+      source->Press(frame, a);
+    } else if (e.contains("move")) {
+      if (!point(e["move"], a)) return error = where + "\"move\" wants [x, y]", nullptr;
+      source->MoveTo(frame, a);
+    } else if (e.contains("drag")) {
+      const auto& d = e["drag"];
+      const int frames = e.value("frames", 1);
+      if (!d.is_array() || d.size() != 2 || !point(d[0], a) || !point(d[1], b) || frames < 1)
+        return error = where + "\"drag\" wants [[x, y], [x, y]] and \"frames\" >= 1", nullptr;
+      source->Drag(frame, a, b, frames);
+    } else if (e.contains("release")) {
+      source->Release(frame);
+    } else if (e.contains("key") || e.contains("keyDown") || e.contains("keyUp")) {
+      const char* kind = e.contains("key") ? "key" : e.contains("keyDown") ? "keyDown" : "keyUp";
+      const auto code = e[kind].is_string() ? KeyNamed(e[kind].get<std::string>()) : std::nullopt;
+      if (!code) return error = where + "unknown key name", nullptr;
+      if (e.contains("key"))
+        source->Tap(frame, *code);
+      else if (e.contains("keyDown"))
+        source->KeyDown(frame, *code);
+      else
+        source->KeyUp(frame, *code);
+    } else {
+      error = where + "needs one of press, move, drag, release, key, keyDown, keyUp";
+      return nullptr;
+    }
+  }
+  return source;
 }
 
-// Rolls its object down the slope under gravity (plain kinematics, no physics module yet): it
-// accelerates with g * sin(slope angle) along the slope's downhill direction and stops where the
-// slope ends.
-class BallRoller : public MonoBehaviour {
+// The screens as they open: the first home screen is noted (its time since `started`), and with
+// a folder each opened screen is drawn a few frames later (once its opening animation has run)
+// to DIR/NNN-Name.png.
+class ScreenWatch {
  public:
-  Ref<Transform> slope;
-  float gravity = 9.81f;
-  float speed = 0.0f;
-  bool resting = false;
+  ScreenWatch(std::string dir, Clock::time_point started)
+      : dir_(std::move(dir)), started_(started) {}
 
-  void Start() override {
-    Say("ball starts at " + Text(transform()->position()) +
-        (slope ? " on " + slope->name() : std::string(" (no slope)")));
+  // Milliseconds from the start to the first home screen; negative while not reached.
+  double bootToHomeMs() const { return bootToHomeMs_; }
+
+  // Follows the live view manager (the boot scene's, then the game scene's).
+  void Watch() {
+    auto manager = Game::UIManager::Instance();
+    if (manager.Get() == watched_) return;
+    watched_ = manager.Get();
+    if (!manager) return;
+    manager->onViewOpen.RegisterEvent([this](const Ref<Game::IBaseView>& view) {
+      if (!view) return;
+      const std::string name = view->name();
+      std::printf("[frame %d] screen %s opened\n", Time::frameCount(), name.c_str());
+      if (bootToHomeMs_ < 0.0 && (name == "MenuView" || name == "MainView")) {
+        bootToHomeMs_ = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+        std::printf("[frame %d] home screen shown\n", Time::frameCount());
+      }
+      if (!dir_.empty()) pending_.push_back({Time::frameCount() + kSettleFrames, name});
+    });
   }
-  void Update() override {
-    if (resting || !slope) return;
-    Vector3 downhill = slope->right();
-    if (downhill.y > 0.0f) downhill = downhill * -1.0f;
-    speed += gravity * -downhill.y * Time::deltaTime();
-    const Vector3 next = transform()->position() + downhill * (speed * Time::deltaTime());
-    const float halfLength = slope->lossyScale().x * 0.5f;
-    if (std::fabs(slope->InverseTransformPoint(next).x * slope->lossyScale().x) >= halfLength) {
-      resting = true;
-      Say("ball left the slope at " + Text(next) + ", speed " + std::to_string(speed) + " m/s");
-    }
-    transform()->SetPosition(next);
-  }
-};
-
-// Spins its object about the vertical axis and reports every full turn.
-class CoinSpinner : public MonoBehaviour {
- public:
-  float degreesPerSecond = 180.0f;
-  float turned = 0.0f;
-  int turns = 0;
-
-  void Update() override {
-    const float step = degreesPerSecond * Time::deltaTime();
-    transform()->Rotate(Vector3(0.0f, step, 0.0f));
-    turned += step;
-    if (turned >= 360.0f * static_cast<float>(turns + 1)) {
-      ++turns;
-      Say("coin finished turn " + std::to_string(turns));
+  // Asks for the pictures due this frame.
+  void BeforeFrame() {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->dueFrame > Time::frameCount()) {
+        ++it;
+        continue;
+      }
+      char file[512];
+      std::snprintf(file, sizeof file, "%s/%03d-%s.png", dir_.c_str(), ++count_, it->name.c_str());
+      ScreenCapture::CaptureScreenshot(file);
+      std::printf("[frame %d] picture %s\n", Time::frameCount(), file);
+      it = pending_.erase(it);
     }
   }
-};
-
-// Reports where the watched objects are every `interval` frames, from a routine.
-class FrameLogger : public MonoBehaviour {
- public:
-  int interval = 60;
-  std::vector<Ref<GameObject>> watched;
-
-  void Start() override { StartCoroutine(Report()); }
-
- protected:
-  void RemapReferences(const CloneMap& map) override { map.Remap(watched); }
 
  private:
-  Routine Report() {
-    while (true) {
-      for (int i = 0; i < std::max(1, interval); ++i) co_yield nullptr;
-      std::string line = "report:";
-      for (const auto& go : watched) {
-        line += go ? " " + go->name() + " at " + Text(go->transform()->position())
-                   : std::string(" (gone)");
-      }
-      Say(line);
-    }
-  }
+  static constexpr int kSettleFrames = 30;
+  struct Pending {
+    int dueFrame;
+    std::string name;
+  };
+  std::string dir_;
+  Clock::time_point started_;
+  double bootToHomeMs_ = -1.0;
+  const void* watched_ = nullptr;
+  std::vector<Pending> pending_;
+  int count_ = 0;
 };
 
-void RegisterComponents() {
-  ComponentRegistry::Register<BallRoller>("BallRoller", Field("slope", &BallRoller::slope),
-                                          Field("gravity", &BallRoller::gravity));
-  ComponentRegistry::Register<CoinSpinner>(
-      "CoinSpinner", Field("degreesPerSecond", &CoinSpinner::degreesPerSecond));
-  ComponentRegistry::Register<FrameLogger>("FrameLogger", Field("interval", &FrameLogger::interval),
-                                           Field("watched", &FrameLogger::watched));
-}
-
-// A plain version of content/Scenes/Demo.scene.json: the slope, the ball and a coin, a camera
-// and the sun.
-void BuildInCode() {
-  auto paint = [](const Ref<GameObject>& go, const Color& color) {
-    auto material = Material::Create("Standard");
-    material->SetColor(color);
-    go->AddComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePrimitive(PrimitiveType::Cube));
-    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
-  };
-  auto slope = GameObject::Create("Slope");
-  slope->transform()->SetRotation(Quaternion::Euler(0.0f, 0.0f, -15.0f));
-  slope->transform()->SetLocalScale(Vector3(20.0f, 1.0f, 4.0f));
-  paint(slope, Color(0.62f, 0.78f, 0.98f, 1.0f));
-  auto ball = GameObject::Create("Ball");
-  ball->SetTag("Player");
-  ball->transform()->SetPosition(Vector3(-8.0f, 3.0f, 0.0f));
-  ball->transform()->SetLocalScale(Vector3(0.5f, 0.5f, 0.5f));
-  ball->AddComponent<BallRoller>()->slope = slope->transform();
-  paint(ball, Color(0.95f, 0.32f, 0.28f, 1.0f));
-  ball->GetComponent<MeshFilter>()->SetSharedMesh(Mesh::CreatePrimitive(PrimitiveType::Sphere));
-  auto coin = GameObject::Create("Coin");
-  coin->transform()->SetPosition(Vector3(2.0f, 1.5f, 0.0f));
-  coin->AddComponent<CoinSpinner>();
-  auto logger = GameObject::Create("Reporter")->AddComponent<FrameLogger>();
-  logger->watched = {ball, coin};
-  auto camera = GameObject::Create("Main Camera");
-  camera->SetTag("MainCamera");
-  camera->transform()->SetPosition(Vector3(0.0f, 5.0f, -16.0f));
-  camera->transform()->SetRotation(Quaternion::Euler(15.0f, 0.0f, 0.0f));
-  camera->AddComponent<Camera>();
-  auto sun = GameObject::Create("Directional Light");
-  sun->transform()->SetRotation(Quaternion::Euler(50.0f, -30.0f, 0.0f));
-  sun->AddComponent<Light>()->SetShadows(LightShadows::Soft);
-}
-
-// Steps `frames` frames at 1/60 s (0: none); the last one takes the screenshot when asked.
-void StepFixed(int frames, const std::string& screenshot) {
-  for (int i = 0; i < frames && !Application::quitRequested(); ++i) {
-    if (i == frames - 1 && !screenshot.empty()) ScreenCapture::CaptureScreenshot(screenshot);
-    Engine::Step(1.0f / 60.0f);
-  }
-}
-
-void Report() {
-  auto ball = GameObject::Find("Ball");
-  auto coin = GameObject::Find("Coin");
-  std::fflush(stdout);
-  std::printf(
-      "after %d frames (%.2f s): ball %s, coin turned %s degrees\n", Time::frameCount(),
-      Time::time(), ball ? Text(ball->transform()->position()).c_str() : "missing",
-      coin && coin->GetComponent<CoinSpinner>()
-          ? std::to_string(static_cast<int>(coin->GetComponent<CoinSpinner>()->turned)).c_str()
-          : "-");
+long PeakMemoryKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
 }
 
 }  // namespace
@@ -192,16 +217,25 @@ int main(int argc, char** argv) {
   std::string content = "content";
   int frames = -1;
   bool headless = false;
-  std::string screenshot;
+  std::optional<int> seed;
+  std::string inputFile, screenshot, screenshots, saveDir, deviceFile;
   std::string size = "540x960";
-  std::string deviceFile;
-  CLI::App app{"The ball game demo: a window when a display is present, or --headless."};
+  bool stats = false;
+  CLI::App app{"The ball game: a window when a display is present, or --headless."};
   app.add_option("--content", content, "content folder (scenes, resources)");
   app.add_option("--frames", frames,
                  "frames to run (default: until the window closes; 300 headless)")
-      ->check(CLI::Range(0, 1000000));
-  app.add_flag("--headless", headless, "no window: step the game without drawing");
-  app.add_option("--screenshot", screenshot, "write a PNG of the last frame to FILE");
+      ->check(CLI::Range(0, 10000000));
+  app.add_flag("--headless", headless, "no window: step the game in frames of 1/60 s");
+  app.add_option("--seed", seed, "seed of the game's random numbers");
+  app.add_option("--input", inputFile, "a scripted input track (JSON, see apps/ballgame/main.cpp)")
+      ->check(CLI::ExistingFile);
+  auto* shot = app.add_option("--screenshot", screenshot, "write a PNG of the last frame to FILE");
+  app.add_option("--screenshots", screenshots, "write a PNG of every screen opened into DIR")
+      ->excludes(shot);
+  app.add_option("--save-dir", saveDir,
+                 "folder of the save (settings store) and logs, kept between runs "
+                 "(default: $XDG_DATA_HOME/ballgame or ~/.local/share/ballgame)");
   app.add_option("--size", size, "window size in pixels, WxH")->check([](const std::string& s) {
     int w = 0, h = 0;
     return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192
@@ -212,18 +246,64 @@ int main(int argc, char** argv) {
                  "the stand-in device's JSON configuration (ad availability and outcomes, "
                  "delays, remote configuration, network type...)")
       ->check(CLI::ExistingFile);
+  app.add_flag("--stats", stats,
+               "print boot-to-home time, frame CPU times, peak memory and live objects");
   CLI11_PARSE(app, argc, argv);
 
+  const auto started = Clock::now();
+  int width = 540, height = 960;
+  std::sscanf(size.c_str(), "%dx%d", &width, &height);
+
+  std::shared_ptr<ScriptedInputSource> track;
+  if (!inputFile.empty()) {
+    std::string error;
+    track = ReadInputTrack(inputFile, width, height, error);
+    if (!track) {
+      std::fprintf(stderr, "ballgame: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  std::error_code ec;
+  if (!screenshots.empty()) {
+    std::filesystem::create_directories(screenshots, ec);
+    if (ec) {
+      std::fprintf(stderr, "ballgame: cannot make %s: %s\n", screenshots.c_str(),
+                   ec.message().c_str());
+      return 2;
+    }
+  }
+
+  // The save lives on between runs: in the user's data folder unless --save-dir names one.
+  if (saveDir.empty()) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data && *data)
+      saveDir = std::string(data) + "/ballgame";
+    else if (home && *home)
+      saveDir = std::string(home) + "/.local/share/ballgame";
+  }
   EngineOptions options;
-  options.initialSceneName = "Boot";
+  options.initialSceneName = "Start";
+  if (!saveDir.empty()) {
+    std::filesystem::create_directories(saveDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "ballgame: cannot make %s: %s\n", saveDir.c_str(), ec.message().c_str());
+      return 2;
+    }
+    options.persistentDataPath = std::filesystem::absolute(saveDir).string();
+  }
   Engine::Initialize(options);
-  RegisterComponents();
+  if (seed) Random::InitState(*seed);
   Render::RegisterFileTypes();
+  Game::RegisterFlowComponents();
+  Game::RegisterPlayComponents();
+  Game::Screens::RegisterFileTypes();
+  Game::Screens::UseViewManagerForGameViews();
   Assets::Initialize(content);
 
   // The phone's Java side: the stand-in device, configured from --device when given (else from
-  // standin_device.json in the persistent data folder when there is one). Then the SDK facade,
-  // which binds the store adapter of the build's channel.
+  // standin_device.json in the save folder when there is one). Then the SDK facade, which binds
+  // the store adapter of the build's channel.
   if (!deviceFile.empty()) {
     auto device = Android::StandInDevice::Install();
     if (!device->LoadConfigFile(deviceFile)) {
@@ -234,16 +314,17 @@ int main(int argc, char** argv) {
   }
   Plover::PloverSdk::Instance();
 
-  // A window, or an offscreen one for a headless screenshot.
+  // A window, or an offscreen one when pictures are asked for headless.
+  const bool pictures = !screenshot.empty() || !screenshots.empty();
   std::unique_ptr<Window> window;
-  if (!headless || !screenshot.empty()) {
+  if (!headless || pictures) {
     WindowOptions wo;
-    std::sscanf(size.c_str(), "%dx%d", &wo.width, &wo.height);
+    wo.width = width;
+    wo.height = height;
     wo.offscreen = headless;
     std::string error;
     window = Window::Open(wo, &error);
     if (!window && !headless) {
-      // No display: say so and play on without drawing, as --headless would.
       std::fprintf(stderr, "ballgame: %s\nballgame: running headless instead\n", error.c_str());
       headless = true;
     } else if (!window) {
@@ -260,35 +341,63 @@ int main(int argc, char** argv) {
     }
     std::printf("drawing with the %s video driver at %dx%d\n", window->videoDriver().c_str(),
                 window->pixelWidth(), window->pixelHeight());
-  }
-
-  const bool fromFile =
-      std::filesystem::exists(std::filesystem::path(content) / "Scenes" / "Demo.scene.json");
-  if (fromFile) {
-    std::printf("loading scene Demo from %s\n", content.c_str());
-    SceneManager::LoadScene("Demo");
   } else {
-    std::printf("no Demo scene under %s: building it in code\n", content.c_str());
-    BuildInCode();
+    Screen::SetResolution(width, height, false);
   }
+  // The scripted track replaces the window's input (the track then is the only finger).
+  if (track) Input::SetSource(track);
 
-  if (window && !window->offscreen()) {
-    // The windowed player: real time, paced at the target frame rate, until closed or done.
-    FramePacer pacer;
-    for (int i = 0;
-         (frames < 0 || i < frames) && window->PumpEvents() && !Application::quitRequested(); ++i) {
-      if (i == frames - 1 && !screenshot.empty()) ScreenCapture::CaptureScreenshot(screenshot);
-      Engine::Step(pacer.WaitNextFrame());
-      window->SwapBuffers();
-    }
-  } else {
-    StepFixed(frames < 0 ? 300 : frames, screenshot);
+  std::printf("loading scene Boot from %s\n", content.c_str());
+  SceneManager::LoadScene("Boot");
+
+  ScreenWatch screens(screenshots, started);
+  const bool paced = window && !window->offscreen();
+  if (frames < 0 && !paced) frames = 300;
+
+  FramePacer pacer;
+  std::vector<double> frameMs;
+  for (int i = 0; frames < 0 || i < frames; ++i) {
+    if (Application::quitRequested()) break;
+    if (paced && !window->PumpEvents()) break;
+    screens.Watch();
+    screens.BeforeFrame();
+    if (i == frames - 1 && !screenshot.empty()) ScreenCapture::CaptureScreenshot(screenshot);
+    const auto before = Clock::now();
+    Engine::Step(paced ? pacer.WaitNextFrame() : 1.0f / 60.0f);
+    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+    if (paced) window->SwapBuffers();
   }
   if (!screenshot.empty() && std::filesystem::exists(screenshot)) {
     std::printf("screenshot written to %s\n", screenshot.c_str());
   }
+  std::printf("after %d frames (%.2f s of game time): scene %s\n", Time::frameCount(), Time::time(),
+              SceneManager::GetActiveScene().name().c_str());
+  {
+    const auto& save = Game::Archive::Default();
+    std::printf("save: level %d, coins %d\n", save.currentLevelIndex, save.coin());
+  }
 
-  Report();
+  if (stats) {
+    std::vector<double> sorted = frameMs;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) {
+      return sorted.empty()
+                 ? 0.0
+                 : sorted[std::min(sorted.size() - 1, static_cast<size_t>(q * sorted.size()))];
+    };
+    double sum = 0.0;
+    for (double ms : frameMs) sum += ms;
+    const double bootToHomeMs = screens.bootToHomeMs();
+    std::printf("stats: boot to home %s\n", bootToHomeMs < 0
+                                                ? "(home not reached)"
+                                                : (std::to_string(bootToHomeMs) + " ms").c_str());
+    std::printf("stats: %zu frames, CPU ms per frame mean %.3f, median %.3f, p95 %.3f, max %.3f\n",
+                frameMs.size(), frameMs.empty() ? 0.0 : sum / frameMs.size(), at(0.5), at(0.95),
+                sorted.empty() ? 0.0 : sorted.back());
+    std::printf("stats: peak memory %ld KiB, live objects %zu\n", PeakMemoryKb(),
+                Object::LiveSceneObjectCount());
+  }
+
   RenderSystem::Detach();
   window.reset();
   Engine::Shutdown();

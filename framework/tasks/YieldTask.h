@@ -229,7 +229,12 @@ class YieldTaskHandle {
   void await_suspend(std::coroutine_handle<P> awaiting) const {
     TaskContinuation c;
     c.handle = awaiting;
-    if constexpr (requires(P & p) { p.KeepAlive(); }) c.keepAlive = awaiting.promise().KeepAlive();
+    // A waiting coroutine is kept alive by its own task's state (this task's cell, or the
+    // engine's task state when an engine task awaits), so a forgotten task still resumes.
+    if constexpr (requires(P & p) { p.KeepAlive(); })
+      c.keepAlive = awaiting.promise().KeepAlive();
+    else if constexpr (requires(P & p) { p.quarnState(); })
+      c.keepAlive = awaiting.promise().quarnState();
     core_->RegisterContinuation(std::move(c));
   }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/async/QuarnTask.h"
 #include "engine/core/Engine.h"
 #include "engine/testing/EngineFixture.h"
 #include "framework/tasks/CoroutineToken.h"
@@ -233,6 +234,19 @@ TEST_F(YieldTaskTest, AbandonedWaiterIsNeverResumedAndIsFreed) {
   EXPECT_TRUE(destroyed);
   gate.SetResult();
   EXPECT_FALSE(resumed);
+}
+
+QuarnEngine::QuarnTask<> EngineTaskWaits(YieldTask<int> gate, int* seen) {
+  *seen = co_await gate;
+  ++*seen;
+}
+
+TEST_F(YieldTaskTest, AForgottenEngineTaskWaitingOnATaskLivesOnAndResumes) {
+  int seen = 0;
+  YieldTask<int> gate;
+  EngineTaskWaits(gate, &seen).Forget();  // nothing but the gate holds the waiter now
+  gate.SetResult(5);
+  EXPECT_EQ(seen, 6);
 }
 
 // ---------------------------------------------------------------------------- combinators
