@@ -445,10 +445,10 @@ void WaterDeath::OnCollisionEnter(const QuarnEngine::Collision& collision) {
   if (!other) return;
   if (other->CompareTag(TagDefine::TAG_PLAYER)) {
     EventKit::Emit<E::ResetSnowLifeBall>();
-  } else if (other->CompareTag("SnowAI")) {
-    // The snow computer ball's controller travels with the event once that ball exists.
-    EventKit::Emit<E::ResetSnowAILifeBall>(E::ResetSnowAILifeBall{});
   }
+  // A ball tagged "SnowAI" is reset with its snow computer-ball controller in the event; that
+  // controller is not part of this build, so such a ball is not reported (an empty controller
+  // would reach the handler as a missing ball).
   if (other->name().find("SnowBall") != std::string::npos && !other->transform()->parent()) {
     QuarnEngine::Object::Destroy(other);
   }
