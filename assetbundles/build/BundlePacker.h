@@ -19,20 +19,20 @@ struct BundleSpec {
 };
 
 struct PackOptions {
-  std::string projectName;
+  std::string projectName{};
   std::string version = "1.0.0";
   std::string suffix = ".ab";
   // Non-empty: every bundle file (not the manifest) is encrypted with DES-CBC under this key;
   // needs a non-empty suffix, as the loader only decrypts files with one.
-  std::string secret;
+  std::string secret{};
   // Also write "{project}.zip" (every file of the folder) and "{project}_md5.txt".
   bool zip = false;
   // The platform folder; empty: the one of the running platform.
-  std::string platform;
-  std::string displayName;
-  std::string update_message;
-  std::string update_date;
-  std::vector<std::string> dependenceProject;
+  std::string platform{};
+  std::string displayName{};
+  std::string update_message{};
+  std::string update_date{};
+  std::vector<std::string> dependenceProject{};
 };
 
 struct PackResult {

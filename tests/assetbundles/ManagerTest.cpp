@@ -282,7 +282,9 @@ TEST_F(ManagerTest, SceneRequestsJoinSerialiseByNameAndFileTheirScene) {
     StepFrame();
     if (r1->progress() >= 0.5f) passedHalf = true;
     lastProgress = r1->progress();
-    if (!r1->isDone()) EXPECT_EQ(r2->sceneName, "");  // not started while r1 loads
+    if (!r1->isDone()) {
+      EXPECT_EQ(r2->sceneName, "");  // not started while r1 loads
+    }
   }
   ASSERT_TRUE(r1->isDone());
   EXPECT_TRUE(passedHalf);
