@@ -15,6 +15,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "../GeneratedFiles.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -222,27 +224,5 @@ int main(int argc, char** argv) {
     files.emplace_back(fmt::format("Assets/AppData/Configs/AIConfig {}.asset.json", i),
                        AIConfig(i));
 
-  int differing = 0;
-  for (const auto& [relative, text] : files) {
-    const std::filesystem::path path = std::filesystem::path(root) / relative;
-    if (check) {
-      std::ifstream in(path, std::ios::binary);
-      std::stringstream current;
-      current << in.rdbuf();
-      if (!in || current.str() != text) {
-        std::cerr << "out of date: " << path.string() << " (run content_gen " << root << ")\n";
-        ++differing;
-      }
-      continue;
-    }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-      std::cerr << "cannot write " << path.string() << "\n";
-      return 1;
-    }
-  }
-  if (check && differing == 0) std::cout << "content files are up to date\n";
-  return differing == 0 ? 0 : 1;
+  return Tools::WriteOrCheck(root, files, check, "content_gen", "content");
 }

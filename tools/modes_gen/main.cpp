@@ -18,6 +18,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "../GeneratedFiles.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -352,29 +354,5 @@ int main(int argc, char** argv) {
   app.add_flag("--check", check, "compare with the files instead of writing them");
   CLI11_PARSE(app, argc, argv);
 
-  int differing = 0;
-  for (const auto& [relative, text] : Files()) {
-    const std::filesystem::path path = std::filesystem::path(root) / relative;
-    if (check) {
-      std::ifstream in(path, std::ios::binary);
-      std::stringstream current;
-      current << in.rdbuf();
-      if (!in || current.str() != text) {
-        if (differing < 20)
-          std::cerr << "out of date: " << path.string() << " (run modes_gen " << root << ")\n";
-        ++differing;
-      }
-      continue;
-    }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-      std::cerr << "cannot write " << path.string() << "\n";
-      return 1;
-    }
-  }
-  if (check && differing == 0) std::cout << "mode files are up to date\n";
-  if (check && differing > 0) std::cerr << differing << " mode files differ\n";
-  return differing == 0 ? 0 : 1;
+  return Tools::WriteOrCheck(root, Files(), check, "modes_gen", "mode");
 }

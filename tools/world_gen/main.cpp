@@ -22,6 +22,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "../GeneratedFiles.h"
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -1311,29 +1313,5 @@ int main(int argc, char** argv) {
     std::cerr << "no readable level-end table below " << root << " (run content_gen first)\n";
     return 1;
   }
-  int differing = 0;
-  for (const auto& [relative, text] : Files(root)) {
-    const std::filesystem::path path = std::filesystem::path(root) / relative;
-    if (check) {
-      std::ifstream in(path, std::ios::binary);
-      std::stringstream current;
-      current << in.rdbuf();
-      if (!in || current.str() != text) {
-        if (differing < 20)
-          std::cerr << "out of date: " << path.string() << " (run world_gen " << root << ")\n";
-        ++differing;
-      }
-      continue;
-    }
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) {
-      std::cerr << "cannot write " << path.string() << "\n";
-      return 1;
-    }
-  }
-  if (check && differing == 0) std::cout << "world files are up to date\n";
-  if (check && differing > 0) std::cerr << differing << " world files differ\n";
-  return differing == 0 ? 0 : 1;
+  return Tools::WriteOrCheck(root, Files(root), check, "world_gen", "world");
 }
