@@ -1,0 +1,10 @@
+// The coin-run pieces: the start, the end and the pieces in between.
+#include "ModesGen.h"
+
+namespace ModesGen {
+
+void AddCoinGame(Tools::GeneratedFiles& files) {
+  (void)files;
+}
+
+}  // namespace ModesGen

@@ -1,0 +1,207 @@
+// The drop-ball board (pin board, pegs, coin slots "<x>_<coin>", the two props with their meters,
+// the piggy bank, the hammer and the board's interface) and its ball. The pieces use the level
+// materials and the engine's primitive meshes by address.
+#include <fmt/format.h>
+
+#include "ModesGen.h"
+
+namespace ModesGen {
+
+namespace {
+
+// ---------------------------------------------------------------- drop-ball board
+
+constexpr int kSlots = 5;
+constexpr int kSlotCoins[kSlots] = {10, 50, 100, 50, 10};
+constexpr double kSlotWidth = 1.0;
+constexpr double kBoardWidth = kSlots * kSlotWidth;
+
+Node DropBallBall() {
+  Node ball("DropBall_Ball");
+  ball.At({0.75, 7.0, 0})
+      .Inactive()
+      .Scale(0.3, 0.3, 0.3)
+      .Mesh("Sphere", "GameMaterials/Metal.mat")
+      .Sphere(0.5)
+      .Comp("Rigidbody", Json{{"mass", 1.0},
+                              {"isKinematic", true},
+                              {"constraints", 8},
+                              {"collisionDetectionMode", 1}})
+      .Comp("MiniGame_DropBall_BouncingBall");
+  return ball;
+}
+
+// The prop: a block with its world-space meter, hit effect and the model's stand.
+Node Prop(const std::string& name, const std::string& prefix, const Vec& at, const Json& color,
+          const std::string& material) {
+  Node prop(name);
+  prop.At(at).Scale(0.9, 0.5, 0.5).Mesh("Cube", material).Box();
+  Node canvas("Canvas");
+  canvas.At({0, 0, -0.6})
+      .Scale(0.01, 0.02, 0.02)
+      .Comp("RectTransform", Json{{"sizeDelta", V2(100, 40)}})
+      .Comp("Canvas", Json{{"renderMode", 2}});
+  Node bg = Picture("Img" + prefix + "Bg", 0, -30, 100, 14, "ui_white", Rgba(0.1, 0.1, 0.2, 0.8));
+  bg.Child(Fill("Img" + prefix + "Progress", 0, 0, 96, 10, color));
+  canvas.Child(bg);
+  canvas.Child(Picture("Trs" + prefix + "Effect", 0, 0, 100, 40, "ui_glow", Rgba(1, 1, 1, 0.5)));
+  if (prefix == "Skin") canvas.Child(Rect("BallShow", 0, 30, 40, 40));
+  prop.Child(canvas);
+  return prop;
+}
+
+Node DropBallBoard() {
+  Node root("MiniGame_DropBall");
+  root.Comp("MiniGame_DropBall",
+            Json{{"ballPrefab", Address("Mode_DropBall/DropBall_Ball.prefab")}, {"ballCount", 3}});
+
+  root.Child(Node("Camera")
+                 .At({0, 4.0, -10.5})
+                 .Comp("Camera", Json{{"fieldOfView", 45.0}, {"clearFlags", 1}, {"depth", 1}}));
+  root.Child(
+      Node("Light")
+          .At({0, 8, -6})
+          .Rot(40, 0, 0)
+          .Comp("Light", Json{{"type", 1}, {"intensity", 1.0}, {"color", Rgba(1, 0.98, 0.94)}}));
+
+  // The board: back plate, glass, side walls and the peg field.
+  Node board("DropBall");
+  board.Child(Node("Back")
+                  .At({0, 4, 0.4})
+                  .Scale(kBoardWidth + 0.4, 8.4, 0.1)
+                  .Mesh("Cube", "GameMaterials/Wood.mat")
+                  .Box());
+  board.Child(Node("Glass").At({0, 4, -0.4}).Scale(kBoardWidth + 0.4, 8.4, 0.1).Box());
+  for (int side = -1; side <= 1; side += 2)
+    board.Child(Node(side < 0 ? "WallLeft" : "WallRight")
+                    .At({side * (kBoardWidth / 2 + 0.1), 4, 0})
+                    .Scale(0.2, 8.4, 0.8)
+                    .Tag("BlackCollision")
+                    .Mesh("Cube", "GameMaterials/Metal.mat")
+                    .Box());
+  Node pegs("Pegs");
+  int pegIndex = 0;
+  for (int row = 0; row < 7; ++row) {
+    const double y = 6.2 - row * 0.7;
+    const int count = row % 2 == 0 ? 5 : 4;
+    for (int c = 0; c < count; ++c) {
+      const double x = (c - (count - 1) / 2.0) * kSlotWidth;
+      pegs.Child(Node(fmt::format("Peg_{}", pegIndex++))
+                     .At({x, y, 0})
+                     .Scale(0.24, 0.24, 0.24)
+                     .Mesh("Sphere", "GameMaterials/Spring.mat")
+                     .Sphere(0.5)
+                     .Comp("MiniGame_DropBall_ChangeColor",
+                           Json{{"materialIndex", 0}, {"startColor", Rgba(1, 0.85, 0.3)}}));
+    }
+  }
+  board.Child(pegs);
+  board.Child(
+      Prop("SkinTrigger", "Skin", {-1.5, 1.7, 0}, Rgba(0.3, 0.6, 1), "GameMaterials/Ticket.mat"));
+  board.Child(Prop("TicketTrigger", "Ticket", {1.5, 1.7, 0}, Rgba(1, 0.5, 0.3),
+                   "GameMaterials/AdTicket.mat"));
+  // Slot dividers and the floor.
+  for (int i = 0; i <= kSlots; ++i)
+    board.Child(Node(fmt::format("Divider_{}", i))
+                    .At({(i - kSlots / 2.0) * kSlotWidth, 0.45, 0})
+                    .Scale(0.08, 0.9, 0.8)
+                    .Mesh("Cube", "GameMaterials/Metal.mat")
+                    .Box());
+  board.Child(Node("Top").At({0, 8.25, 0}).Scale(kBoardWidth + 0.4, 0.1, 0.8).Box());
+  board.Child(Node("Floor").At({0, -0.05, 0}).Scale(kBoardWidth + 0.4, 0.1, 0.8).Box());
+  root.Child(board);
+
+  // The coin slots: triggers named "<x>_<coin>", in the order of the markers under "GUI/Bottom".
+  Node trigger("Trigger");
+  for (int i = 0; i < kSlots; ++i)
+    trigger.Child(Node(fmt::format("{}_{}", i, kSlotCoins[i]))
+                      .At({(i - (kSlots - 1) / 2.0) * kSlotWidth, 0.35, 0})
+                      .Scale(kSlotWidth - 0.2, 0.4, 0.6)
+                      .Box(true));
+  root.Child(trigger);
+
+  // The piggy bank beside the board, with its three states and the coins' landing point.
+  Node pig("Pig");
+  pig.At({4.2, 1.0, -0.5}).Comp("MiniGame_DropBall_Pig");
+  pig.Child(Node("PigIdle").Scale(1.2, 1.0, 1.0).Mesh("Sphere", "GameMaterials/Guide.mat"));
+  pig.Child(Node("PigClaimTheCoin")
+                .Inactive()
+                .Scale(1.3, 1.1, 1.1)
+                .Mesh("Sphere", "GameMaterials/Coin.mat"));
+  pig.Child(
+      Node("PigBroken").Inactive().Scale(1.3, 0.4, 1.1).Mesh("Sphere", "GameMaterials/Guide.mat"));
+  pig.Child(Node("CoinEndPos").At({0, 0.8, 0}));
+  root.Child(pig);
+
+  Node hammer("Hammer");
+  hammer.At({3.2, 3.0, -1.5}).Inactive().Rot(0, 0, 35);
+  hammer.Child(Node("Hammer").Comp("Animation"));
+  hammer.Child(Node("Handle")
+                   .At({0, -0.8, 0})
+                   .Scale(0.15, 1.6, 0.15)
+                   .Mesh("Cube", "GameMaterials/Wood.mat"));
+  hammer.Child(Node("Head").Scale(0.9, 0.45, 0.45).Mesh("Cube", "GameMaterials/Metal.mat"));
+  root.Child(hammer);
+
+  // The board's interface.
+  Node gui("GUI");
+  gui.Comp("RectTransform", Json{{"anchorMin", V2(0.5, 0.5)}, {"anchorMax", V2(0.5, 0.5)}})
+      .Comp("Canvas", Json{{"renderMode", 0}, {"sortingOrder", 20}})
+      .Comp("CanvasScaler", Json{{"uiScaleMode", 1},
+                                 {"referenceResolution", V2(1080, 1920)},
+                                 {"screenMatchMode", 0},
+                                 {"matchWidthOrHeight", 0.5}})
+      .Comp("GraphicRaycaster");
+  Node top = Rect("Top", 0, 860, 600, 120);
+  top.Child(Picture("IconCoin", -180, 0, 90, 90, "icon_coin"));
+  top.Child(Label("TxtCoinCount", 40, 0, 300, 100, "0", 72));
+  gui.Child(top);
+  Node progress = Rect("Progress", 0, 730, 700, 70);
+  progress.Child(Picture("ImgProgressBg", 0, 0, 700, 60, "ui_white", Rgba(0.1, 0.1, 0.2, 0.7)));
+  progress.Child(Fill("ImgProgress", 0, 0, 690, 50, Rgba(1, 0.8, 0.2)));
+  progress.Child(Label("TxtProgress", 0, 0, 300, 60, "0%", 48));
+  gui.Child(progress);
+  gui.Child(ButtonNode("BtnVideoGet", -220, -800, 380, 150, "btn_green", "+3").Inactive());
+  gui.Child(ButtonNode("BtnClose", 220, -800, 380, 150, "btn_blue", "OK").Inactive());
+  gui.Child(ButtonNode("BtnDrop", 0, -800, 420, 160, "btn_yellow", "DROP"));
+  Node reward = Picture("GetRewardPanel", 0, 0, 800, 600, "ui_panel");
+  reward.Inactive();
+  Node rewardBody("GameObject");
+  rewardBody.Comp("RectTransform", Json{{"sizeDelta", V2(600, 200)}});
+  rewardBody.Child(Label("TxtGetCoin", 0, 0, 600, 200, "0", 96));
+  reward.Child(rewardBody);
+  gui.Child(reward);
+  Node rewardBall = Picture("GetRewardView", 0, 0, 800, 600, "ui_panel");
+  rewardBall.Inactive();
+  Node rewardBallBody("GameObject");
+  rewardBallBody.Comp("RectTransform", Json{{"sizeDelta", V2(600, 200)}});
+  rewardBallBody.Child(Label("TxtGetCoin", 0, -120, 600, 200, "0", 96));
+  rewardBall.Child(rewardBallBody);
+  gui.Child(rewardBall);
+  Node breakPanel = Rect("BreakPigPanel", 0, -500, 1000, 500);
+  breakPanel.Inactive();
+  breakPanel.Child(ButtonNode("BtnBreakVideoGet", 0, 80, 460, 160, "btn_pink", "BREAK"));
+  breakPanel.Child(ButtonNode("BtnBreakPig", 0, 80, 460, 160, "btn_yellow", "SMASH").Inactive());
+  breakPanel.Child(ButtonNode("BtnLosePiggy", 0, -140, 360, 110, "btn_purple", "NO").Inactive());
+  gui.Child(breakPanel);
+  Node bottom = Rect("Bottom", 0, -620, 1000, 120);
+  for (int i = 0; i < kSlots; ++i)
+    bottom.Child(Label(fmt::format("Slot_{}", i), (i - (kSlots - 1) / 2.0) * 190, 0, 180, 100,
+                       std::to_string(kSlotCoins[i]), 52));
+  Node coins = Rect("CoinRoot", 0, 0, 100, 100);
+  for (int i = 0; i < 6; ++i)
+    coins.Child(Picture(fmt::format("Coin_{}", i), 0, 0, 64, 64, "icon_coin"));
+  bottom.Child(coins);
+  gui.Child(bottom);
+  root.Child(gui);
+  return root;
+}
+
+}  // namespace
+
+void AddDropBall(Tools::GeneratedFiles& files) {
+  files.emplace_back("Mode_DropBall/MiniGame_DropBall.prefab.json", Pretty(DropBallBoard().j));
+  files.emplace_back("Mode_DropBall/DropBall_Ball.prefab.json", Pretty(DropBallBall().j));
+}
+
+}  // namespace ModesGen
