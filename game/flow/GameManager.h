@@ -202,6 +202,8 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   bool SetCurrentLevelBornPos(int32_t index, int32_t& result);
   void ResetBallPos();
   void ResetCameraPos();
+  // "Ball_Respawn" at 0.9 volume, from the revive group.
+  static void PlayRespawnSound();
   void PlayRespawnBallAnim(System::Action<> callBack);
   void BallRevive();
 

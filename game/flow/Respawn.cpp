@@ -50,14 +50,6 @@ const Brace::Table::Ball* SelectedBallRow() {
   return row.get();
 }
 
-void PlayRespawnSound() {
-  auto group = TansyFrameWork::Audio::AudioKit::Sound(SoundManager::GroupRevive);
-  if (!group) return;
-  group->PlayAsync("Ball_Respawn", TansyFrameWork::Audio::PlayerCallback([](auto player) {
-                     if (player) player->SetVolume(0.9f);
-                   }));
-}
-
 void SetChildLayers(const Ref<QuarnEngine::GameObject>& root, const char* layerName) {
   if (!root) return;
   const int layer = QuarnEngine::Layers::NameToLayer(layerName);
@@ -320,6 +312,14 @@ void GameManager::BallRevive() {
   if (playerBall)
     if (auto body = playerBall->GetComponent<QuarnEngine::Rigidbody>()) body->SetIsKinematic(false);
   PlayRespawnSound();
+}
+
+void GameManager::PlayRespawnSound() {
+  auto group = TansyFrameWork::Audio::AudioKit::Sound(SoundManager::GroupRevive);
+  if (!group) return;
+  group->PlayAsync("Ball_Respawn", TansyFrameWork::Audio::PlayerCallback([](auto player) {
+                     if (player) player->SetVolume(0.9f);
+                   }));
 }
 
 }  // namespace Game

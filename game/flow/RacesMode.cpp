@@ -1,5 +1,5 @@
-// The side modes' event handlers and the race's per-frame steps: opponents, progress, name
-// plates, the live rank with its retry rule, and the resets of fallen balls.
+// The race's event handlers and per-frame steps: opponents, progress, name plates, the live
+// rank with its retry rule, and the resets of fallen balls.
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
@@ -10,11 +10,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/TextGraphic.h"
 #include "framework/utilities/RandomKit.h"
-#include "game/data/SoundManager.h"
 #include "game/data/Tables.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/modes/ModeKits.h"
-#include "kits/audio/AudioKit.h"
 #include "kits/event/EventKit.h"
 
 namespace Game {
@@ -25,20 +23,6 @@ using QuarnEngine::Ref;
 using QuarnEngine::RefOf;
 using QuarnEngine::Transform;
 using QuarnEngine::Vector3;
-
-namespace {
-
-void PlayRespawnSound() {
-  auto group = TansyFrameWork::Audio::AudioKit::Sound(SoundManager::GroupRevive);
-  if (!group) return;
-  group->PlayAsync("Ball_Respawn", TansyFrameWork::Audio::PlayerCallback([](auto player) {
-                     if (player) player->SetVolume(0.9f);
-                   }));
-}
-
-}  // namespace
-
-// ---- race
 
 void GameManager::OnEvent_UpdateAIIds(std::optional<E::RacesUpdateAIIds> value) {
   (void)value;
@@ -137,30 +121,6 @@ void GameManager::OnEvent_RacesExit(std::optional<E::RacesExit> value) {
   (void)value;
 }
 void GameManager::OnEvent_RacesWinnerBall(std::optional<E::RacesWinnerBall> value) {
-  (void)value;
-}
-
-// ---- snowball race and coin run
-
-void GameManager::OnEvent_ResetSnowBall(std::optional<E::ResetSnowLifeBall> value) {
-  (void)value;
-  PlayRespawnSound();
-  ResetBallPos();
-  ResetCameraPos();
-}
-void GameManager::OnEvent_SnowGameEnter(std::optional<E::SnowGameEnter> value) {
-  (void)value;
-}
-void GameManager::OnEvent_SnowGameExit(std::optional<E::SnowGameExit> value) {
-  (void)value;
-}
-void GameManager::OnEvent_SnowWinnerBall(std::optional<E::SnowWinnerBall> value) {
-  (void)value;
-}
-void GameManager::OnEvent_ResetSnowAIBall(std::optional<E::ResetSnowAILifeBall> value) {
-  if (!value) QuarnEngine::Debug::LogError("丢失球");
-}
-void GameManager::OnEvent_CoinGameEnter(std::optional<E::CoinGameEnter> value) {
   (void)value;
 }
 
