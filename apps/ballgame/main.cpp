@@ -148,9 +148,9 @@ std::shared_ptr<ScriptedInputSource> ReadInputTrack(const std::string& path, int
   return source;
 }
 
-// The screens as they open: the first home screen is noted (its time since `started`), and with
-// a folder each opened screen is drawn a few frames later (once its opening animation has run)
-// to DIR/NNN-Name.png.
+// The screens as they open and close (printed): the first home screen is noted (its time since
+// `started`), and with a folder each opened screen is drawn a few frames later (once its opening
+// animation has run) to DIR/NNN-Name.png.
 class ScreenWatch {
  public:
   ScreenWatch(std::string dir, Clock::time_point started)
@@ -165,33 +165,55 @@ class ScreenWatch {
     if (manager.Get() == watched_) return;
     watched_ = manager.Get();
     if (!manager) return;
+    // Screens the scene opened before this frame (the loading screen opens as the scene starts).
+    for (const auto& view : manager->Views())
+      if (view && view->IsShow()) Opened(*view);
     manager->onViewOpen.RegisterEvent([this](const Ref<Game::IBaseView>& view) {
-      if (!view) return;
-      const std::string name = view->name();
-      std::printf("[frame %d] screen %s opened\n", Time::frameCount(), name.c_str());
-      if (bootToHomeMs_ < 0.0 && (name == "MenuView" || name == "MainView")) {
-        bootToHomeMs_ = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
-        std::printf("[frame %d] home screen shown\n", Time::frameCount());
-      }
-      if (!dir_.empty()) pending_.push_back({Time::frameCount() + kSettleFrames, name});
+      if (view) Opened(*view);
+    });
+    manager->onViewClose.RegisterEvent([this](const Ref<Game::IBaseView>& view) {
+      if (view) Closed(view->name());
     });
   }
-  // Asks for the pictures due this frame.
+  // Asks for the picture due this frame: one file for the screens that settle together, named
+  // after all of them (DIR/NNN-First+Second.png).
   void BeforeFrame() {
+    std::string names;
     for (auto it = pending_.begin(); it != pending_.end();) {
       if (it->dueFrame > Time::frameCount()) {
         ++it;
         continue;
       }
-      char file[512];
-      std::snprintf(file, sizeof file, "%s/%03d-%s.png", dir_.c_str(), ++count_, it->name.c_str());
-      ScreenCapture::CaptureScreenshot(file);
-      std::printf("[frame %d] picture %s\n", Time::frameCount(), file);
+      names += (names.empty() ? "" : "+") + it->name;
       it = pending_.erase(it);
     }
+    if (names.empty()) return;
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d-", ++count_);
+    const std::string file = dir_ + "/" + number + names + ".png";
+    ScreenCapture::CaptureScreenshot(file);
+    std::printf("[frame %d] picture %s\n", Time::frameCount(), file.c_str());
   }
 
  private:
+  void Opened(const Game::IBaseView& view) {
+    const std::string name = view.name();
+    std::printf("[frame %d] screen %s opened\n", Time::frameCount(), name.c_str());
+    if (bootToHomeMs_ < 0.0 && (name == "MenuView" || name == "MainView")) {
+      bootToHomeMs_ = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+      std::printf("[frame %d] home screen shown\n", Time::frameCount());
+    }
+    // A screen may close while it opens (the first home screen starts the level at once).
+    if (!dir_.empty() && view.IsShow())
+      pending_.push_back({Time::frameCount() + kSettleFrames, name});
+  }
+  // A screen that closes before its picture is due gets none (the picture would show what
+  // replaced it).
+  void Closed(const std::string& name) {
+    std::printf("[frame %d] screen %s closed\n", Time::frameCount(), name.c_str());
+    std::erase_if(pending_, [&](const Pending& p) { return p.name == name; });
+  }
+
   static constexpr int kSettleFrames = 30;
   struct Pending {
     int dueFrame;
