@@ -52,6 +52,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/data/Archive.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/modes/ModesRegistration.h"
 #include "game/play/PlayRegistry.h"
 #include "game/screens/ScreensRegistration.h"
 #include "game/ui/IBaseView.h"
@@ -319,6 +320,7 @@ int main(int argc, char** argv) {
   Render::RegisterFileTypes();
   Game::RegisterFlowComponents();
   Game::RegisterPlayComponents();
+  Game::Modes::RegisterFileTypes();
   Game::Screens::RegisterFileTypes();
   Game::Screens::UseViewManagerForGameViews();
   Assets::Initialize(content);

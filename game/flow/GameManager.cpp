@@ -17,6 +17,7 @@
 #include "game/data/Tables.h"
 #include "game/flow/GameViews.h"
 #include "game/flow/IBallController.h"
+#include "kits/ai/AIServicesKit.h"
 #include "kits/event/EventKit.h"
 
 namespace Game {
@@ -113,6 +114,11 @@ void GameManager::FindSceneObjects() {
     BaseCamera = cam3d->GetComponent<QuarnEngine::Camera>();
   if (!BaseCamera) Debug::LogError("BaseCamera is null");
   navMeshSurface = GetComponent<QuarnEngine::NavMeshSurface>();
+  // Surface 0 of the navigation kit: the race tracks are baked on it.
+  if (navMeshSurface) {
+    TansyFrameWork::AI::AIServicesKit::UnregisterSurface(0);
+    TansyFrameWork::AI::AIServicesKit::RegisterSurface(0, navMeshSurface);
+  }
   levelRoot = find("LevelRoot");
   ballRoot = find("BallRoot");
   aiBallRoot = find("AIBallRoot");

@@ -294,6 +294,13 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void UpdateAINameInfo();
   void UpdateRank();
   void RotateRankOrName(const Ref<Transform>& target);
+  // Builds the track (start, five mids, finish), places the player and the computer balls and
+  // bakes the track's navigation mesh; the argument is not used.
+  Task CreateRacesLevel(std::optional<E::RacesEnter> obj);
+  void CreateRacesAIBalls(const std::vector<std::shared_ptr<const Brace::Table::Ball>>& ballIds);
+  void ResetAIBallPos(IBallController* ai, const Vector3& position, int32_t skin);
+  // Tears the race down: plates, track pieces, computer controllers and skins.
+  void ReleaseRaces();
 
  private:
   void FindSceneObjects();
@@ -306,6 +313,7 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   Task GameWinAsync(std::optional<E::GameWin> value);
   Task GameRestartAsync();
   Task GuideAsync(bool isActive);
+  Task RacesEnterAsync(std::optional<E::RacesEnter> value);
   // Instantiates "LevelPrefabs/" + CurrLevelString(m) under levelRoot, moved by `offset`.
   LevelTask InstantiateLevel(int32_t m, Vector3 offset, bool setWorldPosition);
   LevelTask InstantiatePiece(const std::string& address, const Ref<Transform>& parent);

@@ -37,6 +37,8 @@ class IBallController {
   // The skin part that spins (child "Ball" of the skin), and the parts of a multi-part figure.
   virtual QuarnEngine::Ref<QuarnEngine::Transform> FollowBallSon() const = 0;
   virtual std::vector<QuarnEngine::Ref<QuarnEngine::Transform>> MultiFollowSon() const = 0;
+  // The root of the skin bound to this ball (moved to the ball every physics step), or null.
+  virtual QuarnEngine::Ref<QuarnEngine::Transform> FollowBall() const { return nullptr; }
 };
 
 // The first component of `object` that implements IBallController, or null.

@@ -1,18 +1,32 @@
-// The race's event handlers and per-frame steps: opponents, progress, name plates, the live
-// rank with its retry rule, and the resets of fallen balls.
+// The race's event handlers and per-frame steps: opponents, entering a race (track build,
+// computer balls, navigation bake), progress, name plates, the live rank with its retry rule,
+// the resets of fallen balls, the podium, the exit and the teardown.
 #include <fmt/format.h>
 
+#include "engine/async/Async.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/VirtualCamera.h"
 #include "engine/math/Quaternion.h"
+#include "engine/navigation/NavMeshLink.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/TextGraphic.h"
+#include "framework/tasks/ActionKit.h"
+#include "framework/tasks/BindGameObjectExtension.h"
 #include "framework/utilities/RandomKit.h"
+#include "game/data/ResourcesManager.h"
+#include "game/data/SDKTool.h"
+#include "game/data/SoundManager.h"
 #include "game/data/Tables.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameViews.h"
+#include "game/flow/IBallController.h"
+#include "game/flow/RacesHooks.h"
 #include "game/flow/modes/ModeKits.h"
+#include "kits/ai/AIServicesKit.h"
+#include "kits/audio/AudioKit.h"
 #include "kits/event/EventKit.h"
 
 namespace Game {
@@ -23,6 +37,62 @@ using QuarnEngine::Ref;
 using QuarnEngine::RefOf;
 using QuarnEngine::Transform;
 using QuarnEngine::Vector3;
+using TansyFrameWork::AI::AIServicesKit;
+using TansyFrameWork::AI::IAIServices;
+
+RacesHooks::AddAIBall& RacesHooks::AddAIBallController() {
+  static AddAIBall hook;
+  return hook;
+}
+
+RacesHooks::TestLevel& RacesHooks::TestRacesLevel() {
+  static TestLevel hook;
+  return hook;
+}
+
+namespace {
+
+using QuarnEngine::UI::TextGraphic;
+
+// The first object named `name` at or below `root` (inactive ones included), or null.
+Ref<Transform> FindBelow(const Ref<Transform>& root, std::string_view name) {
+  if (!root) return nullptr;
+  if (root->name() == name) return root;
+  for (int i = 0; i < root->childCount(); ++i)
+    if (auto found = FindBelow(root->GetChild(i), name)) return found;
+  return nullptr;
+}
+
+void SetActive(const Ref<Transform>& node, bool active) {
+  if (node) node->gameObject()->SetActive(active);
+}
+
+// The race computer ball's controller on a computer rigid body, or null.
+IBallController* AIControllerOf(const Ref<QuarnEngine::Rigidbody>& body) {
+  if (!body) return nullptr;
+  auto* controller = FindBallController(body->gameObjectPtr());
+  return dynamic_cast<IAIServices*>(controller) ? controller : nullptr;
+}
+
+QuarnEngine::Component* AsComponent(IBallController* controller) {
+  return dynamic_cast<QuarnEngine::Component*>(controller);
+}
+
+// A piece instantiated under `parent`; a piece that cannot be made fails the build.
+Ref<GameObject> RequirePiece(const Ref<GameObject>& piece, const std::string& address) {
+  if (!piece) throw System::InvalidOperationException("race piece not found: " + address);
+  return piece;
+}
+
+Ref<Transform> RequireNode(const Ref<Transform>& piece, std::string_view path) {
+  auto node = piece ? piece->Find(path) : nullptr;
+  if (!node)
+    throw System::InvalidOperationException(
+        fmt::format("race piece {} has no {}", piece ? piece->name() : "?", path));
+  return node;
+}
+
+}  // namespace
 
 void GameManager::OnEvent_UpdateAIIds(std::optional<E::RacesUpdateAIIds> value) {
   (void)value;
@@ -111,17 +181,291 @@ void GameManager::OnEvent_ResetRacesAIBall(std::optional<E::ResetRacesAIBall> va
     QuarnEngine::Debug::LogError("丢失球");
     return;
   }
-  // The computer ball's own flow warps its agent to its record's respawn point.
+  // The event names the controller; its rigid body is the map key whose object carries it.
+  for (const auto& [body, info] : alBalls) {
+    IBallController* controller = AIControllerOf(body);
+    auto* component = AsComponent(controller);
+    if (!component || !(QuarnEngine::RefOf(component) == value->ball)) continue;
+    if (auto record = GetAIInfo(controller->BallRigidbody()))
+      AIServicesKit::Warp(*dynamic_cast<IAIServices*>(controller), record->born);
+    return;
+  }
+}
+
+void GameManager::ResetAIBallPos(IBallController* ai, const Vector3& position, int32_t skin) {
+  if (ai) ai->ResetBallPositionAndRotation(position, skin, false);
 }
 
 void GameManager::OnEvent_RacesEnter(std::optional<E::RacesEnter> value) {
-  (void)value;
+  Run(RacesEnterAsync(value));
 }
+
+GameManager::Task GameManager::RacesEnterAsync(std::optional<E::RacesEnter> value) {
+  GameMode = Game::GameMode::Races;
+  GameViews::CloseAll();
+  auto* loading = GameViews::OpenAs<ILoadingProgress>("LoadingView");
+  GameEvent::TrackAction("race_show");
+  if (CameraRoot) CameraRoot->m_Lens.FieldOfView = 95;
+  if (playerBall)
+    if (auto body = playerBall->GetComponent<QuarnEngine::Rigidbody>()) body->SetIsKinematic(false);
+  RacesCompleted = false;
+  if (loading) loading->UpdateProgress(0);
+  for (auto& body : aiCurrentRb)
+    if (body) body->SetIsKinematic(false);
+  try {
+    auto build = CreateRacesLevel(value);
+    co_await build;
+  } catch (const std::exception& e) {
+    // Nothing is charged for a race that could not be built: the tickets are taken below, once
+    // the track stands. The half-built race goes and the level chain comes back.
+    ReleaseRaces();
+    GameMode = Game::GameMode::Normal;
+    RecoverFromFailedLoad("race", e);
+    EventKit::Emit<E::GameRestart>();
+    co_return;
+  }
+  if (!value || (!value->retry && !value->isVideoFlag)) {
+    Archive::Default().raceTicketCount -= 10;
+    Archive::Default().Save();
+  }
+  {
+    auto sky = ChangeRacesSkybox();
+    co_await sky;
+  }
+  if (auto* view = GameViews::GetAs<ILoadingProgress>("LoadingView")) view->UpdateProgress(1);
+  aiCurrentRb.clear();
+  aiCurrentProgress.fill(0);
+  for (const auto& [body, info] : alBalls) aiCurrentRb.push_back(body);
+  {
+    auto wait = QuarnEngine::Async::Delay(200);
+    co_await wait;
+  }
+  GameViews::CloseAll();
+  EventKit::Emit<E::BallViewControllerTick>(E::BallViewControllerTick{true});
+  GameViews::Open("RacesGameView");
+  using TansyFrameWork::Audio::AudioKit;
+  AudioKit::Music(SoundManager::GroupUI)->Stop();
+  AudioKit::Music(SoundManager::GroupGameUI)
+      ->BuildAsync("BGM_Races_1", [](TansyFrameWork::Audio::PlayerPtr player) {
+        if (player) player->Loop().Play();
+      });
+}
+
+GameManager::Task GameManager::CreateRacesLevel(std::optional<E::RacesEnter> obj) {
+  (void)obj;
+  for (auto* level : {&lastLevel, &currLevel, &nextLevel}) {
+    if (!*level) continue;
+    ReleaseLevelResource(*level);
+    GameObject::Destroy(*level);
+  }
+  ReleaseRaces();
+  using Mode = RacesKit::RacesMode;
+  const std::string startAddress = RacesKit::GetRacesPrefabPath(Mode::Start, 0);
+  auto startTask = InstantiatePiece(startAddress, racesRoot);
+  Ref<GameObject> start = RequirePiece(co_await startTask, startAddress);
+  startObj = start->transform();
+
+  std::array<int32_t, 5> mids{};
+  auto& archive = Archive::Default();
+  const auto& testHook = RacesHooks::TestRacesLevel();
+  if (auto test = testHook ? testHook() : std::nullopt) {
+    mids = RacesKit::GetTestMids(*test);
+  } else {
+    mids = archive.raceEnterCount <= 2 ? RacesKit::GetConfigMids() : RacesKit::GetRandomMids();
+    ++archive.raceEnterCount;
+    archive.Save();
+  }
+  Vector3 endPos = RequireNode(startObj, "Marker_Finish/Marker_FinishPlane")->position();
+  for (int32_t mid : mids) {
+    const std::string address = RacesKit::GetRacesPrefabPath(Mode::Mid, mid);
+    auto midTask = InstantiatePiece(address, racesRoot);
+    Ref<GameObject> piece = RequirePiece(co_await midTask, address);
+    piece->transform()->SetPosition(endPos);
+    endPos = RequireNode(piece->transform(), "Marker_Finish/Marker_FinishPlane")->position();
+  }
+  const std::string endAddress = RacesKit::GetRacesPrefabPath(Mode::End, 0);
+  auto endTask = InstantiatePiece(endAddress, racesRoot);
+  Ref<GameObject> finish = RequirePiece(co_await endTask, endAddress);
+  endObj = finish->transform();
+  endObj->SetPosition(endPos);
+  QuarnEngine::Debug::Log(std::to_string(RacesPlayerID));
+
+  auto slot = RequireNode(startObj, fmt::format("Dummy Start/{0}", RacesPlayerID));
+  BallRebornPosition = slot->position() + Vector3(0, 0.5f, 0);
+  if (ballSkin) {
+    slot->SetParent(ballSkin->transform(), true);
+    slot->SetLocalPosition(Vector3());
+  }
+  if (auto count = FindBelow(slot, "RankCount")) rankText = count->GetComponent<TextGraphic>();
+  playerRaceRankLevelPos = slot;
+  SetActive(slot->Find("Bg"), false);
+  SetActive(slot->Find("Rank"), true);
+  BallRebornRotation = startObj->localEulerAngles();
+  RacesEndPositon = RequireNode(endObj, "GameObject/StartLine")->position();
+  racesWinnerPosQueue.clear();
+  auto podium = RequireNode(endObj, "GameObject/Dummy Finish");
+  for (int i = 1; i <= 9 && i < podium->childCount(); ++i)
+    racesWinnerPosQueue.push_back(podium->GetChild(i));
+
+  AIServicesKit::Baker(0);
+  if (racesRoot) {
+    for (auto& link : racesRoot->GetComponentsInChildren<QuarnEngine::NavMeshLink>(false)) {
+      link->SetAutoUpdate(true);
+      link->UpdateLink();
+    }
+  }
+  CreateRacesAIBalls(aiBallIds);
+  ResetBallPos();
+  ResetCameraPos();
+}
+
+void GameManager::CreateRacesAIBalls(
+    const std::vector<std::shared_ptr<const Brace::Table::Ball>>& ballIds) {
+  if (!startObj) return;
+  const auto aiNames =
+      TansyFrameWork::RandomKit::RandomEnumerable(Archive::Default().runtimeRacesAIInfos, 8);
+  const auto& addController = RacesHooks::AddAIBallController();
+  int32_t slot = 0;
+  for (size_t i = 0; i < ballIds.size(); ++i) {
+    const auto& ball = ballIds[i];
+    if (!ball) continue;
+    Ref<GameObject> skin;
+    if (auto prefab = ResourcesManager::Instance()->GetBallPrefab(ball->Name))
+      skin = QuarnEngine::Object::Instantiate(prefab, aiBallRoot, false);
+    const std::string bodyName = std::to_string(i);
+    Ref<QuarnEngine::Rigidbody> rb;
+    std::shared_ptr<AIInfo> info;
+    for (const auto& [body, record] : alBalls) {
+      if (body && body->gameObject()->name() == bodyName) {
+        rb = body;
+        info = record;
+        break;
+      }
+    }
+    if (!rb || !addController) continue;
+    rb->gameObject()->SetActive(true);
+    IBallController* ai = addController(*rb->gameObject());
+    if (ai) ai->SetBallSkin(skin, ball->Id);
+    if (static_cast<int32_t>(i) == RacesPlayerID) ++slot;
+    auto point = RequireNode(startObj, fmt::format("Dummy Start/{0}", slot));
+    if (auto bg = point->Find("Bg")) {
+      if (bg->childCount() > 0)
+        if (auto text = bg->GetChild(0)->GetComponent<TextGraphic>())
+          text->SetText(i < aiNames.size() && aiNames[i].name ? *aiNames[i].name : std::string());
+      SetActive(bg, true);
+    }
+    SetActive(point->Find("Rank"), false);
+    const Vector3 position = point->position() + Vector3(0, 0.5f, 0);
+    ResetAIBallPos(ai, position, ball->SkinExpression);
+    if (info) {
+      info->runtimeIndex = slot;
+      info->ballId = ball->Id;
+      info->aiId = 7 - static_cast<int32_t>(i);
+      info->point = point;
+      info->born = position;
+    }
+    if (skin) skin->transform()->SetPosition(position);
+    const int32_t aiId = 7 - static_cast<int32_t>(i);
+    auto self = QuarnEngine::RefOf(this);
+    auto* services = dynamic_cast<IAIServices*>(ai);
+    auto component = QuarnEngine::RefOf(AsComponent(ai));
+    auto next = TansyFrameWork::ActionKit::NextFrame(
+        [self, point, skin, services, component, aiId, position] {
+          if (point && skin) {
+            point->SetParent(skin->transform(), true);
+            point->SetLocalPosition(Vector3());
+          }
+          if (!self || !component || !services) return;
+          const int32_t group = self->GetRankByAiConfig();
+          QuarnEngine::Debug::Log(fmt::format("当前读取的排位强度:{}", group));
+          AIServicesKit::RegisterServices(*services, std::to_string(group), aiId);
+          AIServicesKit::Warp(*services, position);
+          component->transform()->SetPosition(position);
+        });
+    TansyFrameWork::BindGameObjectExtension::StartGlobal(next);
+    ++slot;
+  }
+}
+
+void GameManager::OnEvent_RacesWinnerBall(std::optional<E::RacesWinnerBall> value) {
+  if (!value || value->controller.IsEmpty()) return;
+  // The finisher is the player's controller or one of the computer balls' controllers.
+  Ref<Transform> ball;
+  bool isPlayer = false;
+  if (auto* player = AsComponent(PlayerController());
+      player && QuarnEngine::RefOf(player) == value->controller) {
+    ball = player->transform();
+    isPlayer = true;
+  }
+  for (const auto& [body, info] : alBalls) {
+    if (ball) break;
+    auto* component = AsComponent(AIControllerOf(body));
+    if (component && QuarnEngine::RefOf(component) == value->controller)
+      ball = component->transform();
+  }
+  if (isPlayer) {
+    Rank = 10 - static_cast<int32_t>(racesWinnerPosQueue.size());
+    if (auto* text = dynamic_cast<TextGraphic*>(rankText.Get()))
+      text->SetText(std::to_string(Rank));
+  }
+  if (racesWinnerPosQueue.empty() || !ball) return;
+  Ref<Transform> place = racesWinnerPosQueue.front();
+  racesWinnerPosQueue.erase(racesWinnerPosQueue.begin());
+  if (!place) return;
+  auto callBack = value->callBack;
+  QuarnEngine::Tweens::Move(ball, place->position(), 1.0f).OnComplete([ball, callBack] {
+    if (callBack) callBack();
+    if (!ball) return;
+    QuarnEngine::Tweens::MoveY(ball, ball->position().y + 0.2f, 0.3f)
+        .SetLoops(-1, QuarnEngine::LoopType::Yoyo);
+  });
+}
+
 void GameManager::OnEvent_RacesExit(std::optional<E::RacesExit> value) {
   (void)value;
+  GameMode = Game::GameMode::Normal;
+  if (playerBall) QuarnEngine::Tweens::Kill(QuarnEngine::RefCast<QuarnEngine::Object>(playerBall));
+  isGameRunning = false;
+  ReleaseRaces();
+  rankText = nullptr;
+  Rank = -1;
+  playerRaceRankLevelPos = nullptr;
+  Run(ChangeSkybox(Archive::Default().selectedSkyboxId));
+  GameViews::CloseAll();
+  if (playerBall)
+    if (auto body = playerBall->GetComponent<QuarnEngine::Rigidbody>()) body->SetIsKinematic(false);
+  GameViews::Open("MainView");
+  EventKit::Emit<E::ChangeTab>(E::ChangeTab{0});
+  EventKit::Emit<E::GameRestart>();
 }
-void GameManager::OnEvent_RacesWinnerBall(std::optional<E::RacesWinnerBall> value) {
-  (void)value;
+
+void GameManager::ReleaseRaces() {
+  for (const auto& [body, info] : aiInfos) {
+    if (info && info->point) GameObject::Destroy(info->point->gameObject());
+  }
+  if (playerRaceRankLevelPos) GameObject::Destroy(playerRaceRankLevelPos->gameObject());
+  if (racesRoot)
+    for (int i = racesRoot->childCount() - 1; i >= 0; --i)
+      GameObject::Destroy(racesRoot->GetChild(i)->gameObject());
+  // Every computer body (the current race's are all of them): a build that failed half-way
+  // leaves controllers that are not listed as the current race's yet.
+  for (const auto& [body, info] : alBalls) {
+    IBallController* ai = AIControllerOf(body);
+    if (!ai) continue;
+    QuarnEngine::Tweens::Kill(QuarnEngine::RefCast<QuarnEngine::Object>(body->transform()));
+    if (auto skin = ai->FollowBall()) GameObject::Destroy(skin->gameObject());
+    if (auto* component = AsComponent(ai)) {
+      // Disabled at once, so the ball leaves the navigation kit before anything else runs.
+      if (auto* behaviour = dynamic_cast<QuarnEngine::Behaviour*>(component))
+        behaviour->SetEnabled(false);
+      QuarnEngine::Object::Destroy(QuarnEngine::RefOf(component));
+    }
+    body->gameObject()->SetActive(false);
+  }
+  if (playerBall) QuarnEngine::Tweens::Kill(QuarnEngine::RefCast<QuarnEngine::Object>(playerBall));
+  lastLevel = nullptr;
+  currLevel = nullptr;
+  nextLevel = nullptr;
 }
 
 }  // namespace Game

@@ -1,8 +1,11 @@
 #include "game/modes/ModesRegistration.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/flow/RacesHooks.h"
+#include "game/modes/Debugger.h"
 #include "game/modes/DropBallPieces.h"
 #include "game/modes/MiniGameDropBall.h"
+#include "game/modes/RacesAIBall.h"
 #include "game/modes/RacesSpawn.h"
 
 namespace Game::Modes {
@@ -21,6 +24,16 @@ bool RegisterFileTypes() {
         Field("materialIndex", &MiniGame_DropBall_ChangeColor::materialIndex),
         Field("startColor", &MiniGame_DropBall_ChangeColor::startColor));
     ComponentRegistry::Register<RacesSpawn>("RacesSpawn");
+    ComponentRegistry::Register<AIBallController>("AIBallController");
+    // The race flow adds the computer balls' controllers and reads the test-track switch here.
+    RacesHooks::AddAIBallController() = [](QuarnEngine::GameObject& ball) -> IBallController* {
+      return ball.AddComponent<AIBallController>().Get();
+    };
+    RacesHooks::TestRacesLevel() = []() -> std::optional<int32_t> {
+      const auto& debugger = Debugger::Instance();
+      if (!debugger.testRacesLevelOn) return std::nullopt;
+      return debugger.testRacesLevel;
+    };
     return true;
   }();
   return done;

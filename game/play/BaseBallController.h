@@ -77,6 +77,7 @@ class BaseBallController : public QuarnEngine::MonoBehaviour, public IBallContro
   std::vector<QuarnEngine::Ref<QuarnEngine::Transform>> MultiFollowSon() const override {
     return multiFollow_Son;
   }
+  QuarnEngine::Ref<QuarnEngine::Transform> FollowBall() const override { return followBall; }
 
   bool CheckBallOnTheCollider() const noexcept { return checkBallOnTheCollider_; }
   void SetCheckBallOnTheCollider(bool value) noexcept { checkBallOnTheCollider_ = value; }

@@ -1006,8 +1006,16 @@ Json GameScene() {
   ballRoot.Child(guide);
   gm.Child(ballRoot);
   Node aiRoot("AIBallRoot");
+  // The race computer balls weigh what the player's ball weighs: the common brake of the ball
+  // physics step is tuned to that mass (a light ball would be stopped in every step).
   for (int i = 0; i < 8; ++i)
-    aiRoot.Child(Node(std::to_string(i)).Inactive().Tag("AI").Sphere(0.5, false).Comp("Rigidbody"));
+    aiRoot.Child(
+        Node(std::to_string(i))
+            .Inactive()
+            .Tag("AI")
+            .Sphere(0.5, false)
+            .Comp("Rigidbody",
+                  Json{{"mass", 100.0}, {"interpolation", 1}, {"collisionDetectionMode", 2}}));
   gm.Child(aiRoot);
   Node snowRoot("SnowAIRoot");
   for (int i = 0; i < 3; ++i)

@@ -1,0 +1,170 @@
+#include "game/modes/RacesAIBall.h"
+
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "framework/utilities/GameObjectExtension.h"
+#include "game/flow/GameEvents.h"
+#include "game/flow/GameManager.h"
+#include "kits/event/EventKit.h"
+
+namespace Game {
+
+using Brace::Event::EventKit;
+using QuarnEngine::Ref;
+using QuarnEngine::Vector3;
+using TansyFrameWork::AI::AIServicesKit;
+
+namespace {
+
+bool GameRunning() {
+  auto game = GameManager::Instance();
+  return game && game->isGameRunning;
+}
+
+}  // namespace
+
+void AIBallController::Awake() {
+  rigid = GetComponent<QuarnEngine::Rigidbody>();
+  agent = TansyFrameWork::GetOrAddComponent<QuarnEngine::NavMeshAgent>(gameObject());
+  // The agent's pivot is the ball's centre, half a metre above the ground it rolls on.
+  agent->SetBaseOffset(0.5f);
+  agent->SetRadius(0.5f);
+  agent->SetHeight(1.0f);
+  agent->SetAcceleration(60.0f);
+  agent->SetAutoBraking(false);
+}
+
+void AIBallController::OnDisable() {
+  AIServicesKit::UnRegisterServices(*this);
+}
+
+void AIBallController::SetBallSkin(const Ref<QuarnEngine::GameObject>& ballSkin, int32_t id) {
+  BaseBallController::SetBallSkin(ballSkin, id);
+  skin = SkinExpressionOf(id);
+}
+
+Vector3 AIBallController::EndPos() {
+  auto game = GameManager::Instance();
+  return game ? game->RacesEndPositon : Vector3();
+}
+
+void AIBallController::Update() {
+  // Only a registered ball has a service to start or stop (the race registers it a frame after
+  // making it).
+  if (!AIServicesKit::AsRuntime(*this)) return;
+  const bool running = AIServicesKit::IsRunning(*this);
+  if (GameRunning() && !running)
+    AIServicesKit::AIEnable(*this);
+  else if (!GameRunning() && running)
+    AIServicesKit::AIDisable(*this);
+}
+
+void AIBallController::Enable() {
+  if (rigid) AIServicesKit::Warp(*this, rigid->position());
+  isCompleted = false;
+  if (agent) agent->SetAutoTraverseOffMeshLink(true);
+  if (rigid) rigid->SetUseGravity(true);
+  auto* runtime = AIServicesKit::AsRuntime(*this);
+  QuarnEngine::Debug::Log("注册AI服务成功!" + std::to_string(runtime ? runtime->ServicesId() : 0));
+  if (rigid) rigid->SetMaxAngularVelocity(180);
+  if (runtime && runtime->AIServicesInfo) agentSpeed = runtime->AIServicesInfo->agentSpeed;
+}
+
+float AIBallController::PhySicsSpeed() const {
+  auto* runtime = AIServicesKit::AsRuntime(const_cast<AIBallController&>(*this));
+  if (!runtime) throw System::KeyNotFoundException("PhysicsSpeed");
+  const auto* param = runtime->FindParam("PhysicsSpeed");
+  if (!param) throw System::KeyNotFoundException("PhysicsSpeed");
+  return param->FloatValue();
+}
+
+void AIBallController::FixedUpdate() {
+  if (!GameRunning()) return;
+  BallPhySicsSync(skin, false);
+  CheckGround();
+}
+
+void AIBallController::CheckGround() {
+  if (!rigid || rigid->isKinematic()) return;
+  const float now = QuarnEngine::Time::time();
+  if (isGround || QuarnEngine::Physics::Raycast(rigid->position(), Vector3::down(), 100000)) {
+    lastOnGroundTime = now;
+    return;
+  }
+  if (now - lastOnGroundTime > deathIntervalTime + kLostExtraTime) {
+    QuarnEngine::Debug::Log("AI球死亡");
+    EventKit::Emit<E::ResetRacesAIBall>(E::ResetRacesAIBall{QuarnEngine::RefOf(this)});
+    lastOnGroundTime = now;
+  }
+}
+
+Vector3 AIBallController::TiedVelocity(const Vector3& direction) {
+  Vector3 gap(direction.x, 0, direction.z);
+  const float lead = agentSpeed;
+  float length = gap.magnitude();
+  if (length > lead && length > 0.00001f && rigid) {
+    if (agent && agent->isOnNavMesh() && !agent->isOnOffMeshLink()) {
+      agent->SetNextPosition(rigid->position() + direction * (lead / length));
+      const Vector3 pulled = agent->nextPosition() - rigid->position();
+      gap = Vector3(pulled.x, 0, pulled.z);
+      length = gap.magnitude();
+    }
+    if (length > lead) gap = gap * (lead / length);
+  }
+  return gap;
+}
+
+void AIBallController::NavMeshFixedUpdate(const Vector3& direction) {
+  if (!GameRunning() || !rigid || rigid->isKinematic()) return;
+  const Vector3 end = EndPos();
+  const Vector3 position = rigid->position();
+  if (Vector3::Distance(position, end) >= kEndApproachDistance) {
+    const Vector3 velocity = TiedVelocity(direction);
+    rigid->SetVelocity(Vector3(velocity.x, rigid->velocity().y, velocity.z));
+    return;
+  }
+  const Vector3 toEnd = end - position;
+  const float distance = toEnd.magnitude();
+  const Vector3 unit = distance > 0.00001f ? toEnd / distance : Vector3::zero();
+  rigid->AddForce(unit * PhySicsSpeed(), QuarnEngine::ForceMode::Force);
+}
+
+void AIBallController::OnCollisionEnter(const QuarnEngine::Collision& collision) {
+  if (!GameRunning()) return;
+  isGround = true;
+  auto other = collision.gameObject();
+  if (other && other->name() == "Terrain_SpeedBump_Races" && rigid)
+    rigid->AddForce(Vector3::up() * PhySicsSpeed(), QuarnEngine::ForceMode::Force);
+  if (agent) agent->SetSpeed(agentSpeed);
+}
+
+void AIBallController::OnCollisionStay(const QuarnEngine::Collision&) {
+  if (!GameRunning()) return;
+  isGround = true;
+  if (agent) agent->SetSpeed(agentSpeed);
+}
+
+void AIBallController::OnCollisionExit(const QuarnEngine::Collision&) {
+  if (!GameRunning()) return;
+  isGround = false;
+}
+
+void AIBallController::OnTriggerEnter(const Ref<QuarnEngine::Collider>& other) {
+  if (!other || !other->CompareTag(TagDefine::TAG_FINISH) || isCompleted) return;
+  isCompleted = true;
+  QuarnEngine::Debug::Log("抵达终点");
+  if (rigid) {
+    rigid->SetVelocity(Vector3::zero());
+    rigid->SetAngularVelocity(Vector3::zero());
+    rigid->SetIsKinematic(true);
+  }
+  EventKit::Emit<E::RacesWinnerBall>(
+      E::RacesWinnerBall{QuarnEngine::RefOf(static_cast<BaseBallController*>(this)), nullptr});
+}
+
+}  // namespace Game

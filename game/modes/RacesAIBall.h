@@ -1,0 +1,70 @@
+// AIBallController: one of the eight computer balls of a race. The navigation kit keeps an agent
+// on the baked track heading for the race end and hands the ball a moving direction every
+// physics step; far from the end the ball takes it as its horizontal velocity, near the end it
+// rolls straight at the end point under a force. It reports its own falls and its finish.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/navigation/NavMeshAgent.h"
+#include "game/play/BaseBallController.h"
+#include "kits/ai/AIServicesKit.h"
+
+namespace Game {
+
+class AIBallController : public BaseBallController, public TansyFrameWork::AI::IAIServices {
+ public:
+  // Below this distance to the end point the ball is pushed straight at it.
+  static constexpr float kEndApproachDistance = 20.0f;
+  // A ball that finds no ground below for this long past its death interval is lost.
+  static constexpr float kLostExtraTime = 1.5f;
+
+  AIBallController() = default;
+  AIBallController(const AIBallController&) = default;
+
+  // ---- ball
+  BodyRef Rigidbody() const override { return rigid; }
+  void Awake() override;
+  void OnDisable() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void SetBallSkin(const QuarnEngine::Ref<QuarnEngine::GameObject>& ballSkin, int32_t id) override;
+  void OnCollisionEnter(const QuarnEngine::Collision& collision) override;
+  void OnCollisionStay(const QuarnEngine::Collision& collision) override;
+  void OnCollisionExit(const QuarnEngine::Collision& collision) override;
+  void OnTriggerEnter(const QuarnEngine::Ref<QuarnEngine::Collider>& other) override;
+
+  // ---- navigation service
+  QuarnEngine::Ref<QuarnEngine::NavMeshAgent> Agent() override { return agent; }
+  QuarnEngine::Vector3 EndPos() override;
+  void ServicesInit() override {}
+  void Enable() override;
+  void Disable() override {}
+  void NavMeshClean() override {}
+  void NavMeshSync() override {}
+  void NavMeshUpdate(const QuarnEngine::Vector3&) override {}
+  void NavMeshFixedUpdate(const QuarnEngine::Vector3& direction) override;
+  void NavMeshLateUpdate(const QuarnEngine::Vector3&) override {}
+
+  // "PhysicsSpeed" of the ball's registration (throws when the registration lacks it).
+  float PhySicsSpeed() const;
+  bool IsLinkIgnore() const { return false; }
+  bool IsCompleted() const noexcept { return isCompleted; }
+  float AgentSpeed() const noexcept { return agentSpeed; }
+
+  // The ground test of one physics step (public for the flow's tests).
+  void CheckGround();
+  // The horizontal velocity the ball takes from the kit's direction. The agent is kept tied to
+  // its ball: when its simulated position has run further ahead than one second at the ball's
+  // speed (the ball was held up), it is pulled back toward the ball along the mesh, so a held
+  // ball is never pushed faster than its speed (over a wall, for instance).
+  QuarnEngine::Vector3 TiedVelocity(const QuarnEngine::Vector3& direction);
+
+ private:
+  int32_t skin = 0;
+  QuarnEngine::Ref<QuarnEngine::NavMeshAgent> agent;
+  float agentSpeed = 0;
+  bool isCompleted = false;
+};
+
+}  // namespace Game

@@ -1,0 +1,263 @@
+// A race in the game scene, headless: entered from its event, the track is assembled from the
+// shipped pieces and baked, eight computer balls stand on the start slots the player left free
+// and drive their agents to the finish, each goes to its podium place, the player finishes
+// last and the exit returns to the level chain. Tickets are taken (and saved) only for a paid
+// race whose track was built.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/addressables/Addressables.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/SceneManager.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "engine/testing/EngineFixture.h"
+#include "game/data/Archive.h"
+#include "game/data/ResourcesManager.h"
+#include "game/data/SDKTool.h"
+#include "game/data/SkyboxManager.h"
+#include "game/data/Tables.h"
+#include "game/flow/FlowRegistration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameViews.h"
+#include "game/flow/RacesHooks.h"
+#include "game/flow/RandomLevels.h"
+#include "game/modes/ModesRegistration.h"
+#include "game/modes/RacesAIBall.h"
+#include "game/play/PlayRegistry.h"
+#include "kits/ai/AIServicesKit.h"
+#include "kits/event/EventKit.h"
+
+namespace {
+
+using Brace::Event::EventKit;
+using Game::Archive;
+using Game::E;
+using QuarnEngine::Ref;
+using QuarnEngine::Vector3;
+
+class Ads final : public Game::IPluginAD {
+ public:
+  QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() override { co_return std::string(); }
+  Game::NetworkType NetworkType() override { return Game::NetworkType::UnKnown; }
+  void Track(std::string_view, std::string_view, const Game::SdkValue&) override {}
+  void Track(std::string_view, const Game::KVItems&) override {}
+  void ShowBanner(Game::BannerType) override {}
+  bool GetVideoFlag() override { return false; }
+  bool ShowVideo(std::string_view, System::Action<>, System::Action<>) override { return false; }
+  bool GetIntersFlag() override { return false; }
+  void ShowInters(std::string_view, System::Action<> onClose) override {
+    if (onClose) onClose();
+  }
+  void ShowNative(std::string_view) override {}
+  void HideBanner() override {}
+};
+
+int SavedTickets() {
+  auto saved = Archive::GetObject(QuarnEngine::PlayerPrefs::GetString(Archive::_key));
+  return saved ? saved->raceTicketCount : -1;
+}
+
+class RaceFlowTest : public QuarnEngine::Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
+    Game::TableManager::Reset();
+    Game::RandomLevels::ResetPools();
+    Archive::ResetDefault();
+    Game::ResourcesManager::Instance()->Dispose();
+    Game::SkyboxManager::Instance()->Dispose();
+    EventKit::Clear();
+    QuarnEngine::Render::RegisterFileTypes();
+    Game::RegisterFlowComponents();
+    Game::RegisterPlayComponents();
+    Game::Modes::RegisterFileTypes();
+    Game::SDKTool::SetImplForTesting(std::make_shared<Ads>());
+    Game::GameViews::Backend views;
+    views.open = [this](std::string_view name) {
+      opened.emplace_back(name);
+      return Game::GameViews::ViewRef();
+    };
+    views.openCreate = views.open;
+    views.get = [](std::string_view) { return Game::GameViews::ViewRef(); };
+    views.close = [](std::string_view) {};
+    views.closeAll = [] {};
+    Game::GameViews::SetBackend(views);
+    auto& archive = Archive::Default();
+    archive.currentLevelIndex = 12;
+    archive.isFirstEnterGame = false;
+    archive.raceTicketCount = 25;
+    archive.Save();
+    testLevel_ = Game::RacesHooks::TestRacesLevel();
+  }
+  void TearDown() override {
+    Game::RacesHooks::TestRacesLevel() = testLevel_;
+    Game::GameViews::ResetBackend();
+    Game::SDKTool::SetImplForTesting(nullptr);
+    Game::ResourcesManager::Instance()->Dispose();
+    Game::SkyboxManager::Instance()->Dispose();
+    Archive::ResetDefault();
+    EngineTest::TearDown();
+  }
+  void Frame() {
+    QuarnEngine::Addressables::WaitForPendingReads();
+    StepFrame();
+  }
+  bool RunUntil(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) Frame();
+    return done();
+  }
+  bool Opened(const std::string& name) const {
+    return std::find(opened.begin(), opened.end(), name) != opened.end();
+  }
+  Ref<Game::GameManager> Boot() {
+    auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
+    EXPECT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
+    EXPECT_TRUE(RunUntil(
+        [] {
+          auto gm = Game::GameManager::Instance();
+          return gm && gm->isGameLoadCompleted;
+        },
+        3000));
+    auto gm = Game::GameManager::Instance();
+    // The ladder the computer balls take their names from (made once races unlock).
+    if (Archive::Default().runtimeRacesAIInfos.size() < 8)
+      Archive::Default().ResetRacesPlayerInfos(
+          static_cast<int32_t>(std::max<size_t>(1, gm->AllCountrySprites().size())));
+    return gm;
+  }
+  // Enters a race and runs until its HUD opens (false when it did not).
+  bool Enter(E::RacesEnter how) {
+    opened.clear();
+    EventKit::Emit<E::RacesUpdateAIIds>();
+    EventKit::Emit<E::RacesEnter>(how);
+    return RunUntil([this] { return Opened("RacesGameView") || Opened("MainView"); }, 900) &&
+           Opened("RacesGameView");
+  }
+  // The mid numbers of the track that stands.
+  std::vector<int> Mids(const Ref<Game::GameManager>& gm) const {
+    std::vector<int> mids;
+    for (int i = 0; i < gm->racesRoot->childCount(); ++i) {
+      const std::string name = gm->racesRoot->GetChild(i)->name();
+      if (name.find("_Mid") != std::string::npos &&
+          !gm->racesRoot->GetChild(i)->gameObject()->IsDestroyed())
+        mids.push_back(std::stoi(name.substr(6, 3)));
+    }
+    return mids;
+  }
+
+  std::vector<std::string> opened;
+  Game::RacesHooks::TestLevel testLevel_;
+};
+
+TEST_F(RaceFlowTest, EightComputerBallsRaceToThePodiumAndTheExitGoesBack) {
+  auto gm = Boot();
+  ASSERT_TRUE(gm);
+  ASSERT_TRUE(Enter(E::RacesEnter{false, false}));
+  EXPECT_EQ(gm->GameMode, Game::GameMode::Races);
+  EXPECT_EQ(Archive::Default().raceTicketCount, 15);
+  EXPECT_EQ(SavedTickets(), 15);
+  EXPECT_TRUE(TansyFrameWork::AI::AIServicesKit::IsBaker(0)) << "the track's mesh is baked";
+  EXPECT_EQ(Mids(gm).size(), 5u);
+  EXPECT_FALSE(gm->currLevel || gm->nextLevel) << "the level chain made way for the track";
+
+  // The computer balls take the start slots in order, skipping the player's.
+  std::set<int> slots;
+  for (const auto& [body, info] : gm->aiInfos) {
+    ASSERT_TRUE(body->gameObject()->activeInHierarchy());
+    EXPECT_NE(info->runtimeIndex, gm->RacesPlayerID);
+    slots.insert(info->runtimeIndex);
+    EXPECT_LT(Vector3::Distance(body->position(), info->born), 0.6f);
+  }
+  EXPECT_EQ(slots.size(), 8u);
+
+  int progressEvents = 0;
+  System::Action<std::optional<E::UpdateRacesProgress>> onProgress(
+      [&progressEvents](std::optional<E::UpdateRacesProgress>) { ++progressEvents; });
+  EventKit::On<E::UpdateRacesProgress>(onProgress);
+
+  // The HUD's countdown ends: the race runs until every computer ball has finished.
+  gm->isGameRunning = true;
+  auto finished = [&] {
+    int n = 0;
+    for (const auto& [body, info] : gm->aiInfos) n += body->isKinematic() ? 1 : 0;
+    return n;
+  };
+  ASSERT_TRUE(RunUntil([&] { return finished() == 8; }, 60 * 90))
+      << finished() << " of 8 computer balls finished";
+  EXPECT_GT(progressEvents, 0);
+  EXPECT_EQ(gm->Rank, 9) << "the player stood still";
+  EXPECT_EQ(gm->racesWinnerPosQueue.size(), 1u);
+  for (int i = 0; i < 70; ++i) Frame();
+  for (const auto& [body, info] : gm->aiInfos)
+    EXPECT_GT(body->position().z, gm->RacesEndPositon.z) << "on the podium beyond the line";
+
+  // The player's ball crosses the line last.
+  auto player = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
+  player->SetPosition(gm->RacesEndPositon + Vector3(0, 0.5f, 0));
+  ASSERT_TRUE(RunUntil([&] { return gm->RacesCompleted; }, 30));
+  EXPECT_EQ(gm->Rank, 9);
+
+  EventKit::Emit<E::RacesExit>();
+  EXPECT_EQ(gm->Rank, -1);
+  EXPECT_EQ(gm->GameMode, Game::GameMode::Normal);
+  progressEvents = 0;
+  ASSERT_TRUE(RunUntil([&] { return gm->currLevel && gm->nextLevel; }, 900))
+      << "the level chain is rebuilt";
+  EventKit::Off<E::UpdateRacesProgress>(onProgress);
+  EXPECT_EQ(progressEvents, 0);
+  EXPECT_EQ(gm->racesRoot->childCount(), 0);
+  for (const auto& [body, info] : gm->aiInfos) {
+    EXPECT_FALSE(body->gameObject()->activeSelf());
+    EXPECT_FALSE(body->GetComponent<Game::AIBallController>());
+  }
+}
+
+TEST_F(RaceFlowTest, TicketsAreTakenOnlyForAPaidRaceWhoseTrackWasBuilt) {
+  auto gm = Boot();
+  ASSERT_TRUE(gm);
+  struct Case {
+    const char* what;
+    E::RacesEnter how;
+    bool buildFails;
+    int charged;
+  };
+  const Case cases[] = {
+      {"paid", {false, false}, false, 10},
+      {"retry", {true, false}, false, 0},
+      {"video", {false, true}, false, 0},
+      {"failed build", {false, false}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = Archive::Default().raceTicketCount;
+    // A test track ending past the last mid cannot be assembled.
+    if (c.buildFails)
+      Game::RacesHooks::TestRacesLevel() = [] { return std::optional<int32_t>(60); };
+    const bool entered = Enter(c.how);
+    Game::RacesHooks::TestRacesLevel() = testLevel_;
+    EXPECT_EQ(entered, !c.buildFails);
+    EXPECT_EQ(Archive::Default().raceTicketCount, before - c.charged);
+    EXPECT_EQ(SavedTickets(), before - c.charged);
+    if (c.buildFails) {
+      EXPECT_TRUE(Opened("TipsView"));
+      EXPECT_TRUE(Opened("MainView"));
+      EXPECT_EQ(gm->GameMode, Game::GameMode::Normal);
+      EXPECT_TRUE(RunUntil([&] { return gm->currLevel && gm->nextLevel; }, 900))
+          << "the level chain comes back";
+    } else {
+      // The first three builds of a save draw their mids from 1 to 10 only.
+      for (int mid : Mids(gm)) EXPECT_LE(mid, 10);
+    }
+  }
+  EXPECT_EQ(Archive::Default().raceEnterCount, 3);
+}
+
+}  // namespace
