@@ -68,10 +68,23 @@ void SetActive(const Ref<Transform>& node, bool active) {
 }
 
 // The race computer ball's controller on a computer rigid body, or null.
+// One being destroyed (a race torn down in this frame) does not count.
 IBallController* AIControllerOf(const Ref<QuarnEngine::Rigidbody>& body) {
   if (!body) return nullptr;
-  auto* controller = FindBallController(body->gameObjectPtr());
-  return dynamic_cast<IAIServices*>(controller) ? controller : nullptr;
+  for (const auto& component : body->gameObject()->GetComponents<QuarnEngine::Component>()) {
+    if (!component) continue;
+    auto* controller = dynamic_cast<IBallController*>(component.Get());
+    if (controller && dynamic_cast<IAIServices*>(controller)) return controller;
+  }
+  return nullptr;
+}
+
+// Takes an object out of the world at once (colliders, navigation sources, links) and destroys
+// it at the end of the frame: a track built in the same frame must not meet the old one.
+void Remove(const Ref<GameObject>& object) {
+  if (!object) return;
+  object->SetActive(false);
+  GameObject::Destroy(object);
 }
 
 QuarnEngine::Component* AsComponent(IBallController* controller) {
@@ -256,7 +269,7 @@ GameManager::Task GameManager::CreateRacesLevel(std::optional<E::RacesEnter> obj
   for (auto* level : {&lastLevel, &currLevel, &nextLevel}) {
     if (!*level) continue;
     ReleaseLevelResource(*level);
-    GameObject::Destroy(*level);
+    Remove(*level);
   }
   ReleaseRaces();
   using Mode = RacesKit::RacesMode;
@@ -441,19 +454,19 @@ void GameManager::OnEvent_RacesExit(std::optional<E::RacesExit> value) {
 
 void GameManager::ReleaseRaces() {
   for (const auto& [body, info] : aiInfos) {
-    if (info && info->point) GameObject::Destroy(info->point->gameObject());
+    if (info && info->point) Remove(info->point->gameObject());
   }
-  if (playerRaceRankLevelPos) GameObject::Destroy(playerRaceRankLevelPos->gameObject());
+  if (playerRaceRankLevelPos) Remove(playerRaceRankLevelPos->gameObject());
   if (racesRoot)
     for (int i = racesRoot->childCount() - 1; i >= 0; --i)
-      GameObject::Destroy(racesRoot->GetChild(i)->gameObject());
+      Remove(racesRoot->GetChild(i)->gameObject());
   // Every computer body (the current race's are all of them): a build that failed half-way
   // leaves controllers that are not listed as the current race's yet.
   for (const auto& [body, info] : alBalls) {
     IBallController* ai = AIControllerOf(body);
     if (!ai) continue;
     QuarnEngine::Tweens::Kill(QuarnEngine::RefCast<QuarnEngine::Object>(body->transform()));
-    if (auto skin = ai->FollowBall()) GameObject::Destroy(skin->gameObject());
+    if (auto skin = ai->FollowBall()) Remove(skin->gameObject());
     if (auto* component = AsComponent(ai)) {
       // Disabled at once, so the ball leaves the navigation kit before anything else runs.
       if (auto* behaviour = dynamic_cast<QuarnEngine::Behaviour*>(component))

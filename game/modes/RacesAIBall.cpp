@@ -1,5 +1,6 @@
 #include "game/modes/RacesAIBall.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Debug.h"
@@ -30,7 +31,8 @@ bool GameRunning() {
 
 void AIBallController::Awake() {
   rigid = GetComponent<QuarnEngine::Rigidbody>();
-  agent = TansyFrameWork::GetOrAddComponent<QuarnEngine::NavMeshAgent>(gameObject());
+  agent = TansyFrameWork::GameObjectExtension::GetOrAddComponent<QuarnEngine::NavMeshAgent>(
+      gameObject());
   // The agent's pivot is the ball's centre, half a metre above the ground it rolls on.
   agent->SetBaseOffset(0.5f);
   agent->SetRadius(0.5f);
@@ -103,20 +105,28 @@ void AIBallController::CheckGround() {
   }
 }
 
+float AIBallController::LeadLimit() const {
+  const Vector3 v = rigid ? rigid->velocity() : Vector3();
+  const float speed = std::sqrt(v.x * v.x + v.z * v.z);
+  return std::clamp(speed + kLeadGrowth, kMinLead, std::max(kMinLead, agentSpeed));
+}
+
 Vector3 AIBallController::TiedVelocity(const Vector3& direction) {
   Vector3 gap(direction.x, 0, direction.z);
-  const float lead = agentSpeed;
-  float length = gap.magnitude();
-  if (length > lead && length > 0.00001f && rigid) {
-    if (agent && agent->isOnNavMesh() && !agent->isOnOffMeshLink()) {
-      agent->SetNextPosition(rigid->position() + direction * (lead / length));
-      const Vector3 pulled = agent->nextPosition() - rigid->position();
-      gap = Vector3(pulled.x, 0, pulled.z);
-      length = gap.magnitude();
-    }
-    if (length > lead) gap = gap * (lead / length);
-  }
-  return gap;
+  const float limit = LeadLimit();
+  const float length = gap.magnitude();
+  if (length <= limit || length <= 0.00001f || !rigid) return gap;
+  gap = gap * (limit / length);
+  if (!agent || !agent->isOnNavMesh() || agent->isOnOffMeshLink()) return gap;
+  const Vector3 ball = rigid->position();
+  agent->SetNextPosition(ball + Vector3(0, agent->baseOffset(), 0) + gap);
+  const Vector3 pulled = agent->nextPosition() - ball;
+  const Vector3 pulledGap(pulled.x, 0, pulled.z);
+  if (pulledGap.magnitude() <= limit + 0.05f) return pulledGap;
+  // The pull was stopped on the way: the agent is past something the ball is not. It starts
+  // again from the ball and finds its way round from there.
+  AIServicesKit::Warp(*this, ball);
+  return Vector3::zero();
 }
 
 void AIBallController::NavMeshFixedUpdate(const Vector3& direction) {

@@ -54,11 +54,22 @@ class AIBallController : public BaseBallController, public TansyFrameWork::AI::I
 
   // The ground test of one physics step (public for the flow's tests).
   void CheckGround();
-  // The horizontal velocity the ball takes from the kit's direction. The agent is kept tied to
-  // its ball: when its simulated position has run further ahead than one second at the ball's
-  // speed (the ball was held up), it is pulled back toward the ball along the mesh, so a held
-  // ball is never pushed faster than its speed (over a wall, for instance).
+  // The horizontal velocity the ball takes from the kit's direction (the gap from the ball to
+  // its agent's simulated position, per second). The agent is kept tied to its ball: the gap may
+  // exceed the ball's own speed by kLeadGrowth only (at least kMinLead, at most the agent
+  // speed). A longer gap means the ball was held up while the agent ran on: the agent is pulled
+  // back toward the ball along the mesh, or warped to the ball when something between them
+  // (a wall) stops the pull, so a held ball is never pushed harder than it is moving - a ball
+  // pushed into a wall at full speed climbs it.
   QuarnEngine::Vector3 TiedVelocity(const QuarnEngine::Vector3& direction);
+  // The longest gap the ball may take as its velocity now.
+  float LeadLimit() const;
+
+  // The lead a standing ball may take (metres, so metres per second of push).
+  static constexpr float kMinLead = 1.5f;
+  // How much the lead may exceed the ball's speed: its speed grows by at most this much per
+  // physics step (20 m/s² at 50 steps a second).
+  static constexpr float kLeadGrowth = 0.4f;
 
  private:
   int32_t skin = 0;

@@ -233,6 +233,8 @@ class Track {
     others_.push_back(c);
   }
   void Place(const Node& node) { others_.push_back(node); }
+  // A node the race finds by its path below the piece.
+  void Top(const Node& node) { top_.push_back(node); }
 
   // The finished piece: road, walls, props, the seam link at the start and the end marker.
   Json Build(bool seamLink) {
@@ -247,6 +249,7 @@ class Track {
       for (auto& n : others_) props.Child(n);
       root_.Child(props);
     }
+    for (auto& n : top_) root_.Child(n);
     if (seamLink) {
       // Joins this piece's road to the road of the piece before it.
       root_.Child(Node("NavLink_Seam")
@@ -282,7 +285,7 @@ class Track {
   Node root_;
   int skin_;
   Station here_;
-  std::vector<Node> road_, walls_, others_;
+  std::vector<Node> road_, walls_, others_, top_;
 };
 
 // ---------------------------------------------------------------- the start
@@ -325,7 +328,7 @@ Json StartPiece() {
                    .Scale(0.9, 0.02, 0.9)
                    .Mesh("Cylinder", "GameMaterials/SpawnPad.mat"));
   }
-  track.Place(dummy);
+  track.Top(dummy);
   track.Place(pads);
   // A wall behind the slots and the start arch over the road.
   track.Place(Node("BackWall")
@@ -376,7 +379,7 @@ Json FinishPiece() {
                          {3.3, 0.5, 35}};
   for (int i = 0; i < 9; ++i) podium.Child(Node(std::to_string(i + 1)).At(places[i]));
   group.Child(podium);
-  track.Place(group);
+  track.Top(group);
   const double heights[3] = {top, top * 0.75, top * 0.5};
   const double xs[3] = {0, -2.2, 2.2};
   for (int i = 0; i < 3; ++i)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Time.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -109,10 +110,10 @@ TEST_F(RacesAIBallTest, FollowsTheAgentFromTwentyMetresAndIsPushedAtTheEndBelow)
     SCOPED_TRACE(c.distance);
     gm->RacesEndPositon = body->position() + Vector3(0, 0, c.distance);
     body->SetVelocity(Vector3(0, -1.5f, 0));
-    ball->NavMeshFixedUpdate(Vector3(2, 7, 1));
+    ball->NavMeshFixedUpdate(Vector3(1, 7, 0.5f));
     if (c.followsAgent) {
       // The horizontal part of the direction; the vertical velocity stays the body's own.
-      EXPECT_EQ(body->velocity(), Vector3(2, -1.5f, 1));
+      EXPECT_EQ(body->velocity(), Vector3(1, -1.5f, 0.5f));
     } else {
       EXPECT_EQ(body->velocity(), Vector3(0, -1.5f, 0)) << "the force acts in the physics step";
     }
@@ -136,8 +137,9 @@ TEST_F(RacesAIBallTest, AHeldBallIsNeverPushedAboveItsSpeedNorOverTheWall) {
     body->SetPosition(held);
     body->SetVelocity(Vector3());
   }
-  EXPECT_LE(fastest, kAgentSpeed + 0.01f);
-  EXPECT_LE(farthestLead, kAgentSpeed + 0.5f) << "the agent stays tied to its ball";
+  // Held, the ball never moves: it is never pushed harder than a standing ball may be.
+  EXPECT_LE(fastest, AIBallController::kMinLead + 0.01f);
+  EXPECT_LE(farthestLead, AIBallController::kMinLead + 0.5f) << "the agent stays tied to its ball";
   // Let go: it rolls round the wall, never over it.
   for (int i = 0; i < 360; ++i) {
     StepFrame();
@@ -166,10 +168,10 @@ TEST_F(RacesAIBallTest, ALostBallIsReportedAfterThreeAndAHalfSecondsAtMostOnceEa
     std::vector<Ref<QuarnEngine::GameObject>> made;
     if (c.groundBelow > 0) {
       made.push_back(CreateObject("Deep"));
-      made.back()->transform()->SetPosition({0, 500 - c.groundBelow, 0});
+      made.back()->transform()->SetPosition({50, 500 - c.groundBelow, 0});
       made.back()->AddComponent<QuarnEngine::BoxCollider>()->SetSize({10, 1, 10});
     }
-    auto ball = Ball({0, 500, 0});
+    auto ball = Ball({50, 500, 0});  // away from the player's ball
     made.push_back(ball->gameObject());
     ball->Rigidbody()->SetUseGravity(false);
     ball->isGround = false;
