@@ -284,6 +284,15 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void OnEvent_RacesEnter(std::optional<E::RacesEnter> value);
   void OnEvent_RacesExit(std::optional<E::RacesExit> value);
   void OnEvent_ResetSnowAIBall(std::optional<E::ResetSnowAILifeBall> value);
+  // Snow race steps and the effects its balls make.
+  Task SnowGameEnterAsync();
+  Task CreateSnowLevel(std::optional<E::SnowGameEnter> obj, IBallController* controller);
+  static QuarnEngine::Color GetSnowAIUIColor(int32_t index);
+  void ResetSnowAIBallPos(IBallController* ai, const Vector3& position, int32_t skin);
+  void ReleaseSnow();
+  Ref<GameObject> CreateSnowVFX() const;
+  Ref<GameObject> CreateSnowArrow() const;
+  Ref<GameObject> CreateSnowBounm() const;
   void OnEvent_RacesWinnerBall(std::optional<E::RacesWinnerBall> value);
   void OnEvent_UpdateAIIds(std::optional<E::RacesUpdateAIIds> value);
   void OnEvent_CoinGameEnter(std::optional<E::CoinGameEnter> value);
@@ -333,6 +342,9 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   std::vector<Ref<GameObject>> collisionPool_;
   std::unordered_map<const GameObject*, uint64_t> collisionUses_;
   uint64_t pickupGeneration_ = 0;
+  // The snow race: whether its entry swapped the player's ball, and the computer balls' skins.
+  bool snowBallSwapped_ = false;
+  std::vector<Ref<GameObject>> snowAISkins_;
   bool subscribed_ = false;
 };
 

@@ -8,8 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/async/QuarnTask.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/system/Delegate.h"
 #include "game/flow/GameEvents.h"
 
 namespace Game {
@@ -26,6 +30,32 @@ class ILoadingProgress {
  public:
   virtual ~ILoadingProgress() = default;
   virtual void UpdateProgress(float progress) = 0;
+};
+
+// The loading screen's mask ("LoadingView"): its alpha rises to 1 (enter) or falls to 0 (exit)
+// by `scale` per second; the task ends with the fade.
+class ILoadingMask {
+ public:
+  virtual ~ILoadingMask() = default;
+  virtual QuarnEngine::QuarnTask<> MaskEnter(float scale) = 0;
+  virtual QuarnEngine::QuarnTask<> MaskExit(float scale) = 0;
+};
+
+// The coin burst ("CoinTweenView"): coins scatter from `startPos` and fly to `endPos`;
+// `onCompleted` runs when the last has arrived, `oneCompleted` when the scatter has ended.
+class ICoinBurst {
+ public:
+  virtual ~ICoinBurst() = default;
+  virtual void CoinTweenStart(QuarnEngine::Vector2 startPos, QuarnEngine::Vector2 endPos,
+                              System::Action<> onCompleted, System::Action<> oneCompleted,
+                              bool mask) = 0;
+};
+
+// The snow race HUD ("SnowGameView"): where its coin counter sits, local to the screen.
+class ISnowHud {
+ public:
+  virtual ~ISnowHud() = default;
+  virtual QuarnEngine::Vector3 RootCoinLocalPosition() const = 0;
 };
 
 // The tips screen ("TipsView"): a text that floats up and goes.

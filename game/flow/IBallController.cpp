@@ -12,6 +12,8 @@ using QuarnEngine::Vector3;
 IBallController* FindBallController(const QuarnEngine::GameObject* object) {
   if (!object) return nullptr;
   for (const auto& component : object->GetComponents<QuarnEngine::Component>()) {
+    // A controller destroyed this frame (a mode swapping the ball's controller) no longer counts.
+    if (!component) continue;
     if (auto* controller = dynamic_cast<IBallController*>(component.Get())) return controller;
   }
   return nullptr;

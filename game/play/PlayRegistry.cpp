@@ -10,6 +10,8 @@
 #include "game/play/LevelProps.h"
 #include "game/play/MovingGround.h"
 #include "game/play/Pickups.h"
+#include "game/play/SnowAIBallController.h"
+#include "game/play/SnowBallController.h"
 #include "game/play/Traps.h"
 
 namespace Game {
@@ -93,6 +95,18 @@ void InstallFlowHooks() {
   PlayerBallHooks::AddBallController() = [](GameObject& ball) -> IBallController* {
     return ball.AddComponent<BallController>().Get();
   };
+  SnowBallHooks::AddPlayerController() = [](GameObject& ball) -> IBallController* {
+    return ball.AddComponent<SnowBallController>().Get();
+  };
+  SnowBallHooks::AddAIController() = [](GameObject& ball) -> IBallController* {
+    return ball.AddComponent<SnowAIBallController>().Get();
+  };
+  SnowBallHooks::BallOf() = [](const Ref<BaseBallController>& ball) {
+    return Ref<QuarnEngine::Component>(ball);
+  };
+  SnowBallHooks::AIBallOf() = [](const Ref<SnowAIBallController>& ball) {
+    return Ref<QuarnEngine::Component>(ball);
+  };
   PickupHooks::AddLifeBall() = [](GameObject& pickup, const Ref<GameObject>& skin) {
     auto prop = pickup.AddComponent<Prop_LifeBall>();
     if (skin) prop->skin = skin->transform();
@@ -132,6 +146,8 @@ QuarnEngine::AnimationCurve ReadCurve(const nlohmann::json& value) {
 bool RegisterPlayComponents() {
   static const bool done = [] {
     RegisterWith<BallController>("BallController", BallFields());
+    RegisterWith<SnowBallController>("SnowBallController", BallFields());
+    RegisterWith<SnowAIBallController>("SnowAIBallController", BallFields());
     InstallFlowHooks();
     RegisterPickupComponents();
     RegisterTrapComponents();

@@ -21,6 +21,7 @@
 #include "game/flow/GameEvents.h"
 #include "game/flow/GameManager.h"
 #include "game/play/PlayServices.h"
+#include "game/play/SnowAIBallController.h"
 #include "kits/event/EventKit.h"
 
 namespace Game {
@@ -446,9 +447,10 @@ void WaterDeath::OnCollisionEnter(const QuarnEngine::Collision& collision) {
   if (other->CompareTag(TagDefine::TAG_PLAYER)) {
     EventKit::Emit<E::ResetSnowLifeBall>();
   }
-  // A ball tagged "SnowAI" is reset with its snow computer-ball controller in the event; that
-  // controller is not part of this build, so such a ball is not reported (an empty controller
-  // would reach the handler as a missing ball).
+  if (other->CompareTag("SnowAI")) {
+    EventKit::Emit<E::ResetSnowAILifeBall>(
+        E::ResetSnowAILifeBall{other->GetComponent<SnowAIBallController>()});
+  }
   if (other->name().find("SnowBall") != std::string::npos && !other->transform()->parent()) {
     QuarnEngine::Object::Destroy(other);
   }

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector2.h"
 #include "engine/system/Delegate.h"
+#include "game/flow/GameViews.h"
 #include "game/ui/IBaseView.h"
 
 namespace QuarnEngine::UI {
@@ -18,7 +19,7 @@ class Text;
 
 namespace Game {
 
-class CoinTweenView : public IBaseView {
+class CoinTweenView : public IBaseView, public ICoinBurst {
  public:
   static constexpr const char* BornClip = "ui_Coin_Born";
 
@@ -37,7 +38,8 @@ class CoinTweenView : public IBaseView {
   // has ended, `onCompleted` when the last coin has arrived (then the screen closes). `mask`
   // shows the dark backdrop with the snow race's prize.
   void CoinTweenStart(QuarnEngine::Vector2 startPos, QuarnEngine::Vector2 endPos,
-                      System::Action<> onCompleted, System::Action<> oneCompleted, bool mask);
+                      System::Action<> onCompleted, System::Action<> oneCompleted,
+                      bool mask) override;
 
  private:
   struct Burst;

@@ -26,6 +26,7 @@ class Archive;
 class LoadingView
     : public IBaseView,
       public ILoadingProgress,
+      public ILoadingMask,
       public TansyFrameWork::IDynamicBuilderOf<QuarnEngine::Ref<QuarnEngine::UI::Image>,
                                                QuarnEngine::Ref<QuarnEngine::UI::Image>,
                                                QuarnEngine::Ref<QuarnEngine::UI::Image>> {
@@ -61,8 +62,8 @@ class LoadingView
   // Sets the bar's fill (no clamping); nothing without a bar.
   void UpdateProgress(float progress) override;
   // Fades the mask in (out) at `scale` alpha units per second of scaled time.
-  QuarnEngine::QuarnTask<> MaskEnter(float scale);
-  QuarnEngine::QuarnTask<> MaskExit(float scale);
+  QuarnEngine::QuarnTask<> MaskEnter(float scale) override;
+  QuarnEngine::QuarnTask<> MaskExit(float scale) override;
 
   // The first-launch order of the sky themes: every theme row in file order, then the new-user
   // row `key` puts its themes first (only the first unlocked), and the first theme's ball becomes

@@ -14,6 +14,7 @@
 #include "engine/ui/TextGraphic.h"
 #include "framework/core/DynamicValue.h"
 #include "game/flow/GameEvents.h"
+#include "game/flow/GameViews.h"
 #include "game/ui/IBaseView.h"
 
 namespace QuarnEngine::UI {
@@ -25,6 +26,7 @@ namespace Game {
 
 class SnowGameView
     : public IBaseView,
+      public ISnowHud,
       public TansyFrameWork::IDynamicBuilderOf<QuarnEngine::Ref<QuarnEngine::Transform>,
                                                QuarnEngine::Ref<QuarnEngine::UI::Button>,
                                                QuarnEngine::Ref<QuarnEngine::Transform>> {
@@ -43,7 +45,7 @@ class SnowGameView
   void OnOpen() override;
   void OnClose() override;
 
-  QuarnEngine::Vector3 RootCoinLocalPosition() const;
+  QuarnEngine::Vector3 RootCoinLocalPosition() const override;
   void UpdatePlayerUI();
   void UpdateCoinUI();
   void OnClick_Pause();

@@ -1,10 +1,305 @@
-// The snowball race course.
+// The snowball race course "Model_SnowGame/Level 1.prefab" and the snowball's templates: four
+// snowy planes in a row joined over icy water by hidden bridge pieces (one lane for the player,
+// one coloured road per computer ball with its "Door" and "Next" points), wander points on
+// every plane, checkpoints, walls, the goal and a four-place podium; pine trees and snow banks
+// around it. The course runs along +z.
+#include <fmt/format.h>
+
+#include <array>
+#include <string>
+
 #include "ModesGen.h"
 
 namespace ModesGen {
 
+namespace {
+
+constexpr const char* kSnow = "Model_SnowGame/Materials/Snow.mat";
+constexpr const char* kSnowBall = "Model_SnowGame/Materials/SnowBall.mat";
+constexpr const char* kIce = "Model_SnowGame/Materials/Ice.mat";
+constexpr const char* kPine = "Model_SnowGame/Materials/Pine.mat";
+constexpr const char* kBark = "GameMaterials/Wood.mat";
+constexpr const char* kWater = "GameMaterials/Water.mat";
+constexpr const char* kGold = "GameMaterials/Coin.mat";
+constexpr const char* kMetal = "GameMaterials/Metal.mat";
+
+constexpr int kPlanes = 4;  // the last is the goal plane "EndGoal"
+constexpr double kWidth = 28;
+constexpr double kPlaneLength = 30;
+constexpr double kGoalLength = 26;
+constexpr double kGap = 5;
+constexpr double kPiece = 1;  // one bridge piece per metre of gap
+constexpr double kBallY = 0.5;
+
+// Lanes by start position 1..4: Green, the player, Violet, Blue.
+constexpr std::array<double, 4> kLaneX = {-9, -3, 3, 9};
+struct Road {
+  const char* colour;
+  int start;
+  const char* material;
+};
+constexpr std::array<Road, 3> kRoads = {{{"Green", 1, "Model_SnowGame/Materials/Green.mat"},
+                                         {"Violet", 3, "Model_SnowGame/Materials/Violet.mat"},
+                                         {"Blue", 4, "Model_SnowGame/Materials/Blue.mat"}}};
+
+double PlaneStart(int i) {
+  return i * (kPlaneLength + kGap);
+}
+double PlaneLength(int i) {
+  return i == kPlanes - 1 ? kGoalLength : kPlaneLength;
+}
+double PlaneEnd(int i) {
+  return PlaneStart(i) + PlaneLength(i);
+}
+
+Json Material(double r, double g, double b, double a, double gloss, const char* shader) {
+  return Json{{"shader", shader},
+              {"colors", Json{{"_Color", Rgba(r, g, b, a)}}},
+              {"floats", Json{{"_Glossiness", gloss}}}};
+}
+
+Node Block(const std::string& name, const Vec& at, const Vec& size, const char* material) {
+  Node n(name);
+  n.At(at).Scale(size.x, size.y, size.z).Mesh("Cube", material).Box();
+  return n;
+}
+
+Node Point(const std::string& name, const Vec& at) {
+  Node n(name);
+  n.At(at);
+  return n;
+}
+
+// A pine: trunk and two stacked snowy crowns (no colliders; they stand outside the walls).
+Node Pine(const std::string& name, const Vec& at, double size) {
+  Node tree(name);
+  tree.At(at);
+  tree.Child(Node("Trunk")
+                 .At({0, 0.6 * size, 0})
+                 .Scale(0.35 * size, 0.6 * size, 0.35 * size)
+                 .Mesh("Cylinder", kBark));
+  tree.Child(Node("Crown")
+                 .At({0, 1.9 * size, 0})
+                 .Scale(1.8 * size, 1.4 * size, 1.8 * size)
+                 .Mesh("Sphere", kPine));
+  tree.Child(Node("Top")
+                 .At({0, 2.9 * size, 0})
+                 .Scale(1.1 * size, 1.0 * size, 1.1 * size)
+                 .Mesh("Sphere", kPine));
+  tree.Child(Node("Snow")
+                 .At({0, 3.35 * size, 0})
+                 .Scale(0.7 * size, 0.45 * size, 0.7 * size)
+                 .Mesh("Sphere", kSnow));
+  return tree;
+}
+
+// Plane i: its ground (the "san" collider, a snow path), side walls, wander points and, from
+// the second plane on, the checkpoint at its entry.
+Node Plane(int i) {
+  const bool goal = i == kPlanes - 1;
+  Node plane(goal ? std::string("EndGoal") : fmt::format("Plane_{}", i + 1));
+  const double z0 = PlaneStart(i), length = PlaneLength(i);
+  const double zc = z0 + length / 2;
+  plane.Child(Block("san", {0, -0.5, zc}, {kWidth, 1, length}, kSnow).Tag("Collision_path"));
+  for (int side = -1; side <= 1; side += 2)
+    plane.Child(Block(side < 0 ? "WallLeft" : "WallRight", {side * (kWidth / 2 + 0.5), 0.75, zc},
+                      {1, 1.5, length}, kIce)
+                    .Tag("wall"));
+  if (i == 0)
+    plane.Child(Block("WallBack", {0, 0.75, z0 - 0.5}, {kWidth + 2, 1.5, 1}, kIce).Tag("wall"));
+  Node random("RandomPos");
+  // Wander points in a 3 x 3 grid over the first two thirds of the plane (the door end stays
+  // free for the drive to the bridge).
+  if (!goal) {
+    int n = 0;
+    for (int row = 0; row < 3; ++row)
+      for (int col = -1; col <= 1; ++col)
+        random.Child(Point(fmt::format("{}", n++),
+                           {col * 8.0, kBallY, z0 + 5 + row * 8.0 + (col == 0 ? 2.0 : 0.0)}));
+  } else {
+    random.Child(Point("0", {0, kBallY, z0 + 6}));
+  }
+  plane.Child(random);
+  if (i > 0)
+    plane.Child(Node("Checkpoint").At({0, 1.5, z0 + 2}).Scale(kWidth, 3, 1).Tag("Next").Box(true));
+  if (goal) {
+    plane.Child(Node("SnowEnd").At({0, 1.5, z0 + 14}).Scale(kWidth, 3, 1).Tag("SnowEnd").Box(true));
+    // The finish arch.
+    for (int side = -1; side <= 1; side += 2)
+      plane.Child(Node(side < 0 ? "ArchLeft" : "ArchRight")
+                      .At({side * (kWidth / 2 - 0.5), 2.5, z0 + 14})
+                      .Scale(0.8, 5, 0.8)
+                      .Mesh("Cylinder", kIce));
+    plane.Child(Node("ArchTop").At({0, 5.2, z0 + 14}).Scale(kWidth, 0.6, 0.8).Mesh("Cube", kGold));
+  }
+  // Snow banks along the walls.
+  for (int k = 0; k < static_cast<int>(length / 6); ++k)
+    for (int side = -1; side <= 1; side += 2)
+      plane.Child(Node(fmt::format("Bank_{}_{}", side < 0 ? "L" : "R", k))
+                      .At({side * (kWidth / 2 - 0.6), 0, z0 + 3 + k * 6})
+                      .Scale(1.6, 0.9, 3.2)
+                      .Mesh("Sphere", kSnow));
+  return plane;
+}
+
+// The hidden bridge pieces over the gap after plane i in lane x: triggers until built.
+void BridgePieces(Node& parent, int i, double x, const std::string& tag, const char* material,
+                  const std::string& prefix) {
+  const double z0 = PlaneEnd(i);
+  for (int k = 0; k < static_cast<int>(kGap / kPiece); ++k)
+    parent.Child(Node(fmt::format("{}_{}", prefix, k + 1))
+                     .At({x, -0.25, z0 + kPiece * (k + 0.5)})
+                     .Scale(4, 0.5, kPiece)
+                     .Tag(tag)
+                     .Comp("MeshFilter", Json{{"mesh", Json{{"primitive", "Cube"}}}})
+                     .Comp("MeshRenderer", Json{{"materials", Json::array({Address(material)})},
+                                                {"enabled", false}})
+                     .Box(true));
+}
+
+// The computer ball's road of plane i: door before the gap, next beyond it, its bridge pieces
+// and a coloured flag at the door.
+Node RoadOf(const Road& road, int i) {
+  const double x = kLaneX[static_cast<size_t>(road.start - 1)];
+  Node n(fmt::format("RoadAI_{}{}", road.colour, i + 1));
+  n.Child(Point("Door", {x, kBallY, PlaneEnd(i) - 2}));
+  n.Child(Point("Next", {x, kBallY, PlaneStart(i + 1) + 4}));
+  Node bridge("Bridge");
+  BridgePieces(bridge, i, x, "DynamicAIPath", road.material, "Piece");
+  n.Child(bridge);
+  n.Child(Node("Flag")
+              .At({x - 2.3, 1, PlaneEnd(i) - 0.5})
+              .Scale(0.15, 2, 0.15)
+              .Mesh("Cylinder", kMetal));
+  n.Child(Node("Banner")
+              .At({x - 2.0, 1.8, PlaneEnd(i) - 0.5})
+              .Scale(0.6, 0.4, 0.05)
+              .Mesh("Cube", road.material));
+  return n;
+}
+
+Node Podium() {
+  Node podium("Podium");
+  const double z = PlaneStart(kPlanes - 1) + 21;
+  // Places 1 to 4: the winner in the middle on the highest block.
+  const std::array<Vec, 4> places = {Vec{-1.6, 1.5, z}, Vec{1.6, 1.0, z}, Vec{-4.8, 0.6, z},
+                                     Vec{4.8, 0.3, z}};
+  const std::array<const char*, 4> materials = {kGold, kMetal, kBark, kIce};
+  for (int r = 0; r < 4; ++r) {
+    const Vec p = places[static_cast<size_t>(r)];
+    Node step(fmt::format("Step_{}", r + 1));
+    step.Child(Block("Block", {p.x, p.y / 2, p.z}, {3, p.y, 3}, materials[static_cast<size_t>(r)]));
+    step.Child(Point(fmt::format("Root_Rank_{}", r + 1), {p.x, p.y, p.z}));
+    podium.Child(step);
+  }
+  return podium;
+}
+
+Node Course() {
+  Node root("Level 1");
+  Node map("Map");
+  Node starts("StartPos");
+  for (int s = 1; s <= 4; ++s)
+    starts.Child(Point(fmt::format("{}", s), {kLaneX[static_cast<size_t>(s - 1)], 0, 3}));
+  map.Child(starts);
+  for (int i = 0; i < kPlanes; ++i) map.Child(Plane(i));
+  // The player's lane: bridge pieces of its own over every gap, and an ice line to aim at.
+  Node playerRoad("PlayerRoad");
+  for (int i = 0; i + 1 < kPlanes; ++i) {
+    Node bridge(fmt::format("Bridge_{}", i + 1));
+    BridgePieces(bridge, i, kLaneX[1], "DynamicPath", kIce, "Piece");
+    bridge.Child(
+        Node("Hint").At({kLaneX[1], 0.01, PlaneEnd(i) - 1}).Scale(4, 0.02, 2).Mesh("Cube", kIce));
+    playerRoad.Child(bridge);
+  }
+  map.Child(playerRoad);
+  Node roads("Roads");
+  for (const Road& road : kRoads)
+    for (int i = 0; i + 1 < kPlanes; ++i) roads.Child(RoadOf(road, i));
+  map.Child(roads);
+  // The icy water under the whole course sends the fallen balls back.
+  const double length = PlaneEnd(kPlanes - 1);
+  map.Child(Node("Water")
+                .At({0, -4, length / 2})
+                .Scale(kWidth + 80, 1, length + 80)
+                .Mesh("Cube", kWater)
+                .Box()
+                .Comp("WaterDeath"));
+  Node scenery("Scenery");
+  int tree = 0;
+  for (int k = 0; k * 7.0 < length + 10; ++k)
+    for (int side = -1; side <= 1; side += 2) {
+      const double x = side * (kWidth / 2 + 4 + (k % 3) * 2.5);
+      scenery.Child(
+          Pine(fmt::format("Pine_{}", tree++), {x, 0, -4 + k * 7.0}, 1.0 + (k % 2) * 0.4));
+    }
+  for (int side = -1; side <= 1; side += 2)
+    scenery.Child(Node(side < 0 ? "ShoreLeft" : "ShoreRight")
+                      .At({side * (kWidth / 2 + 8), -0.6, length / 2})
+                      .Scale(14, 1, length + 16)
+                      .Mesh("Cube", kSnow));
+  map.Child(scenery);
+  root.Child(map);
+  root.Child(Podium());
+  return root;
+}
+
+Node SnowBall() {
+  Node ball("SnowBall");
+  ball.Mesh("Sphere", kSnowBall)
+      .Sphere(0.5)
+      .Comp("Rigidbody", Json{{"mass", 1.0}, {"isKinematic", true}, {"useGravity", true}});
+  return ball;
+}
+
+Node Effect(const std::string& name, const Json& color, double size, bool loop, int count) {
+  Node fx(name);
+  fx.Comp("ParticleSystem",
+          Json{{"duration", 0.8},
+               {"loop", loop},
+               {"startLifetime", 0.6},
+               {"startSpeed", loop ? 2.0 : 4.0},
+               {"startSize", size},
+               {"startColor", color},
+               {"maxParticles", 80},
+               {"playOnAwake", false},
+               {"rateOverTime", loop ? static_cast<double>(count) : 0.0},
+               {"bursts",
+                loop ? Json::array() : Json::array({Json{{"time", 0.0}, {"count", count}}})}});
+  return fx;
+}
+
+Node Arrow() {
+  Node arrow("Arrow_Snow");
+  arrow.Child(Node("Shaft").At({0, 0, 1.6}).Scale(0.25, 0.05, 1.2).Mesh("Cube", kIce));
+  arrow.Child(
+      Node("Head").At({0, 0, 2.4}).Rot(0, 45, 0).Scale(0.55, 0.05, 0.55).Mesh("Cube", kIce));
+  return arrow;
+}
+
+}  // namespace
+
 void AddSnowGame(Tools::GeneratedFiles& files) {
-  (void)files;
+  files.emplace_back("Model_SnowGame/Level 1.prefab.json", Pretty(Course().j));
+  files.emplace_back("Model_SnowGame/SnowBall.prefab.json", Pretty(SnowBall().j));
+  files.emplace_back("Model_SnowGame/FX_SnowSpeedUp.prefab.json",
+                     Pretty(Effect("FX_SnowSpeedUp", Rgba(0.85, 0.95, 1, 0.8), 0.25, true, 30).j));
+  files.emplace_back("Model_SnowGame/FX_SnowBounm.prefab.json",
+                     Pretty(Effect("FX_SnowBounm", Rgba(1, 1, 1, 1), 0.4, false, 40).j));
+  files.emplace_back("Model_SnowGame/Arrow_Snow.prefab.json", Pretty(Arrow().j));
+  const auto material = [&files](const char* address, const Json& m) {
+    files.emplace_back(std::string(address), Pretty(m));
+  };
+  material(kSnow, Material(0.93, 0.96, 1.0, 1, 0.15, "Standard"));
+  material(kSnowBall, Material(1.0, 1.0, 1.0, 1, 0.3, "Standard"));
+  material(kIce, Material(0.62, 0.85, 1.0, 1, 0.85, "Standard"));
+  material(kPine, Material(0.12, 0.42, 0.25, 1, 0.1, "Standard"));
+  for (const Road& road : kRoads) {
+    const std::string colour = road.colour;
+    if (colour == "Green") material(road.material, Material(0.2, 0.85, 0.3, 1, 0.4, "Standard"));
+    if (colour == "Violet") material(road.material, Material(0.82, 0.27, 1.0, 1, 0.4, "Standard"));
+    if (colour == "Blue") material(road.material, Material(0.15, 0.35, 1.0, 1, 0.4, "Standard"));
+  }
 }
 
 }  // namespace ModesGen

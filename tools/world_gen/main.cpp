@@ -945,10 +945,15 @@ Json GameScene() {
   roots.push_back(settings.j);
 
   Node gm("GameManager");
-  gm.Comp("GameManager", Json{{"cameraFollowOffset", V3(0, 3, -6)},
-                              {"ballCollisionParticle", Address("Effect/BallCollision.prefab")},
-                              {"CameraFollowRotationOffset", V3(10, 0, 0)},
-                              {"retryIntervalTimer", 3.0}});
+  gm.Comp("GameManager",
+          Json{{"cameraFollowOffset", V3(0, 3, -6)},
+               {"ballCollisionParticle", Address("Effect/BallCollision.prefab")},
+               {"CameraFollowRotationOffset", V3(10, 0, 0)},
+               {"snowBall", Address("Model_SnowGame/SnowBall.prefab")},
+               {"snowSpeedUpParticle", Address("Model_SnowGame/FX_SnowSpeedUp.prefab")},
+               {"snowBounm", Address("Model_SnowGame/FX_SnowBounm.prefab")},
+               {"snowBallArrow", Address("Model_SnowGame/Arrow_Snow.prefab")},
+               {"retryIntervalTimer", 3.0}});
   gm.Comp("NavMeshSurface");
   gm.Child(Node("Directional Light")
                .At({0, 20, 0})
@@ -1019,8 +1024,15 @@ Json GameScene() {
   gm.Child(aiRoot);
   Node snowRoot("SnowAIRoot");
   for (int i = 0; i < 3; ++i)
-    snowRoot.Child(
-        Node(std::to_string(i)).Inactive().Tag("SnowAI").Sphere(0.5, false).Comp("Rigidbody"));
+    // Snow computer balls weigh what the player's ball does: the race's push is tuned for it.
+    snowRoot.Child(Node(std::to_string(i))
+                       .Inactive()
+                       .Tag("SnowAI")
+                       .Sphere(0.5, false)
+                       .Comp("Rigidbody", Json{{"mass", 100.0},
+                                               {"angularDrag", 0.05},
+                                               {"interpolation", 1},
+                                               {"collisionDetectionMode", 2}}));
   gm.Child(snowRoot);
   gm.Child(
       Effect("LoopWarp4Color", {0.8, 0.95, 1, 0.6}, 0.15, true, 40).Inactive().At({0, 0.5, 8}));
