@@ -180,6 +180,8 @@ void GameManager::Subscribe(bool on) {
   GM_EVENT(RacesUpdateAIIds, OnEvent_UpdateAIIds);
   GM_EVENT(Guide, OnEvent_Guide);
   GM_EVENT(CoinGameEnter, OnEvent_CoinGameEnter);
+  GM_EVENT(CoinGameExit, OnEvent_CoinGameExit);
+  GM_EVENT(ResetCoinGameLifeBall, OnEvent_ResetCoinGameLifeBall);
 #undef GM_EVENT
 }
 

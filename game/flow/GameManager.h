@@ -296,6 +296,17 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void OnEvent_RacesWinnerBall(std::optional<E::RacesWinnerBall> value);
   void OnEvent_UpdateAIIds(std::optional<E::RacesUpdateAIIds> value);
   void OnEvent_CoinGameEnter(std::optional<E::CoinGameEnter> value);
+  // The coin run: its track, its way out (the finish, then the exit back to the normal levels)
+  // and the reset of a ball that fell off. The modes never entered keep empty handlers.
+  Task CreateCoinGameLevel(std::optional<E::CoinGameEnter> obj = std::nullopt);
+  void OnEvent_CoinGameExit(std::optional<E::CoinGameExit> value);
+  void OnEvent_ResetCoinGameLifeBall(std::optional<E::ResetCoinGameLifeBall> value);
+  // The player's ball reached the end piece: the run is complete and leaves after a moment.
+  void CoinGameFinish();
+  void OnEvent_SnowRacesGameEnter(std::optional<E::SnowRacesGameEnter> value) { (void)value; }
+  void OnEvent_SnowRacesGameExit(std::optional<E::SnowRacesGameExit> value) { (void)value; }
+  void OnEvent_TigerGameEnter(std::optional<E::TigerGameEnter> value) { (void)value; }
+  void OnEvent_TigerGameExit(std::optional<E::TigerGameExit> value) { (void)value; }
   // Race steps and lookups.
   int32_t GetRankByAiConfig() const;
   std::shared_ptr<AIInfo> GetAIInfo(const Ref<QuarnEngine::Rigidbody>& rb) const;
@@ -331,6 +342,10 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void ReportProgress(ILoadingProgress* view, float from, float to);
 
   void SetUpKits();
+  Task CoinGameEnterAsync();
+  // Back from the coin run to the normal mode: the player's controller and ball, the pieces
+  // gone, the restored ball saved. Screens are left to the caller.
+  void LeaveCoinGame();
   // Starts a flow that runs over frames without a waiting caller: the manager keeps it until it
   // ends (a flow that waits on another kit's task would otherwise have nothing holding it), and
   // a failure goes to the log.

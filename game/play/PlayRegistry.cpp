@@ -6,6 +6,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/play/BallController.h"
+#include "game/play/CoinGameBallController.h"
 #include "game/play/CurveField.h"
 #include "game/play/LevelProps.h"
 #include "game/play/MovingGround.h"
@@ -153,6 +154,7 @@ bool RegisterPlayComponents() {
     RegisterTrapComponents();
     RegisterGroundComponents();
     RegisterPropComponents();
+    RegisterCoinGameComponents();
     return true;
   }();
   return done;
