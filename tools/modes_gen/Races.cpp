@@ -308,13 +308,13 @@ Node Plate(const std::string& name, const std::string& textName, const std::stri
 Json StartPiece() {
   Track track("Races_001_Start", 1);
   // The start area: a straight where the nine balls stand side by side.
-  track.Straight(14, 0);
+  track.Straight(20, 0);
   track.Straight(12, -0.8);
   Node dummy("Dummy Start");
   Node pads("StartPads");
   for (int i = 0; i < 9; ++i) {
     Node slot(std::to_string(i));
-    slot.At({-4.4 + 1.1 * i, 0, 4.0});
+    slot.At({-4.4 + 1.1 * i, 0, 9.0});
     // "Bg": the computer ball's name plate (its first child is the text);
     // "Rank": the player's rank plate with its "RankCount" text.
     // Neighbouring plates stand at two heights so they do not cover each other.
@@ -324,7 +324,7 @@ Json StartPiece() {
     dummy.Child(slot);
     // The slot's pad stays on the road when the slot's plates go with a ball.
     pads.Child(Node(fmt::format("Pad_{}", i))
-                   .At({-4.4 + 1.1 * i, 0.02, 4.0})
+                   .At({-4.4 + 1.1 * i, 0.02, 9.0})
                    .Scale(0.9, 0.02, 0.9)
                    .Mesh("Cylinder", "GameMaterials/SpawnPad.mat"));
   }
@@ -338,12 +338,12 @@ Json StartPiece() {
                   .Box());
   for (int side = -1; side <= 1; side += 2)
     track.Place(Node(side < 0 ? "ArchPost_L" : "ArchPost_R")
-                    .At({side * (kWidth / 2 + 0.6), 2.5, 8})
+                    .At({side * (kWidth / 2 + 0.6), 2.5, 14})
                     .Scale(0.7, 5, 0.7)
                     .Mesh("Cube", Skin("DoorFrame", 1))
                     .Box());
   track.Place(Node("ArchTop")
-                  .At({0, 5.2, 8})
+                  .At({0, 5.2, 14})
                   .Scale(kWidth + 2, 0.7, 0.7)
                   .Mesh("Cube", Skin("Gate", 1))
                   .Box());

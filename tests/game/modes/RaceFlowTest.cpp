@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,7 +17,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderRegistration.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
@@ -258,6 +262,50 @@ TEST_F(RaceFlowTest, TicketsAreTakenOnlyForAPaidRaceWhoseTrackWasBuilt) {
     }
   }
   EXPECT_EQ(Archive::Default().raceEnterCount, 3);
+}
+
+// The race as the player sees it, drawn offscreen from the game's camera and written to
+// "race-png/" in the test's working folder (the build folder) to be looked at: the start with
+// the balls on their slots, the race under way and the player's ball on the podium. The lower half
+// of each picture must show the track, not the sky alone.
+TEST_F(RaceFlowTest, PicturesOfTheRace) {
+  QuarnEngine::WindowOptions options;
+  options.width = 540;
+  options.height = 960;
+  options.offscreen = true;
+  options.vsync = false;
+  std::string error;
+  auto window = QuarnEngine::Window::Open(options, &error);
+  if (!window) GTEST_SKIP() << "no offscreen window: " << error;
+  ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window));
+  auto gm = Boot();
+  ASSERT_TRUE(gm);
+  ASSERT_TRUE(Enter(E::RacesEnter{false, false}));
+  std::filesystem::create_directories("race-png");
+  auto picture = [](const std::string& name) {
+    const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+    frame.WritePng("race-png/" + name + ".png");
+    const auto sky = frame.At(frame.width / 2, frame.height - 1);
+    size_t track = 0, total = 0;
+    for (int y = 0; y < frame.height / 2; ++y)
+      for (int x = 0; x < frame.width; x += 5) {
+        const auto p = frame.At(x, y);
+        ++total;
+        track += std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 40;
+      }
+    return static_cast<double>(track) / static_cast<double>(total);
+  };
+  for (int i = 0; i < 20; ++i) Frame();
+  EXPECT_GT(picture("1_start"), 0.3);
+  gm->isGameRunning = true;
+  for (int i = 0; i < 60 * 3; ++i) Frame();
+  EXPECT_GT(picture("2_racing"), 0.3);
+  // The player's ball on the line: first on the podium.
+  auto player = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
+  player->SetPosition(gm->RacesEndPositon + Vector3(0, 0.5f, 0));
+  for (int i = 0; i < 90; ++i) Frame();
+  EXPECT_GT(picture("3_podium"), 0.3);
+  QuarnEngine::RenderSystem::Detach();
 }
 
 }  // namespace
