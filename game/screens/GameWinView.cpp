@@ -1,6 +1,7 @@
 // The level complete screen and the drop-ball host.
 #include "game/screens/GameWinView.h"
 
+#include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
 #include "engine/ui/Image.h"
@@ -10,6 +11,7 @@
 #include "game/data/SDKTool.h"
 #include "game/flow/GameEvents.h"
 #include "game/flow/GameManager.h"
+#include "game/modes/MiniGameDropBall.h"
 #include "game/screens/PlayKit.h"
 #include "game/ui/UIManager.h"
 #include "kits/event/EventKit.h"
@@ -83,9 +85,18 @@ void GameWinView::OnClose() {
 
 void DropBallView::OnOpen() {
   if (_dropBallMiniGamePrefab) {
-    _dropBallMiniGame = QuarnEngine::Object::Instantiate(_dropBallMiniGamePrefab);
-    if (auto camera = _dropBallMiniGame->transform()->Find("Camera")) {
-      camera3D = camera->GetComponent<QuarnEngine::Camera>();
+    auto board = QuarnEngine::Object::Instantiate(_dropBallMiniGamePrefab);
+    _dropBallMiniGame = board ? board->GetComponent<MiniGame_DropBall>() : nullptr;
+    if (_dropBallMiniGame) {
+      // Leaving the board closes the host.
+      auto self = RefOf(this);
+      _dropBallMiniGame->onClose.AddListener([self] {
+        if (self && self->IsShow()) self->Close();
+      });
+      camera3D = _dropBallMiniGame->camera3D();
+    } else if (board) {
+      QuarnEngine::Debug::LogError("DropBallView: the board template has no MiniGame_DropBall");
+      QuarnEngine::Object::Destroy(board);
     }
   }
   SDKTool::ShowBanner(BannerType::Bottom);
@@ -101,7 +112,10 @@ void DropBallView::OnClose() {
   // The board's camera goes with the board: no dead camera is left in the stack.
   if (game && game->BaseCamera && camera3D) game->BaseCamera->cameraStack().Remove(camera3D);
   camera3D = nullptr;
-  if (_dropBallMiniGame) QuarnEngine::Object::Destroy(_dropBallMiniGame);
+  if (_dropBallMiniGame) {
+    _dropBallMiniGame->onClose.RemoveAllListeners();
+    QuarnEngine::Object::Destroy(_dropBallMiniGame->gameObject());
+  }
   _dropBallMiniGame = nullptr;
   if (game) {
     game->ResetBallPos();

@@ -16,6 +16,8 @@ class TextGraphic;
 
 namespace Game {
 
+class MiniGame_DropBall;
+
 class GameWinView : public IBaseView {
  public:
   template <class T>
@@ -49,8 +51,8 @@ class DropBallView : public IBaseView {
 
   // Scene: the board's template.
   QuarnEngine::Ref<QuarnEngine::GameObject> _dropBallMiniGamePrefab;
-  // The board of the current play (its root object).
-  QuarnEngine::Ref<QuarnEngine::GameObject> _dropBallMiniGame;
+  // The board of the current play.
+  QuarnEngine::Ref<MiniGame_DropBall> _dropBallMiniGame;
   QuarnEngine::Ref<QuarnEngine::Camera> camera3D;
 };
 

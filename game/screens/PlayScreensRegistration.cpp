@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "game/screens/BigBoxView.h"
+#include "game/screens/CardModeView.h"
 #include "game/screens/GameLoseView.h"
 #include "game/screens/GameView.h"
 #include "game/screens/GameWinView.h"
@@ -37,6 +38,7 @@ void RegisterPlayScreens() {
   ComponentRegistry::Register<RacesEndView>("RacesEndView");
   ComponentRegistry::Register<SnowGameView>("SnowGameView");
   ComponentRegistry::Register<BigBoxView>("BigBoxView");
+  ComponentRegistry::Register<CardModeView>("CardModeView");
   ComponentRegistry::Register<RaceRows::AwardBallSpin>("AwardBallSpin");
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRegistration.h"
 #include "game/flow/GameViews.h"
+#include "game/modes/ModesRegistration.h"
 #include "game/screens/AddCoinView.h"
 #include "game/screens/BallSkinView.h"
 #include "game/screens/CoinTweenView.h"
@@ -56,6 +57,8 @@ bool RegisterFileTypes() {
     using QuarnEngine::Field;
     QuarnEngine::UI::RegisterFileTypes();
     Game::UI::RegisterFileTypes();
+    // The drop-ball host loads the board's prefab.
+    Game::Modes::RegisterFileTypes();
     UseViewManagerForGameViews();
     // Home and collection screens.
     ComponentRegistry::Register<TipsView>("TipsView",

@@ -2,15 +2,19 @@
 // with the game's own readers and checks the rules the game relies on, naming every broken
 // rule at once.
 //
-//   content_check content
+//   content_check content [--code game --code kits]
 //
 // Exit status 0 when everything holds, 1 when something is broken, 2 for bad arguments.
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,12 +203,54 @@ void CheckConfigs(const Brace::Table::Tables& tables) {
   Addressables::Release(handle);
 }
 
+// Every clip name the code asks for has its clip. Clip names are the string literals of the
+// sound families ("BGM_…", "ui_…", "Ball_…", "Pick_…", "Trap_…", …) in the code's sources; one
+// resolves when the content holds the clip, or — for names of those families that are sprites or
+// templates ("ui_LevelBar_Star") — any file of that name.
+void CheckClips(const std::filesystem::path& content, const std::vector<std::string>& codeDirs) {
+  namespace fs = std::filesystem;
+  std::set<std::string> stems;
+  for (const auto& entry : fs::recursive_directory_iterator(content)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string file = entry.path().filename().string();
+    stems.insert(file.substr(0, file.find('.')));
+  }
+  static const std::set<std::string> families{"BGM",    "ui",       "Ball",    "Pick",
+                                              "Trap",   "SnowRace", "SafeBox", "Pachinko",
+                                              "Circus", "Sound",    "Terrain"};
+  static const std::regex literal(R"re("([A-Za-z][A-Za-z0-9]*)_([A-Za-z0-9_]+)")re");
+  const fs::path clips = content / "Assets/AppData/AudioClip/WAV";
+  for (const auto& dir : codeDirs) {
+    if (!fs::is_directory(dir)) {
+      Problem("clips: no code folder {}", dir);
+      continue;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      const auto ext = entry.path().extension();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+      std::ifstream in(entry.path());
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
+          if (!families.count((*it)[1].str())) continue;
+          const std::string name = (*it)[1].str() + "_" + (*it)[2].str();
+          if (fs::exists(clips / (name + ".wav")) || stems.count(name)) continue;
+          Problem("clips: {}:{} asks for the clip \"{}\", which the content does not hold",
+                  entry.path().string(), number, name);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Checks the game's configuration tables and configuration assets."};
   std::string root = "content";
   app.add_option("content", root, "the content folder")->capture_default_str();
+  std::vector<std::string> codeDirs;
+  app.add_option("--code", codeDirs, "source folders whose clip names must exist in the content");
   CLI11_PARSE(app, argc, argv);
 
   QuarnEngine::Engine::Initialize();
@@ -221,6 +267,7 @@ int main(int argc, char** argv) {
     Problem("the tables do not load: {}", e.what());
   }
   QuarnEngine::Engine::Shutdown();
+  CheckClips(root, codeDirs);
   for (const auto& problem : problems) std::cout << problem << '\n';
   std::cout << problems.size() << " problem(s)\n";
   return problems.empty() ? 0 : 1;

@@ -16,6 +16,77 @@ void ButtonFace(Bitmap& b, Rgba light, Rgba dark) {
 
 }  // namespace
 
+namespace {
+
+// A melody from note names, one per eighth note: "C5", "F#4", "Bb4"; "-" holds, "." rests.
+std::vector<int> Notes(const std::string& text) {
+  std::vector<int> notes;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (text[i] == '-' || text[i] == '.') {
+      notes.push_back(text[i] == '-' ? Song::Hold : Song::Rest);
+      ++i;
+      continue;
+    }
+    static const int kSteps[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    int note = kSteps[text[i] - 'A'];
+    ++i;
+    if (text[i] == '#') note += 1, ++i;
+    if (text[i] == 'b') note -= 1, ++i;
+    const int octave = text[i] - '0';
+    ++i;
+    notes.push_back(note + 12 * (octave + 1));
+  }
+  return notes;
+}
+
+// The game's music, each a seamless loop of whole bars.
+void DefineMusic(Output& out) {
+  // Triads, root first, around the fourth octave.
+  const std::vector<int> C{60, 64, 67}, Am{57, 60, 64}, F{53, 57, 60}, G{55, 59, 62}, D{50, 54, 57},
+      Em{52, 55, 59}, Dm{50, 53, 57}, Bb{58, 62, 65}, A{57, 61, 64};
+  Music(
+      out, "BGM_Menu",
+      Song{
+          96,
+          {C, Am, F, G},
+          Notes(
+              "E5 - G5 - C6 - B5 A5  A5 - - E5 G5 - A5 .  F5 - A5 - C6 - A5 G5  G5 - - - D5 - . ."),
+          0.5f});
+  Music(out, "BGM_Playing_1",
+        Song{128,
+             {G, D, Em, C},
+             Notes("G5 . G5 A5 B5 - D6 -  A5 . A5 B5 A5 - F#5 -  G5 . B5 . E6 - D6 B5  C6 - B5 A5 "
+                   "G5 - . ."),
+             0.5f});
+  Music(out, "BGM_Playing_2",
+        Song{120,
+             {F, C, Dm, Bb},
+             Notes("A5 - C6 A5 F5 - G5 A5  G5 - E5 - C5 - E5 G5  F5 - A5 - D6 - C6 A5  Bb5 - A5 G5 "
+                   "F5 - . ."),
+             0.5f});
+  Music(out, "BGM_Playing_3",
+        Song{116,
+             {D, G, Em, A},
+             Notes("F#5 - A5 - D6 - A5 F#5  G5 - B5 - D6 - B5 G5  E5 - G5 B5 E6 - D6 B5  C#6 - - "
+                   "A5 E5 - . ."),
+             0.5f});
+  Music(out, "BGM_Races_1",
+        Song{140,
+             {Am, F, C, G},
+             Notes("A5 A5 C6 A5 E6 - C6 A5  F5 F5 A5 F5 C6 - A5 F5  G5 G5 C6 G5 E6 - D6 C6  B5 - "
+                   "D6 - G6 - . ."),
+             0.5f});
+  Music(out, "BGM_GameLoading",
+        Song{100, {C, G}, Notes("E5 - G5 - C6 - - .  D6 - B5 - G5 - - ."), 0.4f});
+}
+
+}  // namespace
+
 void DefineCommon(Art& art, Output& out) {
   using namespace Palette;
   art.Sprite("ui_white", 8, 8, [](Bitmap& b) { b.RoundRect(0, 0, 8, 8, 0, White); });
@@ -141,7 +212,8 @@ void DefineCommon(Art& art, Output& out) {
   Tone(out, "ui_Coin_Claim", 0.35f, 1200, 1800, 0.45f, true);
   Tone(out, "ui_Coin_Use", 0.25f, 700, 400, 0.45f, true);
   Tone(out, "ui_Coin_Born", 0.3f, 1500, 1100, 0.4f, true);
-  Tone(out, "BGM_GameLoading", 2.0f, 330, 392, 0.25f);
+  Jingle(out, "ui_Skin_Claim", {72, 76, 79, 84, 88}, 0.085f, 0.4f);
+  DefineMusic(out);
 }
 
 Node& AddButton(Node& parent, const std::string& name, const std::string& sprite, float x, float y,

@@ -251,23 +251,17 @@ Json Art::Ref(const std::string& name) {
               {"type", SlicedAddresses().count(address) ? "SpriteSheet" : "Sprite"}};
 }
 
-void Tone(Output& out, const std::string& name, float seconds, float f0, float f1, float volume,
-          bool chime) {
-  constexpr int kRate = 22050;
-  const int count = static_cast<int>(seconds * kRate);
+namespace {
+
+constexpr int kRate = 22050;
+
+// Writes mono samples in -1..1 as a 16-bit WAV clip.
+void WriteClip(Output& out, const std::string& name, const std::vector<float>& samples) {
   std::vector<uint8_t> data;
-  data.reserve(static_cast<size_t>(count) * 2);
-  double phase = 0;
-  for (int i = 0; i < count; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(count);
-    const float freq = f0 + (f1 - f0) * t;
-    phase += 2 * kPi * freq / kRate;
-    const float attack = std::min(1.0f, i / (0.005f * kRate));
-    const float envelope = attack * std::pow(1 - t, chime ? 3.0f : 1.5f);
-    float sample = static_cast<float>(std::sin(phase));
-    if (chime) sample = 0.7f * sample + 0.3f * static_cast<float>(std::sin(phase * 2.0));
-    const auto value = static_cast<int16_t>(std::lround(sample * envelope * volume * 32000));
-    PutLe(data, static_cast<uint16_t>(value), 2);
+  data.reserve(samples.size() * 2);
+  for (float sample : samples) {
+    const float clamped = std::clamp(sample, -1.0f, 1.0f);
+    PutLe(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clamped * 32000))), 2);
   }
   std::vector<uint8_t> wav;
   const auto tag = [&](const char* four) { wav.insert(wav.end(), four, four + 4); };
@@ -286,6 +280,106 @@ void Tone(Output& out, const std::string& name, float seconds, float f0, float f
   PutLe(wav, static_cast<uint32_t>(data.size()), 4);
   wav.insert(wav.end(), data.begin(), data.end());
   out.Add("Assets/AppData/AudioClip/WAV/" + name + ".wav", std::move(wav));
+}
+
+float MidiHz(float note) {
+  return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
+
+// Adds one note to `mix`: a soft organ-like voice (a sine with its octave and twelfth) with a
+// short attack, a decay toward `sustain`, and a release that ends it at `start + length`.
+void AddNote(std::vector<float>& mix, float start, float length, float note, float volume,
+             float sustain, float brightness) {
+  const float hz = MidiHz(note);
+  const int from = static_cast<int>(start * kRate);
+  const int count = static_cast<int>(length * kRate);
+  const float attack = 0.008f * kRate, release = std::min(0.06f * kRate, count * 0.4f);
+  for (int i = 0; i < count && from + i < static_cast<int>(mix.size()); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    float envelope = std::min(1.0f, i / attack);
+    envelope *= sustain + (1 - sustain) * std::exp(-t * 6.0f);
+    if (i > count - release) envelope *= (count - i) / release;
+    const float phase = 2 * kPi * hz * t;
+    const float voice = std::sin(phase) + brightness * 0.35f * std::sin(2 * phase) +
+                        brightness * 0.12f * std::sin(3 * phase);
+    mix[static_cast<size_t>(from + i)] += voice * envelope * volume;
+  }
+}
+
+}  // namespace
+
+void Tone(Output& out, const std::string& name, float seconds, float f0, float f1, float volume,
+          bool chime) {
+  const int count = static_cast<int>(seconds * kRate);
+  std::vector<float> samples;
+  samples.reserve(static_cast<size_t>(count));
+  double phase = 0;
+  for (int i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(count);
+    const float freq = f0 + (f1 - f0) * t;
+    phase += 2 * kPi * freq / kRate;
+    const float attack = std::min(1.0f, i / (0.005f * kRate));
+    const float envelope = attack * std::pow(1 - t, chime ? 3.0f : 1.5f);
+    float sample = static_cast<float>(std::sin(phase));
+    if (chime) sample = 0.7f * sample + 0.3f * static_cast<float>(std::sin(phase * 2.0));
+    samples.push_back(sample * envelope * volume);
+  }
+  WriteClip(out, name, samples);
+}
+
+void Jingle(Output& out, const std::string& name, const std::vector<int>& notes, float step,
+            float volume) {
+  const float tail = 0.35f;
+  std::vector<float> mix(static_cast<size_t>((step * notes.size() + tail) * kRate), 0.0f);
+  for (size_t i = 0; i < notes.size(); ++i) {
+    const bool last = i + 1 == notes.size();
+    const float length = last ? step + tail : step * 1.6f;
+    AddNote(mix, step * i, length, static_cast<float>(notes[i]), volume, 0.25f, 1.0f);
+    AddNote(mix, step * i, length, static_cast<float>(notes[i] + 12), volume * 0.25f, 0.1f, 0);
+  }
+  WriteClip(out, name, mix);
+}
+
+void Music(Output& out, const std::string& name, const Song& song) {
+  const float beat = 60.0f / song.bpm;
+  const float bar = beat * 4;
+  const float eighth = beat / 2;
+  const float seconds = bar * static_cast<float>(song.chords.size());
+  std::vector<float> mix(static_cast<size_t>(seconds * kRate), 0.0f);
+  const float v = song.volume;
+  for (size_t b = 0; b < song.chords.size(); ++b) {
+    const auto& chord = song.chords[b];
+    const float at = bar * static_cast<float>(b);
+    // Pad: the chord held over the bar.
+    for (int note : chord) AddNote(mix, at, bar, static_cast<float>(note), v * 0.12f, 0.7f, 0.2f);
+    // Bass: the root an octave down on beats one and three, a fifth on the off-beat push.
+    const float root = static_cast<float>(chord.front() - 12);
+    AddNote(mix, at, beat * 1.5f, root, v * 0.32f, 0.3f, 0.6f);
+    AddNote(mix, at + beat * 1.5f, beat * 0.5f, root + 7, v * 0.2f, 0.3f, 0.6f);
+    AddNote(mix, at + beat * 2, beat * 2, root, v * 0.32f, 0.3f, 0.6f);
+    // Off-beat plucks of the chord's top note.
+    for (int k = 0; k < 4; ++k)
+      AddNote(mix, at + beat * k + eighth, eighth * 0.8f, static_cast<float>(chord.back() + 12),
+              v * 0.06f, 0.05f, 1.0f);
+  }
+  // Melody: one symbol per eighth note ('.' rest, '-' holds the previous note).
+  const size_t steps = song.melody.size();
+  for (size_t i = 0; i < steps; ++i) {
+    if (song.melody[i] < 0) continue;  // a rest or a held note
+    size_t length = 1;
+    while (i + length < steps && song.melody[i + length] == Song::Hold) ++length;
+    AddNote(mix, eighth * static_cast<float>(i), eighth * static_cast<float>(length),
+            static_cast<float>(song.melody[i]), v * 0.3f, 0.45f, 0.8f);
+  }
+  // The loop's seam: every voice ends inside the loop; a short fade at both ends keeps the
+  // restart free of a click.
+  const int fade = kRate / 200;
+  for (int i = 0; i < fade && i < static_cast<int>(mix.size()); ++i) {
+    const float g = static_cast<float>(i) / fade;
+    mix[static_cast<size_t>(i)] *= g;
+    mix[mix.size() - 1 - static_cast<size_t>(i)] *= g;
+  }
+  WriteClip(out, name, mix);
 }
 
 // -------------------------------------------------------------------------------------- Node

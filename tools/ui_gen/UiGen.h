@@ -118,6 +118,23 @@ class Art {
 void Tone(Output& out, const std::string& name, float seconds, float f0, float f1, float volume,
           bool chime = false);
 
+// A short bright jingle: the MIDI notes one after another, `step` seconds apart, the last one
+// ringing out.
+void Jingle(Output& out, const std::string& name, const std::vector<int>& notes, float step,
+            float volume);
+
+// A music loop: bars of chords (MIDI notes, root first) under a melody of one MIDI note per
+// eighth note (Rest, Hold), with bass and off-beat plucks; the clip is exactly the bars long.
+struct Song {
+  static constexpr int Rest = -1;
+  static constexpr int Hold = -2;
+  float bpm = 110;
+  std::vector<std::vector<int>> chords;
+  std::vector<int> melody;
+  float volume = 0.5f;
+};
+void Music(Output& out, const std::string& name, const Song& song);
+
 // Addresses of the nine-slice sprites defined so far (images showing them are drawn sliced).
 std::set<std::string>& SlicedAddresses();
 

@@ -79,6 +79,18 @@ class Rng {
 Json Address(const std::string& address) {
   return Json{{"address", address}};
 }
+// The side games the home screen offers, with the card and icon sprites the UI content draws.
+Json MiniGameInfos() {
+  auto sprite = [](const std::string& name) {
+    return Json{{"address", "UI/Sprites/" + name}, {"type", "Sprite"}};
+  };
+  return Json::array({Json{{"key", "Snow"},
+                           {"sprite", sprite("card_mini_snow")},
+                           {"menuIcon", sprite("icon_mini_snow")}},
+                      Json{{"key", "CoinGame"},
+                           {"sprite", sprite("card_mini_coin")},
+                           {"menuIcon", sprite("icon_mini_coin")}}});
+}
 Json Primitive(const std::string& name) {
   return Json{{"primitive", name}};
 }
@@ -953,7 +965,8 @@ Json GameScene() {
                {"snowSpeedUpParticle", Address("Model_SnowGame/FX_SnowSpeedUp.prefab")},
                {"snowBounm", Address("Model_SnowGame/FX_SnowBounm.prefab")},
                {"snowBallArrow", Address("Model_SnowGame/Arrow_Snow.prefab")},
-               {"retryIntervalTimer", 3.0}});
+               {"retryIntervalTimer", 3.0},
+               {"miniGameInfos", MiniGameInfos()}});
   gm.Comp("NavMeshSurface");
   gm.Child(Node("Directional Light")
                .At({0, 20, 0})
@@ -1168,8 +1181,8 @@ std::string Gradient(int w, int h, const double top[3], const double bottom[3]) 
   return Png(w, h, px);
 }
 
-// The clips of play (the screens bring their own): balls, pickups, traps, the mini game and the
-// game's music.
+// The clips of play (the screens bring their own, and the music): balls, pickups, traps and the
+// mini game.
 const std::vector<std::string>& ClipNames() {
   static const std::vector<std::string> names{"Ball_Respawn",
                                               "Ball_Finish",
@@ -1197,8 +1210,7 @@ const std::vector<std::string>& ClipNames() {
                                               "SnowRace_Merge",
                                               "SnowRace_Walk",
                                               "SnowRace_hit",
-                                              "BGM_Playing_3",
-                                              "BGM_Races_1"};
+                                              "Ball_Collision_SpeedBump"};
   return names;
 }
 

@@ -19,6 +19,10 @@
 #include "game/screens/GameLoseView.h"
 #include "game/screens/GameView.h"
 #include "game/screens/GameWinView.h"
+#include "game/screens/MainView.h"
+#include "game/modes/MiniGameDropBall.h"
+#include "engine/graphics/Camera.h"
+#include "engine/ui/Button.h"
 #include "game/screens/OpenBoxView.h"
 #include "game/screens/RacesGameView.h"
 #include "game/screens/SpecialWinView.h"
@@ -263,6 +267,39 @@ TEST_F(PlayScreensTest, CloseAllAlsoClosesTheDropBallHost) {
   manager_->CloseAll();
   EXPECT_FALSE(win->IsShow());
   EXPECT_FALSE(manager_->Get<DropBallView>());
+}
+
+// The host shows the drop-ball board with its camera first among the overlays; leaving the
+// board (its close button, or the board going away) closes the host, which opens the tab shell,
+// destroys the board and takes its camera off the stack.
+TEST_F(PlayScreensTest, DropBallHostShowsTheBoardAndLeavingItContinues) {
+  auto game = MakeGameManager();
+  auto base = CreateObject("BaseCamera")->AddComponent<QuarnEngine::Camera>();
+  game->BaseCamera = base;
+  for (const bool byButton : {true, false}) {
+    auto host = Open<DropBallView>();
+    ASSERT_TRUE(host);
+    StepFrames(2);
+    auto board = host->_dropBallMiniGame;
+    ASSERT_TRUE(board) << "the board is made from the host's template";
+    ASSERT_TRUE(host->camera3D);
+    ASSERT_GE(base->cameraStack().Count(), 1);
+    EXPECT_EQ(base->cameraStack()[0], host->camera3D) << "the board's camera draws first";
+    const auto camera = host->camera3D;
+    if (byButton) {
+      ASSERT_TRUE(board->btnClose);
+      board->btnClose->onClick().Invoke();
+    } else {
+      QuarnEngine::Object::Destroy(board->gameObject());
+    }
+    StepFrames(2);
+    EXPECT_FALSE(host->IsShow()) << byButton;
+    EXPECT_FALSE(board) << "the board is gone, " << byButton;
+    EXPECT_FALSE(base->cameraStack().Contains(camera)) << byButton;
+    auto shell = manager_->Get<MainView>();
+    EXPECT_TRUE(shell && shell->IsShow()) << "the flow continues on the tab shell, " << byButton;
+    manager_->CloseAll();
+  }
 }
 
 TEST_F(PlayScreensTest, RaceStartsExactlyOnceAtGo) {

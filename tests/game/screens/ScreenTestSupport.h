@@ -46,8 +46,10 @@ class FakeAds : public IPluginAD {
     events.push_back(std::string(eventName) + ":" + std::string(key) + "=" +
                      Plover::ValueText(value));
   }
-  void Track(std::string_view eventName, const KVItems&) override {
-    events.push_back(std::string(eventName));
+  void Track(std::string_view eventName, const KVItems& items) override {
+    std::string entry(eventName);
+    for (const auto& [key, value] : items) entry += ":" + key + "=" + Plover::ValueText(value);
+    events.push_back(entry);
   }
   void ShowBanner(BannerType) override {}
   bool GetVideoFlag() override { return videoAvailable; }
@@ -141,8 +143,11 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     for (const char* key : {"Snow", "CoinGame"}) {
       MiniGameInfo info;
       info.key = key;
-      info.menuIcon = ResourcesManager::Instance()->GetSprite(
-          std::string(key) == "Snow" ? "icon_mini_snow" : "icon_mini_coin");
+      const bool snow = std::string(key) == "Snow";
+      info.menuIcon =
+          ResourcesManager::Instance()->GetSprite(snow ? "icon_mini_snow" : "icon_mini_coin");
+      info.sprite =
+          ResourcesManager::Instance()->GetSprite(snow ? "card_mini_snow" : "card_mini_coin");
       game->_miniGameInfos.push_back(info);
     }
     go->SetActive(true);

@@ -29,6 +29,9 @@ UI_SCREEN(430, "GameWinView") {
 UI_SCREEN(440, "DropBallView") {
   using namespace Palette;
   PlayArt::Define(art, out);
+  screen.Component("DropBallView",
+                   Json{{"_dropBallMiniGamePrefab",
+                         Json{{"address", "Mode_DropBall/MiniGame_DropBall.prefab"}}}});
   for (const auto& [name, x, y, w, h] :
        std::vector<std::tuple<std::string, float, float, float, float>>{
            {"FrameTop", 0, 930, 1080, 60},
