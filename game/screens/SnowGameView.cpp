@@ -47,6 +47,8 @@ void SetPlate(const Ref<Transform>& plate, const char* name, const std::string& 
   }
   if (auto image = PlayKit::FindDeep(label, "Image", true)) {
     if (auto img = image->gameObject()->GetComponent<UI::Image>()) img->SetSprite(flag);
+    // Without a flag the plate shows the name alone (an empty image would be a white box).
+    image->gameObject()->SetActive(static_cast<bool>(flag));
   }
 }
 }  // namespace
@@ -129,6 +131,9 @@ void SnowGameView::PlacePlate(const Ref<Transform>& plate, const Vector3& world,
   auto manager = UIManager::Instance();
   if (!plate || !game || !game->BaseCamera || !manager) return;
   const Vector3 screen = game->BaseCamera->WorldToScreenPoint(world);
+  // A ball behind the camera would project mirrored onto the screen: its plate is hidden.
+  plate->gameObject()->SetActive(screen.z > 0);
+  if (screen.z <= 0) return;
   auto rootRect = manager->GetComponent<QuarnEngine::RectTransform>();
   Vector2 local;
   if (!rootRect || !QuarnEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
