@@ -25,7 +25,6 @@ constexpr double kDepth = 0.5;
 const std::string kRoad = "SceneSkin/Skin01/RoadSkin01.mat";
 const std::string kRail = "SceneSkin/Skin01/RailSkin01.mat";
 const std::string kPlatform = "SceneSkin/Skin01/PlatformSkin01.mat";
-const std::string kGate = "SceneSkin/Skin01/GateSkin01.mat";
 const std::string kFrame = "SceneSkin/Skin01/DoorFrameSkin01.mat";
 const std::string kWood = "GameMaterials/Wood.mat";
 const std::string kCoin = "GameMaterials/Coin.mat";
@@ -139,7 +138,7 @@ struct Piece {
   }
 };
 
-// An arch over the road at `z`: two pillars and a beam, the finish one with a checked band.
+// An arch over the road at `z`: two pillars and a beam, the finish one golden.
 void Arch(Piece& p, const std::string& id, double z, double y, bool finish) {
   const double half = kRoadWidth / 2 + 0.5;
   for (int s : {-1, 1})
@@ -151,7 +150,7 @@ void Arch(Piece& p, const std::string& id, double z, double y, bool finish) {
   p.props.push_back(Node("ArchBeam_" + id)
                         .At({0, y + 4.2, z})
                         .Scale(2 * half + 0.6, 0.6, 0.6)
-                        .Mesh("Cube", finish ? kGate : kFrame));
+                        .Mesh("Cube", finish ? kCoin : kFrame));
 }
 
 // ------------------------------------------------------------------- the kinds of run piece
@@ -292,9 +291,9 @@ Json EndPiece() {
   Piece p;
   p.Road("01", {0, 0, 0}, {0, 0, 24}, kRoadWidth, true);
   Arch(p, "Finish", 8, 0, true);
-  // The band on the road under the arch, and a wall that stops the ball at the far end.
+  // The golden line on the road under the arch, and a wall that stops the ball at the far end.
   p.road.push_back(
-      Node("FinishLine").At({0, 0.01, 8}).Scale(kRoadWidth, 0.02, 1.2).Mesh("Cube", kGate));
+      Node("FinishLine").At({0, 0.01, 8}).Scale(kRoadWidth, 0.02, 1.2).Mesh("Cube", kCoin));
   p.road.push_back(Node("EndWall")
                        .At({0, 1.5, 24.5})
                        .Scale(kRoadWidth + 1, 3, 1)

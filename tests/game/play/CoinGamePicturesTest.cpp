@@ -1,0 +1,142 @@
+// The coin run as the player sees it, drawn offscreen through the game scene's own camera rig:
+// at the start, on each run piece and at the finish. The pictures are written to "coinrun-png/" in
+// the test's working folder (the build folder) to be looked at; each must show the track below the
+// horizon, not only the sky.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/addressables/Addressables.h"
+#include "engine/assets/Assets.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/testing/EngineFixture.h"
+#include "game/data/Archive.h"
+#include "game/data/ResourcesManager.h"
+#include "game/data/SDKTool.h"
+#include "game/data/SkyboxManager.h"
+#include "game/data/Tables.h"
+#include "game/flow/FlowRegistration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameViews.h"
+#include "game/flow/RandomLevels.h"
+#include "game/play/PlayRegistry.h"
+#include "kits/event/EventKit.h"
+
+namespace {
+
+using Brace::Event::EventKit;
+using Game::E;
+
+class CoinGamePicturesTest : public QuarnEngine::Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    QuarnEngine::WindowOptions options;
+    options.width = 540;
+    options.height = 960;
+    options.offscreen = true;
+    options.vsync = false;
+    std::string error;
+    window_ = QuarnEngine::Window::Open(options, &error);
+    if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
+    ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
+    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
+    Game::TableManager::Reset();
+    Game::RandomLevels::ResetPools();
+    Game::Archive::ResetDefault();
+    Game::ResourcesManager::Instance()->Dispose();
+    Game::SkyboxManager::Instance()->Dispose();
+    EventKit::Clear();
+    QuarnEngine::Render::RegisterFileTypes();
+    Game::RegisterFlowComponents();
+    Game::RegisterPlayComponents();
+    Game::GameViews::Backend views;
+    views.open = [](std::string_view) { return Game::GameViews::ViewRef(); };
+    views.openCreate = views.open;
+    views.get = views.open;
+    views.close = [](std::string_view) {};
+    views.closeAll = [] {};
+    Game::GameViews::SetBackend(views);
+    auto& archive = Game::Archive::Default();
+    archive.currentLevelIndex = 1;
+    archive.isFirstEnterGame = false;
+    archive.Save();
+  }
+  void TearDown() override {
+    QuarnEngine::Input::SetSource(nullptr);
+    Game::GameViews::ResetBackend();
+    Game::ResourcesManager::Instance()->Dispose();
+    Game::SkyboxManager::Instance()->Dispose();
+    Game::Archive::ResetDefault();
+    if (window_) QuarnEngine::RenderSystem::Detach();
+    window_.reset();
+    EngineTest::TearDown();
+  }
+  void Frame() {
+    QuarnEngine::Addressables::WaitForPendingReads();
+    StepFrame();
+  }
+  bool RunUntil(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) Frame();
+    return done();
+  }
+  // Writes the frame as coinrun-png/<name>.png; the share of the lower half unlike the sky.
+  double Picture(const std::string& name) {
+    const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+    std::filesystem::create_directories("coinrun-png");
+    frame.WritePng("coinrun-png/" + name + ".png");
+    const auto sky = frame.At(frame.width / 2, frame.height - 1);
+    size_t track = 0, total = 0;
+    for (int y = 0; y < frame.height / 2; ++y)
+      for (int x = 0; x < frame.width; x += 5) {
+        const auto p = frame.At(x, y);
+        ++total;
+        track += std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 40;
+      }
+    return total ? static_cast<double>(track) / static_cast<double>(total) : 0.0;
+  }
+
+  std::unique_ptr<QuarnEngine::Window> window_;
+};
+
+TEST_F(CoinGamePicturesTest, StartWayAndFinish) {
+  auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
+  ASSERT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
+  ASSERT_TRUE(RunUntil(
+      [] {
+        auto gm = Game::GameManager::Instance();
+        return gm && gm->isGameLoadCompleted;
+      },
+      3000));
+  auto gm = Game::GameManager::Instance();
+  auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
+  EventKit::Emit<E::CoinGameEnter>();
+  ASSERT_TRUE(RunUntil([&] { return gm->isGameRunning; }, 600));
+  Frame();
+  EXPECT_GT(Picture("start"), 0.15);
+
+  // Each run piece from just past its start, and the end piece from before the finish (the ball
+  // is put there, then rides on for a moment).
+  auto track = gm->coinGameRoot;
+  for (int piece = 1; piece <= 6; ++piece) {
+    body->SetVelocity(QuarnEngine::Vector3::zero());
+    body->SetPosition(track->GetChild(piece)->Find("Root_Born")->position());
+    for (int i = 0; i < 20; ++i) Frame();
+    if (piece < 6) {
+      EXPECT_GT(Picture("piece" + std::to_string(piece)), 0.15) << "piece " << piece;
+    }
+  }
+  ASSERT_TRUE(RunUntil([&] { return gm->CoinGameCompleted; }, 60 * 20));
+  for (int i = 0; i < 30; ++i) Frame();
+  EXPECT_GT(Picture("finish"), 0.15);
+}
+
+}  // namespace
