@@ -55,6 +55,21 @@ void Debugger::Draw() {
   TansyFrameWork::GUIHelper::SetDesignResolution(1920, 1080);
   windowRect = GUI::Window(
       0, windowRect, [this](int id) { DrawWindowContent(id); }, "DEBUGGER");
+  // The rows run past the initial 300 points: the window grows to hold them all, or the last
+  // rows (the side modes among them) would lie outside it and take no clicks.
+  const float needed = contentBottom_ + 8 - windowRect.y();
+  if (needed > windowRect.height()) windowRect.SetHeight(needed);
+}
+
+bool Debugger::Button(const std::string& label, const QuarnEngine::GUILayoutOptions& options) {
+  const bool clicked = GUILayout::Button(label, options);
+  buttonRects_[label] = QuarnEngine::GUILayoutUtility::GetLastRect();
+  return clicked;
+}
+
+QuarnEngine::Rect Debugger::ButtonRect(std::string_view label) const {
+  auto it = buttonRects_.find(label);
+  return it == buttonRects_.end() ? QuarnEngine::Rect() : it->second;
 }
 
 void Debugger::StepBornUp() {
@@ -90,38 +105,36 @@ void Debugger::DrawWindowContent(int windowID) {
   GUILayout::Label(fmt::format("当前关卡:{}", archive.currentLevelIndex), {GUILayout::Height(45)});
 
   GUILayout::BeginHorizontal();
-  if (GUILayout::Button("测试宝箱")) {
+  if (Button("测试宝箱")) {
     GameViews::Close("GameView");
     GameViews::OpenCreate("OpenBoxView");
   }
   videoGetFlag = GUILayout::Toggle(videoGetFlag, "测试广告模拟");
-  if (GUILayout::Button("胜利") || InputKit::GetKeyDown(Key::Space)) {
+  if (Button("胜利") || InputKit::GetKeyDown(Key::Space)) {
     if (game) game->IsTestWinner = true;
     EventKit::Emit<E::GameWin>();
   }
   GUILayout::EndHorizontal();
-  if (GUILayout::Button("关闭窗口")) showWindow = false;
+  if (Button("关闭窗口")) showWindow = false;
 
   GUILayout::BeginHorizontal();
   GUILayout::Label("跳转:");
   levelTip = GUILayout::TextField(levelTip);
   GUILayout::Label("关");
   const int32_t level = ParseWhole(levelTip).value_or(0);
-  if (GUILayout::Button("Enter")) EventKit::Emit<E::GameWin>(E::GameWin{level});
+  if (Button("Enter")) EventKit::Emit<E::GameWin>(E::GameWin{level});
   GUILayout::EndHorizontal();
 
   GUILayout::BeginHorizontal();
   GUILayout::Label("当前关卡复活点");
-  if (GUILayout::Button("↑", {GUILayout::Width(20)}) || InputKit::GetKeyDown(Key::UpArrow))
-    StepBornUp();
-  if (GUILayout::Button("↓", {GUILayout::Width(20)}) || InputKit::GetKeyDown(Key::DownArrow))
-    StepBornDown();
+  if (Button("↑", {GUILayout::Width(20)}) || InputKit::GetKeyDown(Key::UpArrow)) StepBornUp();
+  if (Button("↓", {GUILayout::Width(20)}) || InputKit::GetKeyDown(Key::DownArrow)) StepBornDown();
   GUILayout::EndHorizontal();
 
   if (game && game->GameMode == GameMode::Races)
     game->isGameRunning = GUILayout::Toggle(game->isGameRunning, "排位模式特殊启动游玩");
   racesAIFollow = GUILayout::Toggle(racesAIFollow, "排位模式特殊跟随");
-  if (GUILayout::Button("测试所有的球")) {
+  if (Button("测试所有的球")) {
     if (!archive.ballLockArr) archive.ballLockArr.emplace();
     for (const auto& row : TableManager::Instance().TbBall().DataList()) {
       auto& owned = *archive.ballLockArr;
@@ -130,35 +143,35 @@ void Debugger::DrawWindowContent(int windowID) {
       archive.Save();
     }
   }
-  if (GUILayout::Button("刷新排位"))
+  if (Button("刷新排位"))
     archive.ResetRacesPlayerInfos(game ? static_cast<int32_t>(game->AllCountrySprites().size())
                                        : 0);
-  if (GUILayout::Button("测试排位结算界面")) GameViews::Open("RacesEndView");
+  if (Button("测试排位结算界面")) GameViews::Open("RacesEndView");
   GUILayout::BeginHorizontal();
-  if (GUILayout::Button("测试主角加分")) {
+  if (Button("测试主角加分")) {
     QuarnEngine::Debug::Log("已添加400积分!");
     archive.runtimeRacesPlayerInfo.integral += 400;
   }
-  if (GUILayout::Button("测试主角加分40")) {
+  if (Button("测试主角加分40")) {
     QuarnEngine::Debug::Log("已添加40积分!");
     archive.runtimeRacesPlayerInfo.integral += 40;
   }
-  if (GUILayout::Button("清空主角分数")) archive.runtimeRacesPlayerInfo.integral = 0;
+  if (Button("清空主角分数")) archive.runtimeRacesPlayerInfo.integral = 0;
   GUILayout::EndHorizontal();
   GUILayout::Space(10);
-  if (GUILayout::Button("添加100000金币")) {
+  if (Button("添加100000金币")) {
     archive.SetCoin(archive.coin() + 100000);
     archive.Save();
   }
-  if (GUILayout::Button("添加10000排位券")) {
+  if (Button("添加10000排位券")) {
     archive.raceTicketCount += 10000;
     archive.Save();
   }
-  if (GUILayout::Button("清空金币")) {
+  if (Button("清空金币")) {
     archive.SetCoin(0);
     archive.Save();
   }
-  if (GUILayout::Button("清空排位券")) {
+  if (Button("清空排位券")) {
     archive.raceTicketCount = 0;
     archive.Save();
   }
@@ -167,12 +180,13 @@ void Debugger::DrawWindowContent(int windowID) {
     const std::string text = GUILayout::TextField(std::to_string(testRacesLevel));
     if (auto parsed = ParseWhole(text)) testRacesLevel = *parsed;
   }
-  if (GUILayout::Button("测试签到推进") && game) game->OpenSign();
+  if (Button("测试签到推进") && game) game->OpenSign();
   GUILayout::Space(10);
-  if (GUILayout::Button("测试雪地场景")) EventKit::Emit<E::SnowGameEnter>();
+  if (Button("测试雪地场景")) EventKit::Emit<E::SnowGameEnter>();
   if (game && game->GameMode == GameMode::SnowGame)
     game->isGameRunning = GUILayout::Toggle(game->isGameRunning, "雪地模式特殊启动游玩");
-  if (GUILayout::Button("打开小游戏选择玩法界面")) GameViews::Open("CardModeView");
+  if (Button("打开小游戏选择玩法界面")) GameViews::Open("CardModeView");
+  contentBottom_ = QuarnEngine::GUILayoutUtility::GetLastRect().yMax();
 }
 
 #endif

@@ -9,6 +9,13 @@
 
 #include "engine/math/Rect.h"
 
+#ifdef QUARN_DEBUG_WINDOW
+#include <map>
+#include <string_view>
+
+#include "engine/imgui/GUILayout.h"
+#endif
+
 namespace Game {
 
 class Debugger {
@@ -37,6 +44,14 @@ class Debugger {
   // The respawn-point steps of the arrow buttons and keys.
   void StepBornUp();
   void StepBornDown();
+  // Where the button `label` was drawn in the last pass, in the window's GUI points (empty when
+  // it was not drawn); tests click the rows through it.
+  QuarnEngine::Rect ButtonRect(std::string_view label) const;
+
+ private:
+  bool Button(const std::string& label, const QuarnEngine::GUILayoutOptions& options = {});
+  std::map<std::string, QuarnEngine::Rect, std::less<>> buttonRects_;
+  float contentBottom_ = 0;  // the last row's lower edge, GUI points
 #endif
 };
 
