@@ -338,7 +338,6 @@ void GameManager::CreateRacesAIBalls(
   const auto aiNames =
       TansyFrameWork::RandomKit::RandomEnumerable(Archive::Default().runtimeRacesAIInfos, 8);
   const auto& addController = RacesHooks::AddAIBallController();
-  int32_t slot = 0;
   for (size_t i = 0; i < ballIds.size(); ++i) {
     const auto& ball = ballIds[i];
     if (!ball) continue;
@@ -359,7 +358,8 @@ void GameManager::CreateRacesAIBalls(
     rb->gameObject()->SetActive(true);
     IBallController* ai = addController(*rb->gameObject());
     if (ai) ai->SetBallSkin(skin, ball->Id);
-    if (static_cast<int32_t>(i) == RacesPlayerID) ++slot;
+    // The computer balls take the start slots in order and skip the player's.
+    const int32_t slot = RaceRules::ComputerSlot(static_cast<int32_t>(i), RacesPlayerID);
     auto point = RequireNode(startObj, fmt::format("Dummy Start/{0}", slot));
     if (auto bg = point->Find("Bg")) {
       if (bg->childCount() > 0)
@@ -396,7 +396,6 @@ void GameManager::CreateRacesAIBalls(
           component->transform()->SetPosition(position);
         });
     TansyFrameWork::BindGameObjectExtension::StartGlobal(next);
-    ++slot;
   }
 }
 

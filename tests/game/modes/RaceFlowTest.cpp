@@ -37,6 +37,7 @@
 #include "game/play/PlayRegistry.h"
 #include "kits/ai/AIServicesKit.h"
 #include "kits/event/EventKit.h"
+#include "tests/game/flow/FlowTestKit.h"
 
 namespace {
 
@@ -45,23 +46,6 @@ using Game::Archive;
 using Game::E;
 using QuarnEngine::Ref;
 using QuarnEngine::Vector3;
-
-class Ads final : public Game::IPluginAD {
- public:
-  QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() override { co_return std::string(); }
-  Game::NetworkType NetworkType() override { return Game::NetworkType::UnKnown; }
-  void Track(std::string_view, std::string_view, const Game::SdkValue&) override {}
-  void Track(std::string_view, const Game::KVItems&) override {}
-  void ShowBanner(Game::BannerType) override {}
-  bool GetVideoFlag() override { return false; }
-  bool ShowVideo(std::string_view, System::Action<>, System::Action<>) override { return false; }
-  bool GetIntersFlag() override { return false; }
-  void ShowInters(std::string_view, System::Action<> onClose) override {
-    if (onClose) onClose();
-  }
-  void ShowNative(std::string_view) override {}
-  void HideBanner() override {}
-};
 
 int SavedTickets() {
   auto saved = Archive::GetObject(QuarnEngine::PlayerPrefs::GetString(Archive::_key));
@@ -83,7 +67,7 @@ class RaceFlowTest : public QuarnEngine::Testing::EngineTest {
     Game::RegisterFlowComponents();
     Game::RegisterPlayComponents();
     Game::Modes::RegisterFileTypes();
-    Game::SDKTool::SetImplForTesting(std::make_shared<Ads>());
+    Game::SDKTool::SetImplForTesting(std::make_shared<FlowTest::FakeAds>());
     Game::GameViews::Backend views;
     views.open = [this](std::string_view name) {
       opened.emplace_back(name);
