@@ -199,6 +199,7 @@ void SnowBallControllerExtension::BallBoom(BaseBallController& controller,
     if (auto body = fragment->GetComponent<QuarnEngine::Rigidbody>()) {
       body->SetIsKinematic(false);
       body->SetConstraints(QuarnEngine::RigidbodyConstraints::None);
+      body->SetUseGravity(true);  // the riding snowball floats; its fragments fall
       const float side = TansyFrameWork::RandomKit::ProbabilityIntger() < 50 ? 5.0f : -5.0f;
       body->AddForce(Vector3(0, 10, side), QuarnEngine::ForceMode::Force);
     }

@@ -244,11 +244,16 @@ Node Course() {
   return root;
 }
 
+// The snowball rides on its ball's skin. Its body is dynamic with every axis frozen and no
+// gravity, so the skin carries it and it still reports touching walls and other snowballs (a
+// kinematic body touching static or kinematic colliders reports nothing).
 Node SnowBall() {
   Node ball("SnowBall");
   ball.Mesh("Sphere", kSnowBall)
       .Sphere(0.5)
-      .Comp("Rigidbody", Json{{"mass", 1.0}, {"isKinematic", true}, {"useGravity", true}});
+      .Comp(
+          "Rigidbody",
+          Json{{"mass", 1.0}, {"isKinematic", false}, {"useGravity", false}, {"constraints", 126}});
   return ball;
 }
 

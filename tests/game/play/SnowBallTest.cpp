@@ -24,11 +24,14 @@ class SnowTest : public PlayTest {
     game->GameMode = GameMode::SnowGame;
   }
 
-  // A snowball object as the template makes it: a kinematic sphere named "SnowBall".
+  // A snowball object as the template makes it: a sphere named "SnowBall" whose body is
+  // frozen on every axis and floats (the skin carries it).
   Ref<GameObject> MakeSnowBall(const Ref<GameObject>& parent) {
     Ref<GameObject> snow = CreateObject("SnowBall", parent);
     snow->AddComponent<SphereCollider>()->SetRadius(0.5f);
-    snow->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto rb = snow->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetConstraints(RigidbodyConstraints::FreezeAll);
     return snow;
   }
 
@@ -206,6 +209,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ContactCase{"SnowBall", false, 3, "Untagged", false, false},  // a fragment
                       ContactCase{"Wall", true, 1, "wall", true, true},
                       ContactCase{"Ground", false, 1, "Collision_path", false, false}));
+
+TEST_F(SnowTest, RollingIntoAWallBreaksTheSnowball) {
+  auto ball = MakePlayer(Vector3(0, 0.5f, 0));
+  Ref<GameObject> wall = CreateObject("Wall");
+  wall->SetTag("wall");
+  wall->transform()->SetPosition(Vector3(0, 1, 8));
+  wall->AddComponent<BoxCollider>()->SetSize(Vector3(10, 3, 1));
+  ball->snowProgress = 0.4f;
+  for (int i = 0; i < 100 && ball->snowProgress > 0; ++i) {
+    body->SetVelocity(Vector3(0, 0, 4));
+    StepSteps(1);
+  }
+  EXPECT_EQ(ball->snowProgress, 0.0f) << "the snowball never touched the wall";
+  EXPECT_GE(Fragments(), 1);
+  EXPECT_LT(body->position().z, 7.0f) << "the ball itself reached the wall first";
+}
 
 TEST_F(SnowTest, FragmentsComeBackOnlyAfterASecondAndOnlyToThePlayer) {
   auto ball = MakePlayer(Vector3(0, 0.5f, 0));

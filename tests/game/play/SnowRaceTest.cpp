@@ -31,6 +31,7 @@
 #include "game/play/SnowAIBallController.h"
 #include "game/play/SnowBallController.h"
 #include "kits/event/EventKit.h"
+#include "tests/game/flow/FlowTestKit.h"
 
 namespace {
 
@@ -40,23 +41,6 @@ using Game::E;
 using QuarnEngine::Ref;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-
-class NoAds final : public Game::IPluginAD {
- public:
-  QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() override { co_return std::string(); }
-  Game::NetworkType NetworkType() override { return Game::NetworkType::UnKnown; }
-  void Track(std::string_view, std::string_view, const Game::SdkValue&) override {}
-  void Track(std::string_view, const Game::KVItems&) override {}
-  void ShowBanner(Game::BannerType) override {}
-  bool GetVideoFlag() override { return false; }
-  bool ShowVideo(std::string_view, System::Action<>, System::Action<>) override { return false; }
-  bool GetIntersFlag() override { return false; }
-  void ShowInters(std::string_view, System::Action<> onClose) override {
-    if (onClose) onClose();
-  }
-  void ShowNative(std::string_view) override {}
-  void HideBanner() override {}
-};
 
 // The snow HUD's coin counter and the coin burst, as the screens do it: the burst lands at once.
 class Screens final : public QuarnEngine::MonoBehaviour,
@@ -98,7 +82,7 @@ class SnowRaceTest : public QuarnEngine::Testing::EngineTest {
     QuarnEngine::Render::RegisterFileTypes();
     Game::RegisterFlowComponents();
     Game::RegisterPlayComponents();
-    Game::SDKTool::SetImplForTesting(std::make_shared<NoAds>());
+    Game::SDKTool::SetImplForTesting(std::make_shared<FlowTest::FakeAds>());
     screens_ = CreateObject("Screens")->AddComponent<Screens>();
     QuarnEngine::Object::DontDestroyOnLoad(screens_->gameObject());
     Game::GameViews::Backend views;
