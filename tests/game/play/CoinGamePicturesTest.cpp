@@ -6,39 +6,23 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/addressables/Addressables.h"
-#include "engine/assets/Assets.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Window.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/testing/EngineFixture.h"
-#include "game/data/Archive.h"
-#include "game/data/ResourcesManager.h"
-#include "game/data/SDKTool.h"
-#include "game/data/SkyboxManager.h"
-#include "game/data/Tables.h"
-#include "game/flow/FlowRegistration.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GameViews.h"
-#include "game/flow/RandomLevels.h"
-#include "game/play/PlayRegistry.h"
-#include "kits/event/EventKit.h"
+#include "tests/game/play/SceneTestKit.h"
 
 namespace {
 
 using Brace::Event::EventKit;
 using Game::E;
 
-class CoinGamePicturesTest : public QuarnEngine::Testing::EngineTest {
+class CoinGamePicturesTest : public Game::Testing::SceneTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    SceneTest::SetUp();
     QuarnEngine::WindowOptions options;
     options.width = 540;
     options.height = 960;
@@ -48,45 +32,11 @@ class CoinGamePicturesTest : public QuarnEngine::Testing::EngineTest {
     window_ = QuarnEngine::Window::Open(options, &error);
     if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
     ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
-    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
-    Game::TableManager::Reset();
-    Game::RandomLevels::ResetPools();
-    Game::Archive::ResetDefault();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    EventKit::Clear();
-    QuarnEngine::Render::RegisterFileTypes();
-    Game::RegisterFlowComponents();
-    Game::RegisterPlayComponents();
-    Game::GameViews::Backend views;
-    views.open = [](std::string_view) { return Game::GameViews::ViewRef(); };
-    views.openCreate = views.open;
-    views.get = views.open;
-    views.close = [](std::string_view) {};
-    views.closeAll = [] {};
-    Game::GameViews::SetBackend(views);
-    auto& archive = Game::Archive::Default();
-    archive.currentLevelIndex = 1;
-    archive.isFirstEnterGame = false;
-    archive.Save();
   }
   void TearDown() override {
-    QuarnEngine::Input::SetSource(nullptr);
-    Game::GameViews::ResetBackend();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    Game::Archive::ResetDefault();
     if (window_) QuarnEngine::RenderSystem::Detach();
     window_.reset();
-    EngineTest::TearDown();
-  }
-  void Frame() {
-    QuarnEngine::Addressables::WaitForPendingReads();
-    StepFrame();
-  }
-  bool RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Frame();
-    return done();
+    SceneTest::TearDown();
   }
   // Writes the frame as coinrun-png/<name>.png; the share of the lower half unlike the sky.
   double Picture(const std::string& name) {
@@ -108,15 +58,8 @@ class CoinGamePicturesTest : public QuarnEngine::Testing::EngineTest {
 };
 
 TEST_F(CoinGamePicturesTest, StartWayAndFinish) {
-  auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
-  ASSERT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
-  ASSERT_TRUE(RunUntil(
-      [] {
-        auto gm = Game::GameManager::Instance();
-        return gm && gm->isGameLoadCompleted;
-      },
-      3000));
-  auto gm = Game::GameManager::Instance();
+  auto gm = LoadGameScene();
+  ASSERT_TRUE(gm) << "the game scene did not start";
   auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
   EventKit::Emit<E::CoinGameEnter>();
   ASSERT_TRUE(RunUntil([&] { return gm->isGameRunning; }, 600));

@@ -4,32 +4,13 @@
 // exit back to the normal levels with the player's own ball, in memory and in the save.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
-#include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
-#include "engine/addressables/Addressables.h"
-#include "engine/assets/Assets.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/RenderRegistration.h"
-#include "engine/testing/EngineFixture.h"
-#include "game/data/Archive.h"
-#include "game/data/ResourcesManager.h"
-#include "game/data/SDKTool.h"
-#include "game/data/SkyboxManager.h"
-#include "game/data/Tables.h"
-#include "game/flow/FlowRegistration.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/GameViews.h"
-#include "game/flow/RandomLevels.h"
 #include "game/play/CoinGameBallController.h"
-#include "game/play/PlayRegistry.h"
-#include "kits/event/EventKit.h"
 #include "tests/game/play/CoinGamePilot.h"
+#include "tests/game/play/SceneTestKit.h"
 
 namespace {
 
@@ -40,89 +21,19 @@ using QuarnEngine::Ref;
 using QuarnEngine::Transform;
 using QuarnEngine::Vector3;
 
-class NoAds final : public Game::IPluginAD {
- public:
-  QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() override { co_return std::string(); }
-  Game::NetworkType NetworkType() override { return Game::NetworkType::UnKnown; }
-  void Track(std::string_view, std::string_view, const Game::SdkValue&) override {}
-  void Track(std::string_view, const Game::KVItems&) override {}
-  void ShowBanner(Game::BannerType) override {}
-  bool GetVideoFlag() override { return false; }
-  bool ShowVideo(std::string_view, System::Action<>, System::Action<>) override { return false; }
-  bool GetIntersFlag() override { return false; }
-  void ShowInters(std::string_view, System::Action<> onClose) override {
-    if (onClose) onClose();
-  }
-  void ShowNative(std::string_view) override {}
-  void HideBanner() override {}
-};
-
-class CoinGameRunTest : public QuarnEngine::Testing::EngineTest {
+class CoinGameRunTest : public Game::Testing::SceneTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
-    Game::TableManager::Reset();
-    Game::RandomLevels::ResetPools();
-    Archive::ResetDefault();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    EventKit::Clear();
-    QuarnEngine::Render::RegisterFileTypes();
-    Game::RegisterFlowComponents();
-    Game::RegisterPlayComponents();
-    Game::SDKTool::SetImplForTesting(std::make_shared<NoAds>());
-    Game::GameViews::Backend views;
-    views.open = [this](std::string_view name) {
-      opened.emplace_back(name);
-      return Game::GameViews::ViewRef();
-    };
-    views.openCreate = views.open;
-    views.get = [](std::string_view) { return Game::GameViews::ViewRef(); };
-    views.close = [](std::string_view) {};
-    views.closeAll = [] {};
-    Game::GameViews::SetBackend(views);
-    auto& archive = Archive::Default();
-    archive.currentLevelIndex = 1;
-    archive.isFirstEnterGame = false;
-    archive.selectedBallId = kOwnBall;
-    archive.Save();
+    SceneTest::SetUp();
+    Archive::Default().selectedBallId = kOwnBall;
+    Archive::Default().Save();
   }
-  void TearDown() override {
-    QuarnEngine::Input::SetSource(nullptr);
-    Game::GameViews::ResetBackend();
-    Game::SDKTool::SetImplForTesting(nullptr);
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    Archive::ResetDefault();
-    EngineTest::TearDown();
-  }
-  void Frame() {
-    QuarnEngine::Addressables::WaitForPendingReads();
-    StepFrame();
-  }
-  bool RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Frame();
-    return done();
-  }
-  bool Opened(const std::string& name) const {
-    return std::find(opened.begin(), opened.end(), name) != opened.end();
-  }
-
   static constexpr int32_t kOwnBall = 4;
-  std::vector<std::string> opened;
 };
 
 TEST_F(CoinGameRunTest, EnterRideToTheFinishAndExitWithTheOwnBall) {
-  auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
-  ASSERT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
-  ASSERT_TRUE(RunUntil(
-      [] {
-        auto gm = Game::GameManager::Instance();
-        return gm && gm->isGameLoadCompleted;
-      },
-      3000));
-  auto gm = Game::GameManager::Instance();
+  auto gm = LoadGameScene();
+  ASSERT_TRUE(gm) << "the game scene did not start";
   auto& archive = Archive::Default();
   auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
   ASSERT_TRUE(body && gm->coinGameRoot);
