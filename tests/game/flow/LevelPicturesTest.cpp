@@ -11,6 +11,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/game/flow/FlowTestKit.h"
+#include "tests/game/flow/PictureKit.h"
 
 namespace {
 
@@ -20,15 +21,9 @@ class LevelPicturesTest : public FlowTest::Fixture {
  protected:
   void SetUp() override {
     Fixture::SetUp();
-    QuarnEngine::WindowOptions options;
-    options.width = 540;
-    options.height = 960;
-    options.offscreen = true;
-    options.vsync = false;
     std::string error;
-    window_ = QuarnEngine::Window::Open(options, &error);
+    window_ = PictureKit::OpenOffscreen(error);
     if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
-    ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
   }
   void TearDown() override {
     if (window_) QuarnEngine::RenderSystem::Detach();

@@ -4,14 +4,11 @@
 // horizon, not only the sky.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Window.h"
-#include "engine/render/RenderSystem.h"
+#include "tests/game/flow/PictureKit.h"
 #include "tests/game/play/SceneTestKit.h"
 
 namespace {
@@ -23,35 +20,17 @@ class CoinGamePicturesTest : public Game::Testing::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    QuarnEngine::WindowOptions options;
-    options.width = 540;
-    options.height = 960;
-    options.offscreen = true;
-    options.vsync = false;
     std::string error;
-    window_ = QuarnEngine::Window::Open(options, &error);
+    window_ = PictureKit::OpenOffscreen(error);
     if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
-    ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
   }
   void TearDown() override {
     if (window_) QuarnEngine::RenderSystem::Detach();
     window_.reset();
     SceneTest::TearDown();
   }
-  // Writes the frame as coinrun-png/<name>.png; the share of the lower half unlike the sky.
-  double Picture(const std::string& name) {
-    const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-    std::filesystem::create_directories("coinrun-png");
-    frame.WritePng("coinrun-png/" + name + ".png");
-    const auto sky = frame.At(frame.width / 2, frame.height - 1);
-    size_t track = 0, total = 0;
-    for (int y = 0; y < frame.height / 2; ++y)
-      for (int x = 0; x < frame.width; x += 5) {
-        const auto p = frame.At(x, y);
-        ++total;
-        track += std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 40;
-      }
-    return total ? static_cast<double>(track) / static_cast<double>(total) : 0.0;
+  static double Picture(const std::string& name) {
+    return PictureKit::WriteAndMeasure("coinrun-png/" + name + ".png");
   }
 
   std::unique_ptr<QuarnEngine::Window> window_;
