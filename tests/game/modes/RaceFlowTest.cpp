@@ -248,6 +248,30 @@ TEST_F(RaceFlowTest, TicketsAreTakenOnlyForAPaidRaceWhoseTrackWasBuilt) {
   EXPECT_EQ(Archive::Default().raceEnterCount, 3);
 }
 
+// Every mid can be raced: test tracks of five consecutive mids (the developer window's test
+// switch) cover all 50, and on each the eight computer balls reach the finish.
+TEST_F(RaceFlowTest, EveryMidCanBeRacedToTheFinish) {
+  auto gm = Boot();
+  ASSERT_TRUE(gm);
+  for (int last = 5; last <= 50; last += 5) {
+    SCOPED_TRACE(last);
+    Game::RacesHooks::TestRacesLevel() = [last] { return std::optional<int32_t>(last); };
+    ASSERT_TRUE(Enter(E::RacesEnter{true, false}));
+    const std::vector<int> expected{last - 4, last - 3, last - 2, last - 1, last};
+    EXPECT_EQ(Mids(gm), expected);
+    gm->isGameRunning = true;
+    auto finished = [&] {
+      int n = 0;
+      for (const auto& [body, info] : gm->aiInfos) n += body->isKinematic() ? 1 : 0;
+      return n;
+    };
+    EXPECT_TRUE(RunUntil([&] { return finished() == 8; }, 60 * 120))
+        << finished() << " of 8 computer balls finished";
+    gm->isGameRunning = false;
+  }
+  Game::RacesHooks::TestRacesLevel() = testLevel_;
+}
+
 // The race as the player sees it, drawn offscreen from the game's camera and written to
 // "race-png/" in the test's working folder (the build folder) to be looked at: the start with
 // the balls on their slots, the race under way and the player's ball on the podium. The lower half
