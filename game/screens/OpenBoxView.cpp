@@ -192,6 +192,18 @@ Ref<QuarnEngine::Material> OpenBoxView::PoolMaterial(RewardType kind) const {
   }
 }
 
+void OpenBoxView::LateUpdate() {
+  if (!trsSafeBoxBody) return;
+  // The taps were laid out over the doors of the expanded body.
+  const float factor = trsSafeBoxBody->localScale().x / ExpandedScale;
+  const Vector3 offset = trsSafeBoxBody->localPosition();
+  for (const auto& layer : {trsRootBox, trsRootAward}) {
+    if (!layer) continue;
+    layer->SetLocalScale(Vector3(factor, factor, 1));
+    layer->SetLocalPosition(Vector3(offset.x, offset.y, layer->localPosition().z));
+  }
+}
+
 bool OpenBoxView::IsBodyExpanded() const {
   return !trsSafeBoxBody || trsSafeBoxBody->localScale().x >= 179.0f;
 }

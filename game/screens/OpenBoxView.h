@@ -50,6 +50,9 @@ class OpenBoxView : public IBaseView, public OpenBoxModel {
   void OnOpen() override;
   void OnClose() override;
   void OnDestroy() override;
+  // The box buttons and award markers follow the body as it shrinks and expands, so each stays
+  // over its door.
+  void LateUpdate() override;
 
   void OnClick_BoxItem(int index);
   void OnClick_VideoGet();

@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/data/ResourcesManager.h"
 #include "game/flow/GameEvents.h"
 #include "game/flow/GameManager.h"
+#include "game/modes/MiniGameDropBall.h"
 #include "game/screens/GameLoseView.h"
 #include "game/screens/GameView.h"
 #include "game/screens/GameWinView.h"
 #include "game/screens/MainView.h"
-#include "game/modes/MiniGameDropBall.h"
-#include "engine/graphics/Camera.h"
-#include "engine/ui/Button.h"
 #include "game/screens/OpenBoxView.h"
 #include "game/screens/RacesGameView.h"
 #include "game/screens/SpecialWinView.h"
@@ -282,6 +282,7 @@ TEST_F(PlayScreensTest, DropBallHostShowsTheBoardAndLeavingItContinues) {
     StepFrames(2);
     auto board = host->_dropBallMiniGame;
     ASSERT_TRUE(board) << "the board is made from the host's template";
+    ExpectNoLog("unknown component type");
     ASSERT_TRUE(host->camera3D);
     ASSERT_GE(base->cameraStack().Count(), 1);
     EXPECT_EQ(base->cameraStack()[0], host->camera3D) << "the board's camera draws first";
@@ -318,6 +319,32 @@ TEST_F(PlayScreensTest, RaceStartsExactlyOnceAtGo) {
   StepUntil([&] { return game->isGameRunning; }, 1.5f);
   EXPECT_FALSE(game->isGameRunning) << "the fourth end gives no second start";
   EXPECT_FALSE(hud->reTimeText->gameObject()->activeSelf());
+}
+
+// Each box button sits over its door (in the screen's plane: the safe box's 3D view and the
+// buttons share its x and y), with the body expanded and shrunk.
+TEST_F(PlayScreensTest, SafeBoxButtonsStayOverTheirDoors) {
+  Archive::Default().key = 3;
+  auto box = manager_->OpenCreate<OpenBoxView>();
+  ASSERT_TRUE(box);
+  const auto screen = box->transform();
+  auto inScreen = [&](const Ref<QuarnEngine::Transform>& t) {
+    return screen->InverseTransformPoint(t->position());
+  };
+  StepUntil([&] { return box->IsBodyExpanded(); }, 3);
+  StepFrames(40);
+  for (const char* state : {"expanded", "shrunk"}) {
+    for (int i = 0; i < 12; ++i) {
+      const auto door = inScreen(box->trsSafeBoxBody->Find("Door/Door" + std::to_string(i)));
+      const auto button = inScreen(box->trsRootBox->GetChild(i));
+      EXPECT_NEAR(button.x, door.x, 2) << state << " box " << i;
+      EXPECT_NEAR(button.y, door.y, 2) << state << " box " << i;
+    }
+    // As out of keys: the body at its shrunk scale and height.
+    box->trsSafeBoxBody->SetLocalScale(QuarnEngine::Vector3(150, 150, 150));
+    box->trsSafeBoxBody->SetLocalPosition(QuarnEngine::Vector3(0, 0.8f, 0));
+    StepFrame();
+  }
 }
 
 TEST_F(PlayScreensTest, SafeBoxTapCommitsOnceAndTheRewardReachesItsPool) {

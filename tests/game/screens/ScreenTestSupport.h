@@ -14,6 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/VirtualCamera.h"
+#include "engine/render/RenderRegistration.h"
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
 #include "game/data/ResourcesManager.h"
@@ -77,6 +78,8 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
     QuarnEngine::Addressables::Initialize();
     Screens::RegisterFileTypes();
+    // As the program: the rendering components too (lights of the 3D parts shown in screens).
+    QuarnEngine::Render::RegisterFileTypes();
     Screens::UseViewManagerForGameViews();
     ads_ = std::make_shared<FakeAds>();
     SDKTool::SetImplForTesting(ads_);
@@ -113,6 +116,9 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     ExpectNoLog("did not load");
     ExpectNoLog("names no address");
     ExpectNoLog("the reference stays empty");
+    // Every component and field it names exists.
+    ExpectNoLog("has no registered field");
+    ExpectNoLog("unknown component type");
     manager_ = UIManager::Instance();
     ASSERT_TRUE(manager_);
   }

@@ -29,8 +29,7 @@ UI_SCREEN(410, "SpecialWinView") {
       screen.Child("Circus").Place3D(-60, -420, -120).Scale3D(100, 100, 100).Euler(12, 0, 0);
   circus.Child("CameraCircus")
       .Place3D(0, 4, -10)
-      .Component("Camera",
-                 Json{{"renderType", 1}, {"cullingMask", 0}, {"clearFlags", 3}, {"enabled", true}});
+      .Component("Camera", Json{{"renderType", 1}, {"cullingMask", 0}, {"clearFlags", 3}});
   PlayArt::AddPrimitive(out, circus, "Trampoline", "Cylinder", Hex(0x4aa3ff), 0, 0.3f, 0, 2.6f,
                         0.12f, 2.6f);
   PlayArt::AddPrimitive(out, circus, "Rim", "Cylinder", Hex(0xff4d4d), 0, 0.22f, 0.01f, 2.9f, 0.1f,
