@@ -101,6 +101,7 @@ class PlayScreensPicturesTest : public Testing::ScreenTest {
     game->Rank = 2;
     game->coinReward = 120;
     game->countrySprites = {ResourcesManager::Instance()->GetSprite("icon_flag")};
+    game->BaseCamera = camera;  // screens stack their 3D cameras on it
     for (const auto& row : TableManager::Instance().TbBall().DataList()) {
       if (game->aiBallIds.size() < 8) game->aiBallIds.push_back(row);
     }
@@ -115,6 +116,8 @@ class PlayScreensPicturesTest : public Testing::ScreenTest {
   // Opens the screen, steps `seconds` of frames and writes the picture; true when it differs
   // from the empty frame in more than a few pixels.
   bool Picture(const std::string& name, float seconds, bool clone = false) {
+    // Twice: closing the drop-ball host opens the tab shell.
+    manager_->CloseAll();
     manager_->CloseAll();
     StepFrames(2);
     const auto empty = QuarnEngine::RenderSystem::ReadPixels();

@@ -20,6 +20,9 @@ void SignArt(Art& art) {
              [](Bitmap& b) { Frame(b, Hex(0xffe27a), Hex(0xffb52e), Hex(0xffffff, 230)); });
   art.Sliced("frame_DailyPrize_3", 120, 140, 44, 50, 44, 50,
              [](Bitmap& b) { Frame(b, Hex(0xc3c8d2), Hex(0x9aa1ae), Hex(0xffffff, 90)); });
+  // The light strip behind the current day's title.
+  art.Sprite("ui_sign_head", 150, 40,
+             [](Bitmap& b) { b.RoundRect(0, 0, 150, 40, 20, Hex(0xffffff, 190)); });
   art.Sliced("ui_sign_border", 120, 140, 48, 52, 48, 52,
              [](Bitmap& b) { b.RoundFrame(0, 0, 120, 132, 40, 8, Hex(0xfff3b0)); });
   art.Sprite("frame_DailyPrize_Day7_empty", 160, 160, [](Bitmap& b) {
@@ -54,7 +57,7 @@ void DayCell(Node& parent, int index, float x, float y, int coins) {
       .Anchors(0.5f, 1, 0.5f, 1)
       .Pos(0, -36)
       .Size(150, 40)
-      .Image(Sprite("ui_pill"), Hex(0xffffff, 200), false);
+      .Image(Sprite("ui_sign_head"), White, false);
   bg.Child("Icon").Pos(0, 10).Size(120, 120).Image(Sprite("icon_coin"), White, false);
   bg.Child("Amount")
       .Anchors(0.5f, 0, 0.5f, 0)
