@@ -25,6 +25,7 @@
 #include "game/screens/MainView.h"
 #include "game/screens/OpenBoxView.h"
 #include "game/screens/RacesGameView.h"
+#include "game/screens/SnowGameView.h"
 #include "game/screens/SpecialWinView.h"
 #include "kits/audio/AudioKit.h"
 #include "kits/audio/AudioLoaders.h"
@@ -299,6 +300,21 @@ TEST_F(PlayScreensTest, DropBallHostShowsTheBoardAndLeavingItContinues) {
     EXPECT_FALSE(base->cameraStack().Contains(camera)) << byButton;
     auto shell = manager_->Get<MainView>();
     EXPECT_TRUE(shell && shell->IsShow()) << "the flow continues on the tab shell, " << byButton;
+    manager_->CloseAll();
+  }
+}
+
+// The player's plate shows the country's flag, and no blank box for a country without one.
+TEST_F(PlayScreensTest, SnowPlateShowsAFlagOnlyWhenTheCountryHasOne) {
+  auto game = MakeGameManager();
+  game->countrySprites = {NamedSprite("flag_one")};
+  for (const auto& [country, shown] : std::vector<std::pair<int, bool>>{{0, true}, {3, false}}) {
+    Archive::Default().runtimeRacesPlayerInfo.selectCountryIndex = country;
+    auto hud = Open<SnowGameView>();
+    ASSERT_TRUE(hud);
+    auto flag = hud->playerAndAIInfo->Find("PlayerName/Image");
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->gameObject()->activeSelf(), shown) << country;
     manager_->CloseAll();
   }
 }
