@@ -91,6 +91,14 @@ Json MiniGameInfos() {
                            {"sprite", sprite("card_mini_coin")},
                            {"menuIcon", sprite("icon_mini_coin")}}});
 }
+// The country flags the UI content draws ("ui_flag_00" … "ui_flag_11"), by country index.
+Json CountrySprites() {
+  Json flags = Json::array();
+  for (int i = 0; i < 12; ++i)
+    flags.push_back(
+        Json{{"address", fmt::format("UI/Sprites/ui_flag_{0:02}", i)}, {"type", "Sprite"}});
+  return flags;
+}
 Json Primitive(const std::string& name) {
   return Json{{"primitive", name}};
 }
@@ -966,7 +974,8 @@ Json GameScene() {
                {"snowBounm", Address("Model_SnowGame/FX_SnowBounm.prefab")},
                {"snowBallArrow", Address("Model_SnowGame/Arrow_Snow.prefab")},
                {"retryIntervalTimer", 3.0},
-               {"miniGameInfos", MiniGameInfos()}});
+               {"miniGameInfos", MiniGameInfos()},
+               {"countrySprites", CountrySprites()}});
   gm.Comp("NavMeshSurface");
   gm.Child(Node("Directional Light")
                .At({0, 20, 0})

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/events/ExecuteEvents.h"
+#include "game/flow/FlowRegistration.h"
 #include "game/flow/GameEvents.h"
 #include "game/screens/CardModeView.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -164,6 +166,25 @@ TEST_F(CardModeViewTest, PlayStartsTheCentredModeAndCloses) {
   OpenAt(0);
   view_->closeBtn->onClick().Invoke();
   EXPECT_FALSE(view_->IsShow());
+}
+
+// The game scene gives its controller the two playable mini games (with their card and icon
+// sprites) and the country flags.
+TEST_F(CardModeViewTest, TheGameSceneOffersBothMiniGamesAndTheFlags) {
+  RegisterFlowComponents();
+  QuarnEngine::SceneManager::LoadScene("Game", QuarnEngine::LoadSceneMode::Additive);
+  StepFrames(2);
+  auto game = GameManager::Instance();
+  ASSERT_TRUE(game);
+  std::vector<std::string> keys;
+  for (const auto& info : game->MiniGameInfos()) {
+    keys.push_back(info.key);
+    EXPECT_TRUE(info.sprite) << info.key << " has its card";
+    EXPECT_TRUE(info.menuIcon) << info.key << " has its icon";
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"Snow", "CoinGame"}));
+  ASSERT_EQ(game->AllCountrySprites().size(), 12u);
+  for (const auto& flag : game->AllCountrySprites()) EXPECT_TRUE(flag);
 }
 
 }  // namespace

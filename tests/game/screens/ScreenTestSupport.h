@@ -156,6 +156,10 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
           ResourcesManager::Instance()->GetSprite(snow ? "card_mini_snow" : "card_mini_coin");
       game->_miniGameInfos.push_back(info);
     }
+    for (int i = 0; i < 12; ++i) {
+      game->countrySprites.push_back(ResourcesManager::Instance()->GetSprite(
+          std::string(i < 10 ? "ui_flag_0" : "ui_flag_") + std::to_string(i)));
+    }
     go->SetActive(true);
     return game;
   }
