@@ -22,6 +22,7 @@ UI_SCREEN(510, "BigBoxView") {
   screen.Child("Light").Pos(0, 150).Size(1000, 1000).Image(Sprite("ui_glow"), White, false);
   Node& box = screen.Child("BoxRoot").Pos(0, 150).Size(480, 420);
   box.Image(Sprite("ui_bigbox"), White, false);
+  box.Child("Track").Pos(0, -270).Size(480, 50).Image(Sprite("ui_bar_bg"), White, false);
   box.Child("MaskRoot").Pos(0, -270).Size(480, 50).FilledImage(Sprite("ui_LevelBar_fill"), 0, 0.2f);
   box.Child("Text_Value").Pos(0, -270).Size(300, 60).Text("0%", 46, White, 4, true, true);
   screen.Child("Root_GetAward")
