@@ -31,6 +31,10 @@ UI_SCREEN(420, "OpenBoxView") {
   safe.Child("Camera3D")
       .Place3D(0, 0, -500)
       .Component("Camera", Json{{"renderType", 1}, {"cullingMask", 0}, {"clearFlags", 3}});
+  // The game's light is off while the safe box is shown: the prize ball has a light of its own.
+  safe.Child("Light")
+      .Euler(40, -25, 0)
+      .Component("Light", Json{{"type", 1}, {"intensity", 1.1}, {"color", Hex(0xfffaf0).ToJson()}});
   Node& body =
       safe.Child("SafeBoxBody").Place3D(0, kBodyY, 0).Scale3D(kBodyScale, kBodyScale, kBodyScale);
   PlayArt::AddPrimitive(out, body, "Frame", "Cube", steelDark, 0, 0, 0.35f, 4.4f, 2.9f, 0.6f);
@@ -109,7 +113,7 @@ UI_SCREEN(420, "OpenBoxView") {
     marker.Child("Icon").Stretch().Image(Sprite("ui_round"), Pink, false).Active(false);
     Node& coin = marker.Child("Coin").Active(false);
     coin.Stretch().Image(Sprite("icon_coin"), White, false);
-    coin.Child("num").Pos(-40, -46).Size(130, 44).Text("0", 32, White, 4, true, true);
+    coin.Child("num").Pos(-36, -72).Size(130, 44).Text("0", 32, White, 4, true, true);
     marker.Child("Ticket").Stretch().Image(Sprite("icon_ticket"), White, false).Active(false);
   }
   Node& keys = bg.Child("RootKey").Pos(0, -380).Size(330, 100);
