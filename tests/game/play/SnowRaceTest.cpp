@@ -5,7 +5,10 @@
 // the computer balls, which gather snow, build their bridges and reach the goal on their own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,7 +75,7 @@ class SnowRaceTest : public QuarnEngine::Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
+    QuarnEngine::Assets::Initialize(ContentRoot());
     Game::TableManager::Reset();
     Game::RandomLevels::ResetPools();
     Game::Archive::ResetDefault();
@@ -109,6 +112,8 @@ class SnowRaceTest : public QuarnEngine::Testing::EngineTest {
     Archive::ResetDefault();
     EngineTest::TearDown();
   }
+  // The content folder the test runs on (the shipped one unless a test replaces it).
+  virtual std::string ContentRoot() { return std::string(QUARN_SOURCE_DIR) + "/content"; }
   Game::GameViews::ViewRef Get(std::string_view name) {
     if (name == "SnowGameView" || name == "CoinTweenView")
       return QuarnEngine::RefCast<QuarnEngine::Component>(screens_);
@@ -122,8 +127,8 @@ class SnowRaceTest : public QuarnEngine::Testing::EngineTest {
     for (int i = 0; i < frames && !done(); ++i) Frame();
     return done();
   }
-  // Loads "Game", runs the start-up and enters the snow race.
-  Ref<Game::GameManager> EnterRace() {
+  // Loads "Game" and runs the start-up.
+  Ref<Game::GameManager> StartUp() {
     auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
     EXPECT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
     EXPECT_TRUE(RunUntil(
@@ -132,7 +137,11 @@ class SnowRaceTest : public QuarnEngine::Testing::EngineTest {
           return gm && gm->isGameLoadCompleted;
         },
         3000));
-    auto gm = Game::GameManager::Instance();
+    return Game::GameManager::Instance();
+  }
+  // Loads "Game", runs the start-up and enters the snow race.
+  Ref<Game::GameManager> EnterRace() {
+    auto gm = StartUp();
     gm->CurrentSnowAwardCoin = 300;  // left from an earlier race: must not pay this one
     EventKit::Emit<E::SnowGameEnter>();
     EXPECT_TRUE(RunUntil([&] { return gm->isGameRunning; }, 600)) << "the race did not start";
@@ -269,6 +278,52 @@ TEST_F(SnowRaceTest, ComputerBallsGatherBuildTheirBridgesAndFinish) {
   EXPECT_GE(winners.player.size(), 1u) << "no computer ball reached the goal";
   for (bool isPlayer : winners.player) EXPECT_FALSE(isPlayer);
   EXPECT_EQ(gm->CurrentSnowAwardCoin, 0);
+}
+
+// The shipped content without the snow course (a copy of every other file, in a folder of the
+// test's own).
+class SnowRaceWithoutCourseTest : public SnowRaceTest {
+ protected:
+  std::string ContentRoot() override {
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() / ("snow-no-course-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    const fs::path shipped = fs::path(QUARN_SOURCE_DIR) / "content";
+    for (const auto& entry : fs::recursive_directory_iterator(shipped)) {
+      const fs::path target = root_ / fs::relative(entry.path(), shipped);
+      if (entry.is_directory()) {
+        fs::create_directories(target);
+      } else if (entry.path().filename() != "Level 1.prefab.json") {
+        fs::create_directories(target.parent_path());
+        fs::copy_file(entry.path(), target);
+      }
+    }
+    return root_.string();
+  }
+  void TearDown() override {
+    SnowRaceTest::TearDown();
+    std::filesystem::remove_all(root_);
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(SnowRaceWithoutCourseTest, AFailedCourseLeavesTheRaceWithATip) {
+  auto gm = StartUp();
+  ASSERT_TRUE(gm);
+  const int coins = Archive::Default().coin();
+  gm->CurrentSnowAwardCoin = 300;
+  EventKit::Emit<E::SnowGameEnter>();
+  ASSERT_TRUE(RunUntil(
+      [&] { return std::find(opened.begin(), opened.end(), "TipsView") != opened.end(); }, 300))
+      << "no tip after the failed course";
+  EXPECT_EQ(gm->GameMode, Game::GameMode::Normal);
+  EXPECT_FALSE(gm->isGameRunning);
+  EXPECT_NE(std::find(opened.begin(), opened.end(), "MainView"), opened.end());
+  EXPECT_EQ(Archive::Default().coin(), coins);
+  Frame();
+  EXPECT_EQ(Player(gm), nullptr);
+  ASSERT_NE(gm->PlayerController(), nullptr);
+  for (auto& [rb, info] : gm->snowAIBalls) EXPECT_FALSE(rb->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_F(SnowRacePicturesTest, StartRaceAndCoinFlight) {
 
   auto finger = std::make_shared<ForwardFinger>();
   QuarnEngine::Input::SetSource(finger);
-  for (int i = 0; i < 60 * 5; ++i) Frame();
+  for (int i = 0; i < 60 * 3; ++i) Frame();
   EXPECT_GT(Picture("snow-racing"), 0.2);
 
   // Straight to the goal: the podium, then the coin flight.
@@ -155,7 +155,7 @@ TEST_F(SnowRacePicturesTest, StartRaceAndCoinFlight) {
   for (int i = 0; i < 30; ++i) Frame();
   Picture("snow-coins");
   ASSERT_TRUE(RunUntil([&] { return gm->GameMode == Game::GameMode::Normal; }, 60 * 5));
-  for (int i = 0; i < 240; ++i) Frame();
+  for (int i = 0; i < 60; ++i) Frame();
   Picture("snow-after");
 }
 
