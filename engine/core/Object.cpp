@@ -12,6 +12,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/ObjectLifecycle.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneRegistry.h"
 #include "engine/core/Transform.h"
@@ -75,7 +76,12 @@ std::shared_ptr<GameObject> Object::CloneTree(const GameObject& source, CloneMap
     for (const auto& child : t->childObjects()) {
       if (child->IsDestroyed()) continue;
       auto childCopy = CloneTree(*child, map, copies);
+      // A copied rectangle keeps the template's anchoring: the copy's parent is not placed yet,
+      // so deriving it from the local position against that parent would lose it.
+      auto* rect = dynamic_cast<RectTransform*>(childCopy->transformPtr());
+      const Vector2 anchored = rect ? rect->anchoredPosition() : Vector2();
       childCopy->transformPtr()->SetParent(copy->transformPtr(), false);
+      if (rect) rect->SetAnchoredPosition(anchored);
     }
   }
   return copy;

@@ -65,6 +65,8 @@ void RectTransform::OnLocalPositionWritten() {
 void RectTransform::OnParentChangedInternal() {
   ++rectEpoch_;
   AnchoredFromLocal();
+  // A new parent may give this rectangle another size: the children keep their anchoring.
+  ChildrenFollowRect();
 }
 
 void RectTransform::SetAnchorMin(const Vector2& value) {

@@ -222,5 +222,43 @@ TEST_F(TransformTest, RectFollowsAnchorsInParentRect) {
   EXPECT_FLOAT_EQ(badge->GetLocalCorners()[0].x + badge->localPosition().x, -990.0f + 4.0f);
 }
 
+// A copy of a screen tree keeps the template's anchoring, also when the copy's root is placed
+// under a rectangle of another size (a root canvas scaled for a smaller screen).
+TEST_F(TransformTest, InstantiatedRectsKeepTheirAnchoring) {
+  auto canvas = CreateObject("Canvas")->AddComponent<RectTransform>();
+  canvas->SetSizeDelta(Vector2(1080, 1920));
+  auto screen = CreateObject("Screen", canvas->gameObject())->AddComponent<RectTransform>();
+  screen->SetAnchorMin(Vector2(0, 0));
+  screen->SetAnchorMax(Vector2(1, 1));
+  screen->SetSizeDelta(Vector2(0, 0));
+  auto coin = CreateObject("Coin", screen->gameObject())->AddComponent<RectTransform>();
+  coin->SetAnchorMin(Vector2(0, 1));
+  coin->SetAnchorMax(Vector2(0, 1));
+  coin->SetSizeDelta(Vector2(320, 84));
+  coin->SetAnchoredPosition(Vector2(200, -110));
+
+  struct Case {
+    const char* parent;
+    Vector2 size;
+  };
+  for (const Case& c : {Case{"same size", Vector2(1080, 1920)}, Case{"smaller", Vector2(540, 960)},
+                        Case{"none", Vector2(0, 0)}}) {
+    Ref<RectTransform> under;
+    if (c.size.x > 0) {
+      under = CreateObject(c.parent)->AddComponent<RectTransform>();
+      under->SetSizeDelta(c.size);
+    }
+    auto copy =
+        Object::Instantiate(screen->gameObject(), under ? Ref<Transform>(under) : nullptr, false);
+    auto copied = RefCast<RectTransform>(copy->transform()->Find("Coin"));
+    ASSERT_TRUE(copied) << c.parent;
+    EXPECT_FLOAT_EQ(copied->anchoredPosition().x, 200.0f) << c.parent;
+    EXPECT_FLOAT_EQ(copied->anchoredPosition().y, -110.0f) << c.parent;
+    // Placed from the copy's own parent rectangle (top-left corner, pivot in the middle).
+    SCOPED_TRACE(c.parent);
+    ExpectNear(copied->localPosition(), Vector3(-c.size.x / 2 + 200, c.size.y / 2 - 110, 0));
+  }
+}
+
 }  // namespace
 }  // namespace CoreTests
