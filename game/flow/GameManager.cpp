@@ -260,7 +260,20 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::OnApplicationQuit() {
+  SaveOnLeaving();
   QuarnEngine::Application::Quit();
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+  if (paused) SaveOnLeaving();
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) SaveOnLeaving();
+}
+
+void GameManager::SaveOnLeaving() {
+  if (GameMode == Game::GameMode::Normal) Archive::Default().Save();
 }
 
 }  // namespace Game

@@ -70,7 +70,13 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  // Leaving the game (quit, pause, focus lost) saves the archive in the normal mode, so what
+  // the player earned since the flow's last save (the level reached after a first win, the
+  // coins of a level left half-way) survives. The side modes hold a borrowed ball in the
+  // archive while they run and are not saved.
   void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool hasFocus) override;
 
   // Start runs the start-up sequence; tools and tests that drive the manager themselves clear it
   // before the first frame.
@@ -325,6 +331,7 @@ class GameManager : public QuarnEngine::MonoBehaviour {
  private:
   void FindSceneObjects();
   void Subscribe(bool on);
+  void SaveOnLeaving();
   void PlayerDefaults();
   // After a failed load: closes the loading screen, shows a tip and returns to the tab shell.
   void RecoverFromFailedLoad(const std::string& what, const std::exception& error);

@@ -156,6 +156,45 @@ TEST_F(GameFlowTest, AWinShiftsTheChainAndASecondWinIsIgnored) {
   EXPECT_EQ(Archive::Default().currentLevelIndex, 2);
 }
 
+// Leaving the game keeps what the player earned since the flow's last save: the level reached by
+// a first win (which the win flow itself does not save) and coins picked up on the way.
+struct LeavingCase {
+  const char* how;
+  Game::GameMode mode;
+  bool saved;
+};
+
+class LeavingTest : public GameFlowTest, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(LeavingTest, LeavingSavesInTheNormalModeOnly) {
+  const auto c = GetParam();
+  Start(1);
+  Archive::Default().Save();
+  EventKit::Emit<E::GameWin>();
+  StepUntil([&] { return gm->isGameLoadCompleted; });
+  Archive::Default().SetCoin(Archive::Default().coin() + 30);
+  gm->GameMode = c.mode;
+  CountSaves();
+  const std::string how = c.how;
+  if (how == "quit") gm->OnApplicationQuit();
+  if (how == "pause") QuarnEngine::Engine::SetPause(true);
+  if (how == "focus") QuarnEngine::Engine::SetFocus(false);
+  EXPECT_EQ(SavedSince(), c.saved) << how;
+  if (c.saved) {
+    auto stored = Archive::GetObject(QuarnEngine::PlayerPrefs::GetString(Archive::_key));
+    EXPECT_EQ(stored->currentLevelIndex, 2);
+    EXPECT_EQ(stored->coin(), Archive::Default().coin());
+  }
+  gm->GameMode = Game::GameMode::Normal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTest,
+                         ::testing::Values(LeavingCase{"quit", Game::GameMode::Normal, true},
+                                           LeavingCase{"pause", Game::GameMode::Normal, true},
+                                           LeavingCase{"focus", Game::GameMode::Normal, true},
+                                           LeavingCase{"quit", Game::GameMode::SnowGame, false},
+                                           LeavingCase{"pause", Game::GameMode::CoinGame, false}));
+
 struct RewardCase {
   int level;
   int keys;
