@@ -34,6 +34,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/addressables/Addressables.h"
 #include "engine/android/StandInDevice.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
@@ -378,6 +379,9 @@ int main(int argc, char** argv) {
   const bool paced = window && !window->offscreen();
   if (frames < 0 && !paced) frames = 300;
 
+  // Unpaced, every file is read by the workers and a frame waits for the reads asked for so far,
+  // so a scripted run sees each load land on the same frame every time.
+  if (!paced) Addressables::SetFrameReadBudget(0.0);
   FramePacer pacer;
   std::vector<double> frameMs;
   for (int i = 0; frames < 0 || i < frames; ++i) {
@@ -386,6 +390,7 @@ int main(int argc, char** argv) {
     screens.Watch();
     screens.BeforeFrame();
     if (i == frames - 1 && !screenshot.empty()) ScreenCapture::CaptureScreenshot(screenshot);
+    if (!paced) Addressables::WaitForPendingReads();
     const auto before = Clock::now();
     Engine::Step(paced ? pacer.WaitNextFrame() : 1.0f / 60.0f);
     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
