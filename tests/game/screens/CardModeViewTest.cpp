@@ -95,6 +95,9 @@ TEST_F(CardModeViewTest, OpensTurnedForwardToTheHomeScreensSelection) {
   EXPECT_TRUE(ButtonsShown());
   manager_->Close("CardModeView");
   EXPECT_EQ(OpenAt(0), (std::vector<int>{0})) << "the carousel keeps its place between opens";
+  manager_->Close("CardModeView");
+  // A selection outside the list is read modulo the list (it would otherwise page forever).
+  EXPECT_EQ(OpenAt(5), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(CardModeViewTest, DragsBelowFiftyPixelsDoNotPage) {
