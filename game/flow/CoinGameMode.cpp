@@ -204,6 +204,7 @@ void GameManager::CoinGameFinish() {
   if (GameMode != Game::GameMode::CoinGame || !isGameRunning || CoinGameCompleted) return;
   CoinGameCompleted = true;
   isGameRunning = false;
+  Debug::Log(fmt::format("coin run finished, coins {}", Archive::Default().coin()));
   IsLoopWarpPlaying = false;
   if (playerBall) {
     if (auto body = playerBall->GetComponent<QuarnEngine::Rigidbody>()) {
