@@ -1,0 +1,56 @@
+// saveseed: writes the save a play-through starts from, through the game's own archive code: a
+// new archive (the values a first start gets) with the given stored members changed. For
+// play-throughs of what a fresh save cannot reach in a short run (the races open at level 11).
+//   saveseed --save-dir DIR NAME=VALUE...
+// NAME is a stored archive member at the top level (currentLevelIndex, isFirstEnterGame,
+// lastSignTime, ...); VALUE is a JSON value (11, false, "text"). The exit status is 0 when the
+// save was written, 2 on bad use (an unknown member, a value of another type, a folder that
+// already holds a save).
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "game/data/Archive.h"
+
+int main(int argc, char** argv) {
+  std::string saveDir;
+  std::vector<std::string> fields;
+  CLI::App app{"Writes a play-through's starting save."};
+  app.add_option("--save-dir", saveDir, "the save folder the run will be given")->required();
+  app.add_option("fields", fields, "NAME=VALUE, e.g. currentLevelIndex=11 isFirstEnterGame=false");
+  CLI11_PARSE(app, argc, argv);
+
+  std::filesystem::create_directories(saveDir);
+  QuarnEngine::EngineOptions options;
+  options.persistentDataPath = std::filesystem::absolute(saveDir).string();
+  QuarnEngine::Engine::Initialize(options);
+  auto fail = [](const std::string& why) {
+    std::fprintf(stderr, "saveseed: %s\n", why.c_str());
+    QuarnEngine::Engine::Shutdown();
+    return 2;
+  };
+  if (QuarnEngine::PlayerPrefs::HasKey(Game::Archive::_key))
+    return fail(saveDir + " already holds a save");
+  nlohmann::json archive = nlohmann::json::parse(Game::Archive::GetJson(Game::Archive::Default()));
+  for (const auto& field : fields) {
+    const auto at = field.find('=');
+    if (at == std::string::npos || at == 0) return fail("\"" + field + "\" is no NAME=VALUE");
+    const std::string name = field.substr(0, at);
+    const auto value = nlohmann::json::parse(field.substr(at + 1), nullptr, false);
+    if (!archive.contains(name)) return fail("the archive has no member " + name);
+    const bool numbers = value.is_number() && archive[name].is_number();
+    if (value.is_discarded() || (!numbers && value.type() != archive[name].type()))
+      return fail("\"" + field.substr(at + 1) + "\" is no value for " + name);
+    archive[name] = value;
+  }
+  Game::Archive::GetObject(archive.dump())->Save();
+  std::printf("saveseed: wrote %s\n", saveDir.c_str());
+  QuarnEngine::Engine::Shutdown();
+  return 0;
+}
