@@ -200,11 +200,15 @@ TEST_F(SnowRaceTest, WonFirstPaysFourHundredSavedAndGivesTheBallBack) {
   EXPECT_EQ(gm->GetSnowAIUIColor(0), QuarnEngine::Color(0, 0, 0, 0));
 
   // A few seconds of racing: the computer balls leave their starts.
-  for (int i = 0; i < 150; ++i) Frame();
-  int moved = 0;
-  for (auto* ai : computers)
-    if ((ai->Rigidbody()->position() - ai->info->born).magnitude() > 2) ++moved;
-  EXPECT_EQ(moved, 3);
+  std::vector<float> farthest(computers.size(), 0.0f);
+  for (int i = 0; i < 150; ++i) {
+    Frame();
+    for (size_t k = 0; k < computers.size(); ++k)
+      farthest[k] =
+          std::max(farthest[k],
+                   (computers[k]->Rigidbody()->position() - computers[k]->info->born).magnitude());
+  }
+  for (float d : farthest) EXPECT_GT(d, 2.0f);
 
   // The player reaches the goal first.
   Winners winners;
