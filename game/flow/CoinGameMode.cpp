@@ -177,6 +177,7 @@ GameManager::Task GameManager::CreateCoinGameLevel(std::optional<E::CoinGameEnte
   BallRebornRotation = startObj->localEulerAngles();
   auto born = startObj->Find("Root_Born");
   BallRebornPosition = born ? born->position() : startObj->position();
+  CoinGameGroundZ = BallRebornPosition.z;
 }
 
 void GameManager::OnEvent_ResetCoinGameLifeBall(std::optional<E::ResetCoinGameLifeBall> value) {
@@ -184,7 +185,7 @@ void GameManager::OnEvent_ResetCoinGameLifeBall(std::optional<E::ResetCoinGameLi
   if (GameMode != Game::GameMode::CoinGame || CoinGameCompleted || !playerBall) return;
   // Back to the start of the piece the ball fell from: the last one whose joint it had passed.
   if (coinGameRoot) {
-    const float z = playerBall->position().z;
+    const float z = CoinGameGroundZ;
     for (int i = coinGameRoot->childCount() - 1; i >= 0; --i) {
       auto piece = coinGameRoot->GetChild(i);
       if (i > 0 && piece->position().z > z) continue;

@@ -151,6 +151,8 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   Ref<Transform> CameraFollowRoot;
   Ref<QuarnEngine::Camera> BaseCamera;
   Vector3 BallRebornPosition;
+  // Where the coin-run ball last had ground below it (z); a fall is put back from there.
+  float CoinGameGroundZ = 0;
   Ref<QuarnEngine::Light> GlobalLight;
   Game::GameMode GameMode = Game::GameMode::Normal;
   bool RacesCompleted = false, SnowCompleted = false;

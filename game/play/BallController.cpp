@@ -200,12 +200,14 @@ void BallController::CheckGround() {
     const int count = QuarnEngine::Physics::OverlapSphereNonAlloc(rigid->position(), 10, targets);
     if (count < 2) isGround = false;
     lastOnGroundTime = now;
+    NoteGround();
     return;
   }
   Silence(RollFloorGroup(), "Ball_Collision_Pipe");
   Silence(RollPipeGroup(), "Ball_Collision_Pipe");
   if (QuarnEngine::Physics::Raycast(rigid->position(), Vector3::down(), 10000)) {
     lastOnGroundTime = now;
+    NoteGround();
     return;
   }
   if (rigid->velocity().y > 0) lastOnGroundTime = now;
@@ -229,6 +231,14 @@ void BallController::CheckGround() {
       break;
   }
   lastOnGroundTime = now;
+}
+
+// The coin run puts a fallen ball back at the piece it left the track from; the ball is still
+// pushed forward while it falls, so its position at the fall report may lie pieces further on.
+void BallController::NoteGround() {
+  auto game = GameManager::Instance();
+  if (game && rigid && game->GameMode == GameMode::CoinGame)
+    game->CoinGameGroundZ = rigid->position().z;
 }
 
 void BallController::Update() {

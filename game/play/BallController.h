@@ -39,6 +39,7 @@ class BallController : public BaseBallController {
   void StartInfo() override;
   // Ground test and fall death (every physics step).
   void CheckGround();
+  void NoteGround();
   // Keeps the death timer fresh while the ball rises (after the frame steps).
   void CheckBallLastTime();
 

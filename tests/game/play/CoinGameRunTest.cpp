@@ -89,11 +89,14 @@ TEST_F(CoinGameRunTest, EnterRideToTheFinishAndExitWithTheOwnBall) {
   ASSERT_TRUE(RunUntil([&] { return body->position().z > startEnd; }, 600));
   EXPECT_GT(archive.coin(), coins) << "no coin picked up";
 
-  // A fall from the third piece: the ball is put back at that piece's start and rides on.
+  // A fall from the third piece: the ball is put back at that piece's start and rides on, however
+  // far the forward push carried it while it fell.
   Ref<Transform> third = track->GetChild(2);
-  body->SetVelocity(Vector3::zero());
-  body->SetPosition(third->position() + Vector3(40, 0, 4));
   const Vector3 thirdBorn = third->Find("Root_Born")->position();
+  body->SetVelocity(Vector3::zero());
+  body->SetPosition(thirdBorn);
+  for (int i = 0; i < 3; ++i) Frame();
+  body->SetPosition(body->position() + Vector3(40, 0, 0));
   ASSERT_TRUE(RunUntil([&] { return (body->position() - thirdBorn).magnitude() < 1.5f; }, 400))
       << "the fallen ball was not put back";
   EXPECT_EQ(gm->GameMode, Game::GameMode::CoinGame);
