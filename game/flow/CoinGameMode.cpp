@@ -112,23 +112,8 @@ GameManager::Task GameManager::CoinGameEnterAsync() {
   ResetBallPos();
   ResetCameraPos();
 
-  if (auto* mask = dynamic_cast<ILoadingMask*>(loading.Get())) {
-    auto pending = mask->MaskExit(2);
-    co_await pending;
-  }
-  {
-    auto pending = QuarnEngine::Async::Delay(200);
-    co_await pending;
-  }
-  if (GameMode != Game::GameMode::CoinGame) co_return;  // left while the mask faded
-  isGameRunning = true;
-  if (CameraRoot) CameraRoot->m_Lens.FieldOfView = 95;
-  AudioKit::Music(SoundManager::GroupUI)->Stop();
-  AudioKit::Music(SoundManager::GroupGameUI)
-      ->BuildAsync("BGM_Playing_3", [](TansyFrameWork::Audio::PlayerPtr player) {
-        if (player) player->Loop().Play();
-      });
-  GameViews::Close("LoadingView");
+  auto reveal = RevealSideGame(Game::GameMode::CoinGame);
+  co_await reveal;
 }
 
 GameManager::Task GameManager::CreateCoinGameLevel(std::optional<E::CoinGameEnter> obj) {

@@ -212,6 +212,10 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void ResetCameraPos();
   // "Ball_Respawn" at 0.9 volume, from the revive group.
   static void PlayRespawnSound();
+  // The side game's course is built: the loading mask fades out, then the game runs with the
+  // side games' wide lens and music and the loading screen closes (unless the player left
+  // `mode` meanwhile).
+  Task RevealSideGame(Game::GameMode mode);
   void PlayRespawnBallAnim(System::Action<> callBack);
   void BallRevive();
 

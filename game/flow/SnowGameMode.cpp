@@ -177,22 +177,8 @@ GameManager::Task GameManager::SnowGameEnterAsync() {
     co_return;
   }
 
-  if (auto* mask = GameViews::GetAs<ILoadingMask>("LoadingView")) {
-    auto fade = mask->MaskExit(2);
-    co_await fade;
-  }
-  {
-    auto wait = QuarnEngine::Async::Delay(200);
-    co_await wait;
-  }
-  isGameRunning = true;
-  if (CameraRoot) CameraRoot->m_Lens.FieldOfView = 95;
-  AudioKit::Music(SoundManager::GroupUI)->Stop();
-  AudioKit::Music(SoundManager::GroupGameUI)
-      ->BuildAsync("BGM_Playing_3", [](TansyFrameWork::Audio::PlayerPtr player) {
-        if (player) player->Loop().Play();
-      });
-  GameViews::Close("LoadingView");
+  auto reveal = RevealSideGame(Game::GameMode::SnowGame);
+  co_await reveal;
 }
 
 GameManager::Task GameManager::CreateSnowLevel(std::optional<E::SnowGameEnter> obj,

@@ -13,31 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "engine/addressables/Addressables.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Window.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/PlayerPrefs.h"
-#include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
-#include "game/data/ResourcesManager.h"
-#include "game/data/SDKTool.h"
-#include "game/data/SkyboxManager.h"
-#include "game/data/Tables.h"
-#include "game/flow/FlowRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
 #include "game/flow/RacesHooks.h"
-#include "game/flow/RandomLevels.h"
 #include "game/modes/ModesRegistration.h"
 #include "game/modes/RacesAIBall.h"
-#include "game/play/PlayRegistry.h"
 #include "kits/ai/AIServicesKit.h"
 #include "kits/event/EventKit.h"
-#include "tests/game/flow/FlowTestKit.h"
+#include "tests/game/play/SceneTestKit.h"
 
 namespace {
 
@@ -52,69 +41,23 @@ int SavedTickets() {
   return saved ? saved->raceTicketCount : -1;
 }
 
-class RaceFlowTest : public QuarnEngine::Testing::EngineTest {
+class RaceFlowTest : public Game::Testing::SceneTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
-    Game::TableManager::Reset();
-    Game::RandomLevels::ResetPools();
-    Archive::ResetDefault();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    EventKit::Clear();
-    QuarnEngine::Render::RegisterFileTypes();
-    Game::RegisterFlowComponents();
-    Game::RegisterPlayComponents();
+    SceneTest::SetUp();
     Game::Modes::RegisterFileTypes();
-    Game::SDKTool::SetImplForTesting(std::make_shared<FlowTest::FakeAds>());
-    Game::GameViews::Backend views;
-    views.open = [this](std::string_view name) {
-      opened.emplace_back(name);
-      return Game::GameViews::ViewRef();
-    };
-    views.openCreate = views.open;
-    views.get = [](std::string_view) { return Game::GameViews::ViewRef(); };
-    views.close = [](std::string_view) {};
-    views.closeAll = [] {};
-    Game::GameViews::SetBackend(views);
-    auto& archive = Archive::Default();
-    archive.currentLevelIndex = 12;
-    archive.isFirstEnterGame = false;
-    archive.raceTicketCount = 25;
-    archive.Save();
+    Archive::Default().raceTicketCount = 25;
+    SaveAtLevel(12);
     testLevel_ = Game::RacesHooks::TestRacesLevel();
   }
   void TearDown() override {
     Game::RacesHooks::TestRacesLevel() = testLevel_;
-    Game::GameViews::ResetBackend();
-    Game::SDKTool::SetImplForTesting(nullptr);
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    Archive::ResetDefault();
-    EngineTest::TearDown();
-  }
-  void Frame() {
-    QuarnEngine::Addressables::WaitForPendingReads();
-    StepFrame();
-  }
-  bool RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Frame();
-    return done();
-  }
-  bool Opened(const std::string& name) const {
-    return std::find(opened.begin(), opened.end(), name) != opened.end();
+    SceneTest::TearDown();
   }
   Ref<Game::GameManager> Boot() {
-    auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
-    EXPECT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
-    EXPECT_TRUE(RunUntil(
-        [] {
-          auto gm = Game::GameManager::Instance();
-          return gm && gm->isGameLoadCompleted;
-        },
-        3000));
-    auto gm = Game::GameManager::Instance();
+    auto gm = LoadGameScene();
+    EXPECT_TRUE(gm) << "the start-up did not finish";
+    if (!gm) return gm;
     // The ladder the computer balls take their names from (made once races unlock).
     if (Archive::Default().runtimeRacesAIInfos.size() < 8)
       Archive::Default().ResetRacesPlayerInfos(
@@ -141,7 +84,6 @@ class RaceFlowTest : public QuarnEngine::Testing::EngineTest {
     return mids;
   }
 
-  std::vector<std::string> opened;
   Game::RacesHooks::TestLevel testLevel_;
 };
 

@@ -10,26 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/addressables/Addressables.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/RenderRegistration.h"
-#include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
-#include "game/data/ResourcesManager.h"
-#include "game/data/SDKTool.h"
-#include "game/data/SkyboxManager.h"
-#include "game/data/Tables.h"
-#include "game/flow/FlowRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
-#include "game/flow/RandomLevels.h"
-#include "game/play/PlayRegistry.h"
 #include "kits/event/EventKit.h"
+#include "tests/game/play/SceneTestKit.h"
 
 namespace {
 
@@ -83,94 +73,27 @@ struct LivesAtDeath {
   ~LivesAtDeath() { EventKit::Off<E::ChangeLifeBall>({this, &LivesAtDeath::On}); }
 };
 
-class Ads final : public Game::IPluginAD {
- public:
-  QuarnEngine::QuarnTask<std::string> RequestRemoteConfig() override { co_return std::string(); }
-  Game::NetworkType NetworkType() override { return Game::NetworkType::UnKnown; }
-  void Track(std::string_view, std::string_view, const Game::SdkValue&) override {}
-  void Track(std::string_view, const Game::KVItems&) override {}
-  void ShowBanner(Game::BannerType) override {}
-  bool GetVideoFlag() override { return false; }
-  bool ShowVideo(std::string_view, System::Action<>, System::Action<>) override { return false; }
-  bool GetIntersFlag() override { return false; }
-  void ShowInters(std::string_view, System::Action<> onClose) override {
-    if (onClose) onClose();
-  }
-  void ShowNative(std::string_view) override {}
-  void HideBanner() override {}
-};
-
-class GameSceneTest : public QuarnEngine::Testing::EngineTest {
+class GameSceneTest : public Game::Testing::SceneTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
-    Game::TableManager::Reset();
-    Game::RandomLevels::ResetPools();
-    Game::Archive::ResetDefault();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    EventKit::Clear();
-    // The scene's lights and camera rig (registered by the drawing module; nothing is drawn).
-    QuarnEngine::Render::RegisterFileTypes();
-    Game::RegisterFlowComponents();
-    Game::RegisterPlayComponents();
-    Game::SDKTool::SetImplForTesting(std::make_shared<Ads>());
+    SceneTest::SetUp();
     hud_ = CreateObject("Hud")->AddComponent<Hud>();
     QuarnEngine::Object::DontDestroyOnLoad(hud_->gameObject());
-    Game::GameViews::Backend views;
-    views.open = [this](std::string_view name) {
-      opened.emplace_back(name);
-      return Game::GameViews::ViewRef();
-    };
-    views.openCreate = views.open;
-    views.get = [this](std::string_view name) {
+    viewFor = [this](std::string_view name) {
       return name == "GameView" ? QuarnEngine::RefCast<QuarnEngine::Component>(hud_)
                                 : Game::GameViews::ViewRef();
     };
-    views.close = [](std::string_view) {};
-    views.closeAll = [] {};
-    Game::GameViews::SetBackend(views);
-    auto& archive = Archive::Default();
-    archive.currentLevelIndex = 1;
-    archive.lifeBallCount = 3;
-    archive.isFirstEnterGame = false;
-    archive.Save();
-  }
-  void TearDown() override {
-    QuarnEngine::Input::SetSource(nullptr);
-    Game::GameViews::ResetBackend();
-    Game::SDKTool::SetImplForTesting(nullptr);
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    Archive::ResetDefault();
-    EngineTest::TearDown();
-  }
-  void Frame() {
-    QuarnEngine::Addressables::WaitForPendingReads();
-    StepFrame();
-  }
-  bool RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Frame();
-    return done();
+    Archive::Default().lifeBallCount = 3;
+    SaveAtLevel(1);
   }
 
   Ref<Hud> hud_;
-  std::vector<std::string> opened;
 };
 
 TEST_F(GameSceneTest, BootToAWonLevel) {
-  auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
-  ASSERT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
-  ASSERT_TRUE(RunUntil(
-      [] {
-        auto gm = Game::GameManager::Instance();
-        return gm && gm->isGameLoadCompleted;
-      },
-      3000))
-      << "the start-up did not finish";
-  auto gm = Game::GameManager::Instance();
-  EXPECT_TRUE(std::find(opened.begin(), opened.end(), "MainView") != opened.end());
+  auto gm = LoadGameScene();
+  ASSERT_TRUE(gm) << "the start-up did not finish";
+  EXPECT_TRUE(Opened("MainView"));
   ASSERT_TRUE(gm->currLevel && gm->nextLevel && gm->ballSkin);
   auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
   ASSERT_TRUE(body);
@@ -224,8 +147,7 @@ TEST_F(GameSceneTest, BootToAWonLevel) {
   ASSERT_TRUE(RunUntil([&] { return gm->isGameLoadCompleted; }, 600));
   EXPECT_EQ(gm->currLevel->name().rfind("LevelCourse_002", 0), 0u);
   EXPECT_EQ(gm->nextLevel->name().rfind("LevelCourse_003", 0), 0u);
-  ASSERT_TRUE(RunUntil(
-      [&] { return std::find(opened.begin(), opened.end(), "GameWinView") != opened.end(); }, 300));
+  ASSERT_TRUE(RunUntil([&] { return Opened("GameWinView"); }, 300));
   // The win saved what was collected.
   // (The respawn rebuilt the checkpoint's life ball, which the respawned ball took again.)
   const int savedCoins = archive.coin(), savedKeys = archive.key, lives = archive.lifeBallCount;

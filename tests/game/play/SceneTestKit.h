@@ -1,6 +1,6 @@
-// The game scene "Game" loaded headless for the play tests: the shipped content, a fresh archive,
-// the flow tests' stand-in ads, a screen backend that records the screens opened, and the steps
-// that wait for the scene's start-up.
+// The game scene "Game" loaded headless for the play, mode and screen tests: the shipped content,
+// a fresh archive and registries, and the steps that wait for the scene's start-up; `SceneTest`
+// adds the flow tests' stand-in ads and a screen backend that records the screens opened.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,7 +31,9 @@
 
 namespace Game::Testing {
 
-class SceneTest : public QuarnEngine::Testing::EngineTest {
+// The shipped content and the game's registries, fresh for each test, with the steps that wait
+// for file reads and for the scene's start-up. Screens are whatever the test installs.
+class GameContentTest : public QuarnEngine::Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -46,20 +48,6 @@ class SceneTest : public QuarnEngine::Testing::EngineTest {
     QuarnEngine::Render::RegisterFileTypes();
     RegisterFlowComponents();
     RegisterPlayComponents();
-    SDKTool::SetImplForTesting(std::make_shared<FlowTest::FakeAds>());
-    GameViews::Backend views;
-    views.open = [this](std::string_view name) {
-      opened.emplace_back(name);
-      return GameViews::ViewRef();
-    };
-    views.openCreate = views.open;
-    views.get = [](std::string_view) { return GameViews::ViewRef(); };
-    views.close = [](std::string_view) {};
-    views.closeAll = [] {};
-    GameViews::SetBackend(views);
-    auto& archive = Archive::Default();
-    archive.currentLevelIndex = 1;
-    archive.isFirstEnterGame = false;
   }
   void TearDown() override {
     QuarnEngine::Input::SetSource(nullptr);
@@ -71,6 +59,13 @@ class SceneTest : public QuarnEngine::Testing::EngineTest {
     EngineTest::TearDown();
   }
 
+  // A returning player's save at `level` (the first start's own flow is not wanted).
+  static void SaveAtLevel(int32_t level) {
+    auto& archive = Archive::Default();
+    archive.currentLevelIndex = level;
+    archive.isFirstEnterGame = false;
+    archive.Save();
+  }
   // One frame, once the files asked for so far have been read.
   void Frame() {
     QuarnEngine::Addressables::WaitForPendingReads();
@@ -79,9 +74,6 @@ class SceneTest : public QuarnEngine::Testing::EngineTest {
   bool RunUntil(const std::function<bool()>& done, int frames) {
     for (int i = 0; i < frames && !done(); ++i) Frame();
     return done();
-  }
-  bool Opened(const std::string& name) const {
-    return std::find(opened.begin(), opened.end(), name) != opened.end();
   }
   // Loads "Game" and waits for its start-up; the scene's controller, or null.
   QuarnEngine::Ref<GameManager> LoadGameScene() {
@@ -96,8 +88,38 @@ class SceneTest : public QuarnEngine::Testing::EngineTest {
       return nullptr;
     return GameManager::Instance();
   }
+};
+
+// The game scene with the flow tests' stand-in ads and no screens: opening a screen only records
+// its name, and `viewFor` may hand the flow a stand-in for one (null by default).
+class SceneTest : public GameContentTest {
+ protected:
+  void SetUp() override {
+    GameContentTest::SetUp();
+    SDKTool::SetImplForTesting(std::make_shared<FlowTest::FakeAds>());
+    GameViews::Backend views;
+    views.open = [this](std::string_view name) {
+      opened.emplace_back(name);
+      return GameViews::ViewRef();
+    };
+    views.openCreate = views.open;
+    views.get = [this](std::string_view name) {
+      return viewFor ? viewFor(name) : GameViews::ViewRef();
+    };
+    views.close = [](std::string_view) {};
+    views.closeAll = [] {};
+    GameViews::SetBackend(views);
+    auto& archive = Archive::Default();
+    archive.currentLevelIndex = 1;
+    archive.isFirstEnterGame = false;
+  }
+
+  bool Opened(const std::string& name) const {
+    return std::find(opened.begin(), opened.end(), name) != opened.end();
+  }
 
   std::vector<std::string> opened;
+  std::function<GameViews::ViewRef(std::string_view)> viewFor;
 };
 
 }  // namespace Game::Testing

@@ -9,24 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/addressables/Addressables.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/Object.h"
-#include "engine/render/RenderRegistration.h"
-#include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
-#include "game/data/ResourcesManager.h"
-#include "game/data/SkyboxManager.h"
-#include "game/data/Tables.h"
-#include "game/flow/FlowRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
-#include "game/flow/RandomLevels.h"
-#include "game/play/PlayRegistry.h"
 #include "game/screens/MenuView.h"
 #include "game/screens/ScreensRegistration.h"
 #include "game/ui/UIManager.h"
 #include "kits/event/EventKit.h"
+#include "tests/game/play/SceneTestKit.h"
 
 namespace {
 
@@ -34,41 +25,13 @@ using Brace::Event::EventKit;
 using Game::E;
 using QuarnEngine::Ref;
 
-class LevelWinsLeakTest : public QuarnEngine::Testing::EngineTest {
+class LevelWinsLeakTest : public Game::Testing::GameContentTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
-    Game::TableManager::Reset();
-    Game::RandomLevels::ResetPools();
-    Game::Archive::ResetDefault();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    EventKit::Clear();
-    QuarnEngine::Render::RegisterFileTypes();
-    Game::RegisterFlowComponents();
-    Game::RegisterPlayComponents();
+    GameContentTest::SetUp();
     Game::Screens::RegisterFileTypes();
     Game::Screens::UseViewManagerForGameViews();
-    auto& archive = Game::Archive::Default();
-    archive.currentLevelIndex = 2;
-    archive.isFirstEnterGame = false;
-    archive.Save();
-  }
-  void TearDown() override {
-    Game::GameViews::ResetBackend();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    Game::Archive::ResetDefault();
-    EngineTest::TearDown();
-  }
-  void Frame() {
-    QuarnEngine::Addressables::WaitForPendingReads();
-    StepFrame();
-  }
-  bool RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Frame();
-    return done();
+    SaveAtLevel(2);
   }
   static std::string ShownViews() {
     std::string names = "shown:";
@@ -84,15 +47,9 @@ class LevelWinsLeakTest : public QuarnEngine::Testing::EngineTest {
 };
 
 TEST_F(LevelWinsLeakTest, TwentyWinsLeaveNoObjectsBehind) {
-  auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
-  ASSERT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
-  ASSERT_TRUE(RunUntil(
-      [] {
-        auto gm = Game::GameManager::Instance();
-        return gm && gm->isGameLoadCompleted && Shown("MenuView");
-      },
-      3000));
-  auto gm = Game::GameManager::Instance();
+  auto gm = LoadGameScene();
+  ASSERT_TRUE(gm) << "the start-up did not finish";
+  ASSERT_TRUE(RunUntil([] { return Shown("MenuView"); }, 300));
   auto manager = Game::UIManager::Instance();
 
   std::vector<size_t> objects, assets;

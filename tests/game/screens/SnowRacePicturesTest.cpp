@@ -11,26 +11,17 @@
 #include <memory>
 #include <string>
 
-#include "engine/addressables/Addressables.h"
-#include "engine/assets/Assets.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Window.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
-#include "game/data/ResourcesManager.h"
-#include "game/data/SkyboxManager.h"
-#include "game/data/Tables.h"
-#include "game/flow/FlowRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
-#include "game/flow/RandomLevels.h"
-#include "game/play/PlayRegistry.h"
 #include "game/screens/ScreensRegistration.h"
 #include "kits/event/EventKit.h"
+#include "tests/game/flow/PictureKit.h"
+#include "tests/game/play/SceneTestKit.h"
 
 namespace {
 
@@ -54,54 +45,22 @@ class ForwardFinger final : public QuarnEngine::InputSource {
   Vector2 pointer_{270, 300};
 };
 
-class SnowRacePicturesTest : public QuarnEngine::Testing::EngineTest {
+class SnowRacePicturesTest : public Game::Testing::GameContentTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
-    Game::TableManager::Reset();
-    Game::RandomLevels::ResetPools();
-    Game::Archive::ResetDefault();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    EventKit::Clear();
-    QuarnEngine::Render::RegisterFileTypes();
-    Game::RegisterFlowComponents();
-    Game::RegisterPlayComponents();
+    GameContentTest::SetUp();
     Game::Screens::RegisterFileTypes();
     Game::Screens::UseViewManagerForGameViews();
-    QuarnEngine::WindowOptions options;
-    options.width = 540;
-    options.height = 960;
-    options.offscreen = true;
-    options.vsync = false;
     std::string error;
-    window_ = QuarnEngine::Window::Open(options, &error);
+    window_ = PictureKit::OpenOffscreen(error);
     if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
-    ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
     std::filesystem::create_directories("snow-png");
-    auto& archive = Game::Archive::Default();
-    archive.currentLevelIndex = 5;
-    archive.isFirstEnterGame = false;
-    archive.Save();
+    SaveAtLevel(5);
   }
   void TearDown() override {
-    QuarnEngine::Input::SetSource(nullptr);
     if (window_) QuarnEngine::RenderSystem::Detach();
     window_.reset();
-    Game::GameViews::ResetBackend();
-    Game::ResourcesManager::Instance()->Dispose();
-    Game::SkyboxManager::Instance()->Dispose();
-    Game::Archive::ResetDefault();
-    EngineTest::TearDown();
-  }
-  void Frame() {
-    QuarnEngine::Addressables::WaitForPendingReads();
-    StepFrame();
-  }
-  bool RunUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Frame();
-    return done();
+    GameContentTest::TearDown();
   }
   // Writes the picture; returns the share of sampled pixels that are neither sky-blank nor black.
   double Picture(const std::string& name) {
@@ -120,15 +79,8 @@ class SnowRacePicturesTest : public QuarnEngine::Testing::EngineTest {
 };
 
 TEST_F(SnowRacePicturesTest, StartRaceAndCoinFlight) {
-  auto load = QuarnEngine::Addressables::LoadSceneAsync("Game");
-  ASSERT_TRUE(RunUntil([&] { return load.IsDone(); }, 300));
-  ASSERT_TRUE(RunUntil(
-      [] {
-        auto gm = Game::GameManager::Instance();
-        return gm && gm->isGameLoadCompleted;
-      },
-      3000));
-  auto gm = Game::GameManager::Instance();
+  auto gm = LoadGameScene();
+  ASSERT_TRUE(gm) << "the start-up did not finish";
   for (int i = 0; i < 30; ++i) Frame();
   Picture("home");
   EventKit::Emit<E::SnowGameEnter>();
