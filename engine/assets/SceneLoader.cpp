@@ -1,6 +1,8 @@
 // SceneLoader: scene files through ObjectTreeReader; the build list file.
 #include "engine/assets/SceneLoader.h"
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +10,7 @@
 #include "engine/assets/ObjectTreeReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Layers.h"
 #include "engine/storage/FileSystem.h"
 
 namespace QuarnEngine {
@@ -37,6 +40,63 @@ nlohmann::json ReadJson(const std::string& file, const char* what) {
   } catch (const std::exception& e) {
     Debug::LogError(std::string("SceneLoader: cannot read '") + file + "': " + e.what());
     return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+}
+
+// "layers": {"8": "UI3D", ...}: names of user layers. A bad entry is logged and skipped.
+void ReadLayerNames(const nlohmann::json& layers, const std::string& file) {
+  if (!layers.is_object()) {
+    Debug::LogError("SceneLoader: '" + file +
+                    "': \"layers\" must map layer numbers to names; no layer was named.");
+    return;
+  }
+  for (const auto& [key, name] : layers.items()) {
+    int layer = -1;
+    try {
+      std::size_t used = 0;
+      layer = std::stoi(key, &used);
+      if (used != key.size()) layer = -1;
+    } catch (const std::exception&) {
+      layer = -1;
+    }
+    if (layer < 0 || layer >= Layers::kCount || Layers::IsBuiltIn(layer) || !name.is_string() ||
+        name.get<std::string>().empty()) {
+      Debug::LogError("SceneLoader: '" + file + "': layer entry \"" + key + "\": " + name.dump() +
+                      " is not a user layer (3 or 6 to 31) with a name; skipped.");
+      continue;
+    }
+    Layers::SetLayerName(layer, name.get<std::string>());
+  }
+}
+
+// "layerCollisions": {"UI3D": ["UI3D"], ...}: a named layer touches only the listed layers in 3D
+// physics (the others keep colliding with everything else). Unknown names are logged and skipped.
+void ReadLayerCollisions(const nlohmann::json& collisions, const std::string& file) {
+  if (!collisions.is_object()) {
+    Debug::LogError("SceneLoader: '" + file +
+                    "': \"layerCollisions\" must map layer names to lists of layer names.");
+    return;
+  }
+  auto& matrix = LayerCollisionMatrix::Get3D();
+  for (const auto& [name, others] : collisions.items()) {
+    const int layer = Layers::NameToLayer(name);
+    if (layer < 0 || !others.is_array()) {
+      Debug::LogError("SceneLoader: '" + file + "': layer collisions of \"" + name +
+                      "\" need a named layer and a list of layer names; skipped.");
+      continue;
+    }
+    std::uint32_t touches = 0;
+    for (const auto& other : others) {
+      const int o = other.is_string() ? Layers::NameToLayer(other.get<std::string>()) : -1;
+      if (o < 0) {
+        Debug::LogError("SceneLoader: '" + file + "': layer collisions of \"" + name +
+                        "\": unknown layer " + other.dump() + "; skipped.");
+        continue;
+      }
+      touches |= 1u << o;
+    }
+    for (int i = 0; i < Layers::kCount; ++i)
+      matrix.IgnoreLayerCollision(layer, i, (touches & (1u << i)) == 0);
   }
 }
 
@@ -114,6 +174,9 @@ bool SceneLoader::ReadBuildSettings() {
     names.push_back(name.get<std::string>());
   }
   SceneManager::SetBuildScenes(std::move(names));
+  if (auto layers = data.find("layers"); layers != data.end()) ReadLayerNames(*layers, file);
+  if (auto collisions = data.find("layerCollisions"); collisions != data.end())
+    ReadLayerCollisions(*collisions, file);
   return true;
 }
 

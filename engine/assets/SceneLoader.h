@@ -15,7 +15,10 @@ namespace QuarnEngine {
 // References inside the file start at a root's name ("Player/Camera:Follow"); a reference may
 // point at any object of the file, also in another root. Build list file
 // "<content root>/Scenes/BuildSettings.json": { "scenes": ["Demo", "Game"] } (index = build
-// index). Main thread.
+// index), with the project's layer settings beside the list:
+//   "layers": {"8": "UI3D"}                user layer names (3 or 6 to 31)
+//   "layerCollisions": {"UI3D": ["UI3D"]}  the named layer touches only these in 3D physics
+// Main thread.
 class SceneLoader {
  public:
   // The SceneManager scene builder: fills `scene` (not yet active) from its file. False, with an
@@ -32,8 +35,9 @@ class SceneLoader {
   using SceneSource = std::function<bool(const std::string& path, std::string& json)>;
   static void SetSceneSource(SceneSource source);
 
-  // Reads BuildSettings.json into SceneManager::SetBuildScenes. False (logged, list unchanged)
-  // when the file is missing or malformed.
+  // Reads BuildSettings.json into SceneManager::SetBuildScenes and the layer settings. False
+  // (logged, nothing changed) when the file is missing or its scene list is malformed; a bad
+  // layer entry is logged and skipped.
   static bool ReadBuildSettings();
 };
 

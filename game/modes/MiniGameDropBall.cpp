@@ -313,7 +313,9 @@ void MiniGame_DropBall::UpdateBall3D() {
   }
   data.ballId = row->Id;
   auto resources = ResourcesManager::Instance();
-  auto prefab = resources ? resources->GetBallPrefab(row->AssetName) : nullptr;
+  // The ball templates are cached under their names, which are the rows' names (the asset names
+  // name the skins' files).
+  auto prefab = resources ? resources->GetBallPrefab(row->Name) : nullptr;
   if (!prefab || !ballShow) return;
   ballModel_ = QuarnEngine::Object::Instantiate(prefab, ballShow->transform(), false);
   ballModel_->transform()->SetLocalScale(Vector3(0.3f, 0.3f, 0.3f));

@@ -1001,7 +1001,11 @@ Json GameScene() {
       Node("Camera3D")
           .Tag("MainCamera")
           .At({0, 3.5, -6})
-          .Comp("Camera", Json{{"fieldOfView", 95.0}, {"clearFlags", 1}, {"farClipPlane", 400.0}})
+          // Every layer but 8, the drop-ball board's, which only the board's own camera draws.
+          .Comp("Camera", Json{{"fieldOfView", 95.0},
+                               {"clearFlags", 1},
+                               {"farClipPlane", 400.0},
+                               {"cullingMask", ~(1 << 8)}})
           .Comp("CameraBrain")
           .Comp("AudioListener"));
   gm.Child(cameraRoot);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/Layers.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/FileSystem.h"
@@ -138,6 +139,37 @@ TEST_F(SceneLoaderTest, SceneNamesThatLeaveTheContentRootAreRefused) {
     EXPECT_FALSE(GameObject::Find("Intruder"));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "TestScene");
   }
+}
+
+TEST_F(SceneLoaderTest, BuildSettingsNameTheProjectsLayersAndTheirCollisions) {
+  std::string root = UseScratchContent();
+  System::IO::Directory::CreateDirectory(root + "/Scenes");
+  System::IO::File::WriteAllText(root + "/Scenes/BuildSettings.json", R"({
+    "scenes": ["Board"],
+    "layers": {"8": "UI3D", "9": "Water2", "5": "Mine", "40": "Far", "x": "Bad", "10": 3},
+    "layerCollisions": {"UI3D": ["UI3D", "Nowhere"], "Unknown": ["Default"]}
+  })");
+  System::IO::File::WriteAllText(root + "/Scenes/Board.scene.json",
+                                 R"({ "roots": [ { "name": "Peg", "layer": "UI3D" } ] })");
+  Assets::Initialize(root);
+  EXPECT_EQ(Layers::NameToLayer("UI3D"), 8);
+  EXPECT_EQ(Layers::NameToLayer("Water2"), 9);
+  EXPECT_EQ(Layers::LayerToName(5), "UI") << "a built-in layer keeps its name";
+  EXPECT_EQ(Layers::LayerToName(10), "");
+  for (const char* bad : {"\"5\"", "\"40\"", "\"x\"", "\"10\"", "Nowhere", "Unknown"}) {
+    SCOPED_TRACE(bad);
+    ExpectLog(bad);
+  }
+  const auto& matrix = LayerCollisionMatrix::Get3D();
+  EXPECT_FALSE(matrix.GetIgnoreLayerCollision(8, 8));
+  for (int other : {0, 5, 9, 31}) EXPECT_TRUE(matrix.GetIgnoreLayerCollision(8, other)) << other;
+  EXPECT_FALSE(matrix.GetIgnoreLayerCollision(0, 9)) << "other layers keep colliding";
+
+  SceneManager::LoadScene("Board");
+  StepFrame();
+  Ref<GameObject> peg = GameObject::Find("Peg");
+  ASSERT_TRUE(peg);
+  EXPECT_EQ(peg->layer(), 8) << "scene files name the layer";
 }
 
 }  // namespace

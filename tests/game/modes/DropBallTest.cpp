@@ -8,8 +8,11 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/PrefabLoader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsFiles.h"
 #include "engine/testing/EngineFixture.h"
@@ -120,6 +123,31 @@ TEST_F(DropBallBoardTest, FreeBallFallsThroughThePegsIntoASlot) {
       << Data().totalCoin;
   EXPECT_TRUE(Shown(board->btnVideoGet) && Shown(board->btnClose));
   EXPECT_EQ(board->txtCoinCount->text(), std::to_string(Data().totalCoin));
+}
+
+// The board lies where the first level lies: its camera, an overlay, draws the board's layer only,
+// everything of the board is on that layer, and a level floor across the board does not stop its
+// balls.
+TEST_F(DropBallBoardTest, BoardDrawsAndCollidesOnItsOwnLayerOnly) {
+  const int layer = QuarnEngine::Layers::NameToLayer("UI3D");
+  ASSERT_GE(layer, 0) << "the project's settings name the board's layer";
+  auto board = MakeBoard();
+  ASSERT_TRUE(board);
+  auto camera = board->camera3D();
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(camera->renderType(), QuarnEngine::CameraRenderType::Overlay);
+  EXPECT_EQ(camera->cullingMask(), 1 << layer);
+  for (const auto& renderer : root_->GetComponentsInChildren<QuarnEngine::Renderer>(true))
+    EXPECT_EQ(renderer->gameObject()->layer(), layer) << renderer->gameObject()->name();
+  for (const auto& collider : root_->GetComponentsInChildren<QuarnEngine::Collider>(true))
+    EXPECT_EQ(collider->gameObject()->layer(), layer) << collider->gameObject()->name();
+
+  auto floor = QuarnEngine::GameObject::Create("LevelFloor");
+  floor->transform()->SetPosition(QuarnEngine::Vector3(0, 4, 0));
+  floor->AddComponent<QuarnEngine::BoxCollider>()->SetSize(QuarnEngine::Vector3(20, 0.5f, 20));
+  StepFrame();
+  board->OnClick_Drop();
+  EXPECT_TRUE(StepUntilLanded(board->balls[0])) << "the level's floor stopped the ball";
 }
 
 TEST_F(DropBallBoardTest, PaidRunDropsThreeBallsOneAtATime) {
