@@ -1,0 +1,162 @@
+// The snowball race's plan: the day's reward claimed on the home screen, the mini-game cards
+// opened from the home screen's mini-game button and the snowball race's card played (the
+// taps of a player who knows where they are); then, once the race runs, the ball keeps to the
+// player's lane, rolling over the snow to grow its snowball and over each gap to build the
+// bridge with it (turning back for another run over the snow when the snowball is too small),
+// and crosses the goal. The race pays its coins on its own and returns to the home screen.
+#include <fmt/format.h>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Rigidbody.h"
+#include "game/flow/GameManager.h"
+#include "game/play/SnowBallController.h"
+#include "tools/steer_gen/Steering.h"
+
+namespace SteerGen {
+
+namespace {
+
+Vector3 Flat(Vector3 v) {
+  v.y = 0;
+  return v;
+}
+
+// One gap of the player's lane: where its bridge begins and ends.
+struct Gap {
+  Vector3 first, last;
+};
+
+class Snow final : public Plan {
+ public:
+  void BeforeFrame(ScriptedInputSource& track, Finger& finger) override {
+    const int frame = track.frame();
+    for (const auto& tap : kTaps)
+      if (frame == tap.frame) return finger.Tap(track, Vector2(tap.x, tap.y));
+    if (finger.Busy(track)) return;
+    auto game = Game::GameManager::Instance();
+    if (!game) return;
+    if (game->GameMode == Game::GameMode::SnowGame && game->isGameRunning && !game->SnowCompleted) {
+      if (startFrame_ < 0) startFrame_ = frame;
+      return Steer(track, finger, *game);
+    }
+    if (startFrame_ >= 0 && finishFrame_ < 0 && game->SnowCompleted) {
+      finishFrame_ = frame;
+      award_ = game->CurrentSnowAwardCoin;
+      finger.Lift(track);
+    }
+  }
+
+  // Won: the first place pays 400 coins.
+  bool Reached() const override { return award_ == 400; }
+
+  std::string Summary() const override {
+    if (finishFrame_ < 0) return "snow: the goal was not reached";
+    return fmt::format("snow: run from frame {} to frame {}, {} coins won ({} falls)", startFrame_,
+                       finishFrame_, award_, falls_);
+  }
+
+ private:
+  // Reads the course once it stands: the lane's bridges and the goal.
+  bool ReadCourse(const Game::GameManager& game) {
+    if (!gaps_.empty()) return true;
+    if (!game.startObj) return false;
+    for (int i = 1;; ++i) {
+      auto first = game.startObj->Find(fmt::format("Map/PlayerRoad/Bridge_{}/Piece_1", i));
+      if (!first) break;
+      auto bridge = first->parent();
+      auto last = bridge->GetChild(bridge->childCount() - 1);
+      for (int k = bridge->childCount() - 1; k >= 0; --k)
+        if (bridge->GetChild(k)->name().starts_with("Piece_")) {
+          last = bridge->GetChild(k);
+          break;
+        }
+      gaps_.push_back({first->position(), last->position()});
+    }
+    auto goal = game.startObj->Find("Map/EndGoal/SnowEnd");
+    if (gaps_.empty() || !goal) return false;
+    goal_ = goal->position();
+    return true;
+  }
+
+  void Steer(ScriptedInputSource& track, Finger& finger, Game::GameManager& game) {
+    auto* ball = dynamic_cast<Game::SnowBallController*>(game.PlayerController());
+    auto body = ball ? ball->Rigidbody() : nullptr;
+    if (!body || !ReadCourse(game)) return finger.Lift(track);
+    const Vector3 position = Flat(body->position());
+    const Vector3 velocity = Flat(body->velocity());
+    // A fallen ball is put back at its last checkpoint: a jump of several metres.
+    if (hasLast_ && Vector3::Distance(position, last_) > 4) ++falls_;
+    last_ = position;
+    hasLast_ = true;
+
+    // The course runs from gap to gap to the goal; the next gap is the first one not crossed.
+    const Vector3 along = Flat(goal_ - gaps_.front().first).normalized();
+    auto at = [&](const Vector3& p) { return Vector3::Dot(Flat(p), along); };
+    size_t next = 0;
+    while (next < gaps_.size() && at(position) > at(gaps_[next].last) + 1) ++next;
+
+    Vector3 target;
+    float speed = kSpeed;
+    if (next == gaps_.size()) {
+      target = Flat(goal_);
+    } else {
+      const Gap& gap = gaps_[next];
+      const float toDoor = at(gap.first) - kDoor - at(position);
+      // Too small a snowball for the whole bridge: back over the snow, and try again.
+      if (!back_ && toDoor < 1 && ball->SnowProgress() < kNeeded) back_ = true;
+      if (back_ && (ball->SnowProgress() >= kFull || toDoor > kBackRun)) back_ = false;
+      const Vector3 lane = Flat(gap.first) + along * (at(position) - at(gap.first));
+      if (back_) {
+        target = lane - along * 6 + Vector3::Cross(Vector3::up(), along) * 4;
+        speed = kSpeed * 0.8f;
+      } else {
+        target = lane + along * 6;
+      }
+    }
+    Vector3 toTarget = target - position;
+    const Vector3 wanted = toTarget.normalized() * speed;
+    const Vector3 steer = wanted - velocity;
+    const float strength = std::clamp(steer.magnitude() / 3.0f, 0.0f, 1.0f);
+    // The snowball pushes a second time along the signs of the drag: drags along one of the
+    // eight directions make the two pushes agree.
+    finger.Drag(track, Eighth(DragFor(*ball, steer.normalized(), strength)));
+  }
+
+  static Vector2 Eighth(Vector2 drag) {
+    const float length = drag.magnitude();
+    if (length < 0.5f) return drag;
+    const float step = 3.14159265f / 4;
+    const float angle = std::round(std::atan2(drag.y, drag.x) / step) * step;
+    return Vector2(std::cos(angle), std::sin(angle)) * length;
+  }
+
+  struct Tap {
+    int frame;
+    float x, y;
+  };
+  static constexpr Tap kTaps[] = {
+      {200, 270, 208},  // the sign-in screen's claim
+      {560, 485, 645},  // the home screen's mini-game button
+      {680, 270, 160},  // the snowball race's card
+  };
+  static constexpr float kSpeed = 5.5f;   // slow enough to grow on the way to a gap
+  static constexpr float kDoor = 2.5f;    // where the run over a gap begins, before it
+  static constexpr float kNeeded = 0.7f;  // five bridge pieces take 0.5
+  static constexpr float kFull = 0.9f;
+  static constexpr float kBackRun = 12;
+  std::vector<Gap> gaps_;
+  Vector3 goal_;
+  bool back_ = false;
+  Vector3 last_;
+  bool hasLast_ = false;
+  int startFrame_ = -1, finishFrame_ = -1, award_ = 0, falls_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Plan> SnowPlan() {
+  return std::make_unique<Snow>();
+}
+
+}  // namespace SteerGen
