@@ -10,6 +10,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "game/flow/GameManager.h"
+#include "game/play/SnowAIBallController.h"
 #include "game/play/SnowBallController.h"
 #include "tools/steer_gen/Steering.h"
 
@@ -97,25 +98,61 @@ class Snow final : public Plan {
     while (next < gaps_.size() && at(position) > at(gaps_[next].last) + 1) ++next;
 
     Vector3 target;
-    float speed = kSpeed;
+    float speed = kFast;
+    if (next != next_) {
+      next_ = next;
+      committed_ = back_ = false;
+    }
     if (next == gaps_.size()) {
       target = Flat(goal_);
+      speed = kFast;
     } else {
       const Gap& gap = gaps_[next];
-      const float toDoor = at(gap.first) - kDoor - at(position);
+      // The snowball rolls ahead of the ball and builds the pieces it passes over: the run over
+      // the gap is decided before it reaches the first one.
+      const float lead = 0.75f + 2.5f * ball->SnowProgress();
+      const float toDecision = at(gap.first) - lead - kDecide - at(position);
+      // As fast as still leaves the snowball time to grow enough on the way (it grows by a
+      // fifth of its full size a second).
+      const float missing = kNeeded + 0.05f - ball->SnowProgress();
+      if (!committed_ && missing > 0)
+        speed = std::clamp(toDecision / (missing / 0.2f), kGrowing, kFast);
+      if (!committed_ && !back_ && toDecision < 0) {
+        if (ball->SnowProgress() >= kNeeded)
+          committed_ = true;
+        else
+          back_ = true;
+      }
       // Too small a snowball for the whole bridge: back over the snow, and try again.
-      if (!back_ && toDoor < 1 && ball->SnowProgress() < kNeeded) back_ = true;
-      if (back_ && (ball->SnowProgress() >= kFull || toDoor > kBackRun)) back_ = false;
+      if (back_ && (ball->SnowProgress() >= kFull || toDecision > kBackRun)) back_ = false;
       const Vector3 lane = Flat(gap.first) + along * (at(position) - at(gap.first));
       if (back_) {
         target = lane - along * 6 + Vector3::Cross(Vector3::up(), along) * 4;
-        speed = kSpeed * 0.8f;
+        speed = kGrowing;
       } else {
         target = lane + along * 6;
       }
     }
     Vector3 toTarget = target - position;
-    const Vector3 wanted = toTarget.normalized() * speed;
+    Vector3 wanted = toTarget.normalized() * speed;
+    // Out of the way of a computer's snowball at least as big as ours, which would break it -
+    // except on the run over a gap, which must keep to the lane.
+    if (!committed_ && ball->snowBall) {
+      const Vector3 ours = Flat(ball->snowBall->transform()->position());
+      const float size = ball->snowBall->transform()->localScale().x;
+      const Vector3 side = Vector3::Cross(Vector3::up(), along);
+      for (const auto& [body, info] : game.snowAIBalls) {
+        auto ai = body ? body->GetComponent<Game::SnowAIBallController>() : nullptr;
+        if (!ai || !ai->snowBall || !body->gameObject()->activeInHierarchy()) continue;
+        const Vector3 theirs = Flat(ai->snowBall->transform()->position());
+        const float their = ai->snowBall->transform()->localScale().x;
+        if (their < size) continue;
+        const float gap = Vector3::Distance(ours, theirs) - 0.5f * (size + their);
+        if (gap > kClear) continue;
+        const float away = Vector3::Dot(ours - theirs, side) >= 0 ? 1.0f : -1.0f;
+        wanted = wanted + side * (away * kDodge * (1 - std::max(gap, 0.0f) / kClear));
+      }
+    }
     const Vector3 steer = wanted - velocity;
     const float strength = std::clamp(steer.magnitude() / 3.0f, 0.0f, 1.0f);
     // The snowball pushes a second time along the signs of the drag: drags along one of the
@@ -140,14 +177,18 @@ class Snow final : public Plan {
       {560, 485, 645},  // the home screen's mini-game button
       {680, 270, 160},  // the snowball race's card
   };
-  static constexpr float kSpeed = 5.5f;   // slow enough to grow on the way to a gap
-  static constexpr float kDoor = 2.5f;    // where the run over a gap begins, before it
+  static constexpr float kGrowing = 4;  // the least speed (a snowball grows above 2 m/s)
+  static constexpr float kFast = 14;
+  static constexpr float kDecide = 1.5f;  // metres before the snowball meets the first piece
   static constexpr float kNeeded = 0.7f;  // five bridge pieces take 0.5
   static constexpr float kFull = 0.9f;
-  static constexpr float kBackRun = 12;
+  static constexpr float kBackRun = 10;
+  static constexpr float kClear = 3;  // the gap kept to a bigger snowball
+  static constexpr float kDodge = 8;  // how hard the ball turns aside from it
   std::vector<Gap> gaps_;
   Vector3 goal_;
-  bool back_ = false;
+  size_t next_ = 0;
+  bool back_ = false, committed_ = false;
   Vector3 last_;
   bool hasLast_ = false;
   int startFrame_ = -1, finishFrame_ = -1, award_ = 0, falls_ = 0;
