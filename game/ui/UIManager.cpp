@@ -1,5 +1,7 @@
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -136,8 +138,13 @@ void UIManager::Close(std::string_view viewName) {
     ReportMissing(viewName);
     return;
   }
-  if (!view->IsShow()) return;
+  // A screen whose OnClose leads to closing it again (it opens the tab shell, which closes every
+  // other screen) is already on its way out: its close hook runs once.
+  if (!view->IsShow() || std::find(closing_.begin(), closing_.end(), view) != closing_.end())
+    return;
+  closing_.push_back(view);
   view->OnClose();
+  closing_.erase(std::find(closing_.begin(), closing_.end(), view));
   if (view) view->gameObject()->SetActive(false);
   onViewClose.SendEvent(view);
 }

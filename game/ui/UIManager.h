@@ -138,6 +138,8 @@ class UIManager : public QuarnEngine::MonoBehaviour {
   std::vector<std::pair<QuarnEngine::Ref<IBaseView>, QuarnEngine::Ref<IBaseView>>> cloneViews_;
   QuarnEngine::Ref<QuarnEngine::Camera> uiCamera_;
   QuarnEngine::Ref<CanvasAdapted> canvasAdapted_;
+  // Screens whose OnClose is running.
+  std::vector<QuarnEngine::Ref<IBaseView>> closing_;
 };
 
 }  // namespace Game

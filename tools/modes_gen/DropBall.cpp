@@ -33,6 +33,9 @@ constexpr double ScreenY(double y) {
 }
 
 constexpr const char* kPigPink = "Mode_DropBall/Materials/Pig.mat";
+// A peg rests in its material's colour and flashes green when hit.
+constexpr const char* kPeg = "Mode_DropBall/Materials/Peg.mat";
+const Json kPegColor = Rgba(1, 0.85, 0.3);
 
 // Puts a node and all its children on a layer.
 void OnLayer(Json& node, const char* layer) {
@@ -154,10 +157,10 @@ Node DropBallBoard() {
       pegs.Child(Node(fmt::format("Peg_{}", pegIndex++))
                      .At({x, y, 0})
                      .Scale(0.24, 0.24, 0.24)
-                     .Mesh("Sphere", "GameMaterials/Spring.mat")
+                     .Mesh("Sphere", kPeg)
                      .Sphere(0.5)
                      .Comp("MiniGame_DropBall_ChangeColor",
-                           Json{{"materialIndex", 0}, {"startColor", Rgba(1, 0.85, 0.3)}}));
+                           Json{{"materialIndex", 0}, {"startColor", kPegColor}}));
     }
   }
   board.Child(pegs);
@@ -275,6 +278,10 @@ void AddDropBall(Tools::GeneratedFiles& files) {
            {"colors", Json{{"_Color", Rgba(1, 0.62, 0.72)}}},
            {"floats", Json{{"_Glossiness", 0.35}}}};
   files.emplace_back("Mode_DropBall/Materials/Pig.mat", Pretty(pig));
+  Json peg{{"shader", "Standard"},
+           {"colors", Json{{"_Color", kPegColor}}},
+           {"floats", Json{{"_Glossiness", 0.5}}}};
+  files.emplace_back("Mode_DropBall/Materials/Peg.mat", Pretty(peg));
 }
 
 }  // namespace ModesGen

@@ -52,6 +52,24 @@ class OpenerView : public RecordingView {
   }
 };
 
+// Like the tab shell: opening it closes every other screen.
+class ShellView : public RecordingView {
+ public:
+  void OnOpen() override {
+    RecordingView::OnOpen();
+    Game::UIManager::Instance()->CloseAllExcept<ShellView>();
+  }
+};
+
+// Like the drop-ball host: closing it opens the shell.
+class HostView : public RecordingView {
+ public:
+  void OnClose() override {
+    RecordingView::OnClose();
+    Game::UIManager::Instance()->Open("ShellView");
+  }
+};
+
 class BoxView : public RecordingView {
  public:
   bool InitCompleted() const override { return false; }
@@ -163,6 +181,24 @@ TEST_F(UIManagerTest, CloseAllClosesScreensOpenedDuringTheWalkOnlyWhenRegistered
   manager->CloseAllExcept<ShopView>();
   EXPECT_TRUE(shop->IsShow());
   EXPECT_FALSE(later->IsShow());
+}
+
+TEST_F(UIManagerTest, ScreenClosedAgainFromInsideItsOwnCloseClosesOnce) {
+  auto host = AddScreen<HostView>("Host");
+  auto shell = AddScreen<ShellView>("Shell");
+  auto manager = MakeManager();
+  manager->Open<HostView>();
+  int closed = 0;
+  manager->onViewClose.RegisterEvent([&](const Ref<IBaseView>& view) {
+    if (view.Get() == host.Get()) ++closed;
+  });
+  Journal().clear();
+  manager->Close<HostView>();
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"HostView.close", "ShellView.create", "ShellView.open"}));
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(host->IsShow());
+  EXPECT_TRUE(shell->IsShow());
 }
 
 TEST_F(UIManagerTest, ClonesLiveFromOpenCreateToCloseCreate) {
