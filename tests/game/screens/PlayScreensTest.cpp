@@ -274,6 +274,9 @@ TEST_F(PlayScreensTest, CloseAllAlsoClosesTheDropBallHost) {
 // board (its close button, or the board going away) closes the host, which opens the tab shell,
 // destroys the board and takes its camera off the stack.
 TEST_F(PlayScreensTest, DropBallHostShowsTheBoardAndLeavingItContinues) {
+  // The board follows a won level: the first entry, which starts a level from the home screen at
+  // once, is over.
+  Archive::Default().isFirstEnterGame = false;
   auto game = MakeGameManager();
   auto base = CreateObject("BaseCamera")->AddComponent<QuarnEngine::Camera>();
   game->BaseCamera = base;
