@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,18 @@ void CheckAddresses(const Brace::Table::Tables& tables) {
   if (holdsFolder("LevelPrefabs/"))
     for (const auto& row : tables.TbLevelEndPos().DataList())
       require("LevelPrefabs/" + row->LevelName, "tblevelendpos");
+  // The game finds a ball's template by the row's name and, in the race award, the drop-ball
+  // board and the side games, by its asset name: both must be templates of the "Balls" label.
+  if (holdsFolder("Balls/"))
+    for (const auto& row : tables.TbBall().DataList())
+      for (const std::string& name : {row->Name, row->AssetName}) {
+        const auto* entry = catalog.Find("Balls/" + name + ".prefab");
+        const bool labelled = entry && std::find(entry->labels.begin(), entry->labels.end(),
+                                                 "Balls") != entry->labels.end();
+        if (!labelled)
+          Problem("tbball: ball {} has no template \"Balls/{}.prefab\" labelled Balls", row->Id,
+                  name);
+      }
   if (holdsFolder("SkyBox/"))
     for (const auto& row : tables.TbSkyBox().DataList()) {
       require("SkyBox/" + row->Name + ".mat", "tbskybox");

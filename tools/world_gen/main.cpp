@@ -568,21 +568,27 @@ class PieceBuilder {
     }
   }
 
+  static constexpr double kDoorHeight = 5.2;
+
   void BuildStartGate() {
     const double w = Width();
     Node flag("LevelFlag");
     Node floor("GateFloor");
     floor.BoxSized({w, 3, 1}, {0, 1.5, 0}, true)
         .Child(Node("FloorMark").At({0, 0.03, 0}).Scale(w, 0.02, 1).Mesh("Cube", Skin1("Gate")));
+    // The gate stands behind a ball waiting at the start: a low sill keeps the ball from rolling
+    // back without hiding the road from the camera behind it.
     Node gate("Gate");
-    gate.Mesh("Cube", Skin1("Gate")).Box().At({0, 1.2, -0.6}).Scale(w, 2.4, 0.2);
+    gate.Mesh("Cube", Skin1("Gate")).Box().At({0, 0.45, -0.6}).Scale(w, 0.9, 0.2);
     Node frame("DoorFrame");
-    frame.At({0, 3.6, 0}).Scale(w + 1.2, 0.5, 0.6).Mesh("Cube", Skin1("DoorFrame"));
+    // The frame stands clear above the follow camera (3 above the ball), which passes under it
+    // and waits just behind it at the start.
+    frame.At({0, kDoorHeight, 0}).Scale(w + 1.2, 0.5, 0.6).Mesh("Cube", Skin1("DoorFrame"));
     flag.Child(floor).Child(gate).Child(frame);
     for (int side : {-1, 1})
       flag.Child(Node(side < 0 ? "PillarL" : "PillarR")
-                     .At({side * (w / 2 + 0.3), 1.8, 0})
-                     .Scale(0.6, 3.6, 0.6)
+                     .At({side * (w / 2 + 0.3), kDoorHeight / 2, 0})
+                     .Scale(0.6, kDoorHeight, 0.6)
                      .Mesh("Cube", Skin1("DoorFrame"))
                      .Box());
     Node start("Marker_Start");
@@ -929,9 +935,16 @@ const std::vector<BallSpec>& Balls() {
   return balls;
 }
 
-Json BallTemplate(const BallSpec& b) {
+// The asset name of a ball's row in the ball table.
+std::string BallAssetName(const BallSpec& b) {
+  return fmt::format("Ball_{:03}", b.id);
+}
+
+// A ball's template under `name`: the game looks a ball up by its row's name in most places and
+// by its row's asset name in others, so each ball is written under both.
+Json BallTemplate(const BallSpec& b, const std::string& name) {
   const std::string material = fmt::format("Balls/Materials/Ball_{:03}.mat", b.id);
-  Node root(b.name);
+  Node root(name);
   if (b.skin == 2) {
     Node ball("Ball");
     ball.Child(Node("Body").Mesh("Sphere", material));
@@ -988,6 +1001,7 @@ Json GameScene() {
   Node cameraRoot("CameraRoot");
   cameraRoot.Child(
       Node("Virtual Camera")
+          .Tag("VirtualCamera")  // the player ball finds its camera by this tag
           .At({0, 3.5, -6})
           .Comp("VirtualCamera", Json{{"Follow", "GameManager/BallRoot/CameraFollowPos:Transform"},
                                       {"LookAt", "GameManager/BallRoot/Rigidbody:Transform"},
@@ -1285,7 +1299,8 @@ std::vector<std::pair<std::string, std::string>> Files(const std::string& root) 
 
   // Balls.
   for (const auto& b : Balls()) {
-    json(fmt::format("Balls/{}.prefab.json", b.name), BallTemplate(b));
+    json(fmt::format("Balls/{}.prefab.json", b.name), BallTemplate(b, b.name));
+    json(fmt::format("Balls/{}.prefab.json", BallAssetName(b)), BallTemplate(b, BallAssetName(b)));
     pretty(fmt::format("Balls/Materials/Ball_{:03}.mat", b.id),
            MaterialFile("Standard", b.color, 0.6));
   }
