@@ -239,20 +239,23 @@ bool OpenBoxModel::OpenBox(int32_t index, int32_t& slotIndex, bool& repaint) {
   SetBoxItemsInteractable(!IsSlotFull(kind, index, repaint));
   SetKey(Key() - 1);
   RefreshKeyRow();
+  ++rewardsInFlight_;
   return true;
 }
 
 void OpenBoxModel::ArriveAtPool(RewardType rewardType, int32_t slotIndex) {
+  if (rewardsInFlight_ > 0) --rewardsInFlight_;
   if (slotIndex < 0) {
     CheckAndUpdatePanelIfNeeded(false);
-    return;
+  } else {
+    SaveSlotState();
+    const auto& slots = SlotsOf(rewardType);
+    const bool full = std::all_of(slots.begin(), slots.end(), [](bool s) { return s; });
+    Debug::Log(KindName(rewardType) + (full ? " 奖池已满" : " 奖池未满"));
+    if (full) OnSlotsFull(rewardType);
+    CheckAndUpdatePanelIfNeeded(full);
   }
-  SaveSlotState();
-  const auto& slots = SlotsOf(rewardType);
-  const bool full = std::all_of(slots.begin(), slots.end(), [](bool s) { return s; });
-  Debug::Log(KindName(rewardType) + (full ? " 奖池已满" : " 奖池未满"));
-  if (full) OnSlotsFull(rewardType);
-  CheckAndUpdatePanelIfNeeded(full);
+  if (rewardsInFlight_ == 0) OnRewardsLanded();
 }
 
 // ---------------------------------------------------------------- prizes

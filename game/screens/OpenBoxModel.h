@@ -59,8 +59,11 @@ class OpenBoxModel {
   // False (and nothing changed) when no key is held, the index is outside the boxes or the box
   // is open already. The reservation is handed back for the reward's way into its pool.
   bool OpenBox(int32_t index, int32_t& slotIndex, bool& repaint);
-  // The reward of an opened box reaches its pool (slot reserved, or -1 when the pool was full).
+  // The reward of an opened box reaches its pool (slot reserved, or -1 when the pool was full,
+  // or when it has no pool to go to).
   void ArriveAtPool(RewardType rewardType, int32_t slotIndex);
+  // Rewards of opened boxes still on their way to their pools.
+  int32_t RewardsInFlight() const { return rewardsInFlight_; }
 
   // Grants a completed pool's prize, at most once per kind per visit.
   void OnSlotsFull(RewardType rewardType);
@@ -143,9 +146,12 @@ class OpenBoxModel {
   void EndVisit();
   virtual void ClearVisuals() {}
   virtual void OnPoolEffects(RewardType kind) { (void)kind; }
+  // The last reward in flight has reached its pool.
+  virtual void OnRewardsLanded() {}
 
  private:
   bool visitEnded_ = false;
+  int32_t rewardsInFlight_ = 0;
 };
 
 }  // namespace Game

@@ -461,7 +461,11 @@ void OpenBoxView::RewardPop(int index, RewardType kind, int32_t slotIndex, bool 
       .Join(Tweens::Scale(item, 1.5f, 0.3f))
       .Append(Tweens::Scale(item, 1.0f, 0.2f))
       .OnComplete([self, item, p, forward, kind, slotIndex, repaint, index] {
-        if (!self || !item) return;
+        if (!self) return;
+        if (!item) {
+          self->ArriveAtPool(kind, slotIndex);
+          return;
+        }
         item->SetPosition(p);
         // The opened box keeps showing its reward.
         self->CreateRewardItem(kind, self->rootSafeBoxs[index], self->coinValueArr[index]);
@@ -470,8 +474,11 @@ void OpenBoxView::RewardPop(int index, RewardType kind, int32_t slotIndex, bool 
         second.Append(Tweens::Scale(item, 1.5f, 0.3f))
             .Join(Tweens::Move(item, p - forward * 0.6f, 0.3f))
             .OnComplete([self, item, kind, slotIndex, repaint] {
-              if (self && item)
+              if (!self) return;
+              if (item)
                 self->MoveRewardToSlot(kind, item->gameObject(), slotIndex, repaint);
+              else
+                self->ArriveAtPool(kind, slotIndex);
             });
       });
 }
@@ -484,7 +491,7 @@ void OpenBoxView::MoveRewardToSlot(RewardType rewardType, const Ref<GameObject>&
   if (!root || root->childCount() == 0 || !rewardObj) {
     Debug::LogError("找不到对应的格子根节点！");
     if (rewardObj) QuarnEngine::Object::Destroy(rewardObj);
-    CheckAndUpdatePanelIfNeeded(false);
+    ArriveAtPool(rewardType, -1);
     return;
   }
   if (slotIndex == -1) Debug::LogWarning("完成奖励");
@@ -511,8 +518,8 @@ void OpenBoxView::MoveRewardToSlot(RewardType rewardType, const Ref<GameObject>&
               if (item) QuarnEngine::Object::Destroy(item->gameObject());
             });
           }
-          self->CheckAndUpdatePanelIfNeeded(false);
           PlayKit::PlaySound(kSafeBoxGroup, "SafeBox_PrizePool_Back");
+          self->ArriveAtPool(rewardType, -1);
         }
       });
 }
@@ -548,6 +555,30 @@ void OpenBoxView::OnClick_VideoGet() {
 
 void OpenBoxView::OnClick_Skip() {
   PlayClick();
+  if (closePending_) return;
+  if (RewardsInFlight() == 0) {
+    CloseToWinScreen();
+    return;
+  }
+  // A reward still on its way may be the one that completes its pool: the close waits for it
+  // to land, else its prize would go with the screen while its slot stays filled in the save
+  // (and the next visit counts that pool as paid). Should a flight never end, the close comes
+  // once the longest flight would have landed.
+  closePending_ = true;
+  auto self = RefOf(this);
+  BindGameObjectExtension::StartGlobal(ActionKit::Delay(LongestFlightSeconds, [self] {
+    if (self) self->CloseToWinScreen();
+  }));
+}
+
+void OpenBoxView::OnRewardsLanded() {
+  if (closePending_) CloseToWinScreen();
+}
+
+void OpenBoxView::CloseToWinScreen() {
+  if (closed_) return;
+  closed_ = true;
+  closePending_ = false;
   CloseByPlayer();
   CloseDestroy();
   if (auto manager = UIManager::Instance()) manager->Open("GameWinView");

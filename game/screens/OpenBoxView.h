@@ -44,6 +44,9 @@ class OpenBoxView : public IBaseView, public OpenBoxModel {
 
   static constexpr float ExpandedScale = 180.0f;
   static constexpr float ShrunkScale = 150.0f;
+  // From the tap to the reward's arrival at its pool (door 1 s, pop 0.8 s, flight 0.5 s), with
+  // a margin.
+  static constexpr float LongestFlightSeconds = 2.6f;
 
   bool InitCompleted() const override { return false; }
   void OnInit() override;
@@ -134,10 +137,13 @@ class OpenBoxView : public IBaseView, public OpenBoxModel {
   void FinishVisit() override;
   void ClearVisuals() override;
   void OnPoolEffects(RewardType kind) override;
+  void OnRewardsLanded() override;
 
  private:
   QuarnEngine::Routine AnimUpdateProperty();
   void GoldPulse();
+  // The player's close: pending coins credited, the safe box gone, the level complete screen.
+  void CloseToWinScreen();
   void ChaseStep();
   void RewardPop(int index, RewardType kind, int32_t slotIndex, bool repaint);
   Ref<QuarnEngine::Material> PoolMaterial(RewardType kind) const;
@@ -151,6 +157,8 @@ class OpenBoxView : public IBaseView, public OpenBoxModel {
   bool chaseRunning_ = false;
   bool hasScaleTween_ = false;
   bool hasMultiTween_ = false;
+  bool closePending_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace Game

@@ -395,5 +395,41 @@ TEST_F(PlayScreensTest, SafeBoxTapCommitsOnceAndTheRewardReachesItsPool) {
   StepUntil([] { return false; }, 2.0f);
 }
 
+// The close button shows once the keys are out and the first reward has landed; a later reward
+// still flying may be the one that completes its pool. Closing then waits for it, so the pool's
+// prize is paid (before, the screen went with the reward, the slot stayed filled in the save
+// and the next visit counted the pool as paid).
+TEST_F(PlayScreensTest, SafeBoxCloseWaitsForTheRewardThatCompletesAPool) {
+  auto& archive = Archive::Default();
+  archive.key = 2;
+  archive.keyPrizeSlotState = "False,False,False,True,True,False,False,False,False";
+  auto box = manager_->OpenCreate<OpenBoxView>();
+  ASSERT_TRUE(box);
+  StepUntil([&] { return box->IsBodyExpanded() && !box->IsKeyPopRunning(); }, 3);
+  int other = -1, coin = -1;
+  for (int i = 0; i < OpenBoxModel::BoxCount; ++i) {
+    const bool isCoin = box->rewardTypeArr[i] == OpenBoxModel::RewardType::Coin;
+    if (isCoin && coin < 0) coin = i;
+    if (!isCoin && other < 0) other = i;
+  }
+  ASSERT_GE(coin, 0);
+  ASSERT_GE(other, 0);
+  const int coinsBefore = archive.coin();
+  const int faceValue = box->coinValueArr[coin];
+  box->OnClick_BoxItem(other);
+  StepUntil([] { return false; }, 1.5f);
+  box->OnClick_BoxItem(coin);  // the last key, and the copper pool's third slot
+  EXPECT_EQ(archive.key, 0);
+  StepUntil([] { return false; }, 1.2f);  // the first reward has landed, the coin flies on
+  box->OnClick_Skip();
+  StepFrames(3);
+  ASSERT_TRUE(box) << "the close waits for the coin still in flight";
+  StepUntil([&] { return !box; }, 2);
+  EXPECT_FALSE(box);
+  EXPECT_EQ(archive.coin(), coinsBefore + faceValue + 1000);
+  EXPECT_EQ(archive.keyPrizeSlotState.value_or("unset"), "")
+      << "the completed visit resets the safe box at its close";
+}
+
 }  // namespace
 }  // namespace Game
