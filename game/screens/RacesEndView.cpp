@@ -293,13 +293,17 @@ float RacesEndView::RowY(int k) const {
     spacing = layout->spacing();
   }
   // The height of the list's visible rect (the viewport that holds the rows): row k then sits
-  // at the bottom of the view.
-  float height = 0;
+  // at the bottom of the view. The rule counts the list's height from the top of the view; a
+  // local position counts from the view's pivot, which may lie lower (a centred view's lies
+  // half its height lower).
+  float height = 0, top = 0;
   if (auto parent = content->parent()) {
-    if (auto rect = parent->gameObject()->GetComponent<QuarnEngine::RectTransform>())
+    if (auto rect = parent->gameObject()->GetComponent<QuarnEngine::RectTransform>()) {
       height = rect->rect().height();
+      top = rect->rect().yMax();
+    }
   }
-  return -(rows[k]->localPosition().y + spacing + height);
+  return top - (rows[k]->localPosition().y + spacing + height);
 }
 
 void RacesEndView::PlayScrollViewAnim(int result, int childLength, bool moved) {
