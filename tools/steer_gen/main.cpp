@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
     committed << file.rdbuf();
     if (committed.str() != text) {
       std::fprintf(stderr,
-                   "steer_gen: %s is not this generator's output; run it without --check to "
-                   "write it\n",
+                   "steer_gen: %s is not this generator's output (the game or the plan changed); "
+                   "record the tracks anew with `ninja -C build steer_tracks`, replay them and "
+                   "commit them\n",
                    out.c_str());
       return 1;
     }
