@@ -218,6 +218,10 @@ void ThemeView::OnInit() {
 QuarnEngine::QuarnTask<> ThemeView::CreateSkyboxItem() {
   if (!objSkyboxItemTemplate) co_return;
   const auto token = QuarnEngine::GetCancellationTokenOnDestroy(this);
+  // A first start's theme list is filled by the game's start-up, after the screens' set-up:
+  // the cards wait for it.
+  co_await QuarnEngine::Async::WaitUntil([] { return !Archive::Default().RuntimeSkyBoxes.empty(); },
+                                         QuarnEngine::AsyncTiming::Update, token);
   const int count = static_cast<int>(Archive::Default().RuntimeSkyBoxes.size());
   for (int i = 0; i < count; ++i) {
     auto clone = QuarnEngine::Object::Instantiate(

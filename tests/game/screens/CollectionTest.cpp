@@ -121,6 +121,30 @@ TEST_F(ThemeCardsTest, CardsChangeStateExactlyAtTheUnlockLevels) {
   EXPECT_EQ(ThemeView::IconAddress(0), "ThemeIcon/ui_theme_skin01.png");
 }
 
+// On a first start the game's start-up fills the theme list after the screens were set up: the
+// cards are built once it is there.
+TEST_F(ThemeCardsTest, CardsWaitForAThemeListFilledAfterTheScreensSetUp) {
+  auto& archive = Archive::Default();
+  const auto themes = archive.RuntimeSkyBoxes;
+  archive.RuntimeSkyBoxes.clear();
+  auto original = manager_->Find("ThemeView");
+  auto copy = QuarnEngine::Object::Instantiate(original->gameObject(),
+                                               original->transform()->parent(), false);
+  auto view = copy->GetComponent<ThemeView>();
+  ASSERT_TRUE(view);
+  view->OnInit();
+  StepFrames(10);
+  EXPECT_FALSE(view->CardsBuilt());
+  archive.RuntimeSkyBoxes = themes;
+  for (int i = 0; i < 300 && !view->CardsBuilt(); ++i) {
+    QuarnEngine::Addressables::WaitForPendingReads();
+    StepFrame();
+  }
+  ASSERT_TRUE(view->CardsBuilt());
+  EXPECT_EQ(view->skyboxEntities.size(), themes.size());
+  QuarnEngine::Object::Destroy(copy);
+}
+
 TEST_F(ThemeCardsTest, TheThemeOfTheLevelJustWonIsSelectedWithItsBall) {
   auto view = Themes();
   auto& archive = Archive::Default();
