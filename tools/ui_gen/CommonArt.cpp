@@ -246,7 +246,10 @@ Node& AddCounter(Node& parent, const std::string& name, const std::string& icon,
       .Pos(36, 0)
       .Size(96, 96)
       .Image(Sprite(icon), Palette::White, false);
-  pill.Child(textName).Stretch(84, 0, 20, 0).Text(value, 46, Palette::White, 4, true, true);
+  pill.Child(textName)
+      .Stretch(84, 0, 20, 0)
+      .Text(value, 46, Palette::White, 4, true, true)
+      .FitText(24);
   return pill;
 }
 

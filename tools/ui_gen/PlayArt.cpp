@@ -1,5 +1,6 @@
 #include "tools/ui_gen/PlayArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -66,6 +67,11 @@ void Define(Art& art, Output& out) {
   art.Sprite("ui_Races_PlayerRank_Purple", 512, 112,
              [](Bitmap& b) { RowFace(b, Purple, PurpleDark); });
   art.Sprite("ui_Races_PlayerRank_Pink", 512, 112, [](Bitmap& b) { RowFace(b, Pink, PinkDark); });
+  // A podium stand: small corners, so that a low stand keeps its block shape.
+  art.Sliced("ui_podium", 64, 64, 18, 18, 18, 18, [](Bitmap& b) {
+    b.RoundRect(0, 0, 64, 64, 16, White, Hex(0xe4e8f6));
+    b.RoundRect(0, 0, 64, 10, 5, White.WithAlpha(200));
+  });
   art.Sprite("Btn_AD_Yel_Ash", 320, 128, [](Bitmap& b) { ButtonFace(b, Grey, GreyDark); });
   art.Sprite("btn_ad_yellow", 320, 128, [](Bitmap& b) { ButtonFace(b, Yellow, YellowDark); });
   art.Sprite("icon_pause", 96, 96, [](Bitmap& b) {
@@ -131,7 +137,7 @@ Node& AddCounter(Node& parent, const std::string& name, const std::string& icon,
   Node& pill = parent.Child(name);
   pill.Pos(x, y).Size(260, 84).Image(Sprite("ui_card"), Hex(0x1d2340, 170), false);
   pill.Child("Icon").Pos(-96, 0).Size(76, 76).Image(Sprite(icon), White, false);
-  pill.Child(textName).Pos(30, 0).Size(180, 70).Text(value, 44, White, 4, true, true);
+  pill.Child(textName).Pos(30, 0).Size(170, 70).Text(value, 44, White, 4, true, true).FitText(24);
   return pill;
 }
 
@@ -158,12 +164,13 @@ Node& AddPodiumPlace(Node& parent, const std::string& place, float x, float y, f
       .Pivot(0.5f, 0)
       .Pos(0, -(height + 200) * 0.5f)
       .Size(230, height)
-      .Image(Sprite("ui_card"), Hex(0xffffff, 220), false);
+      .Image(Sprite("ui_podium"), Hex(0xffffff, 235), false);
   const std::string number = place == "First" ? "1" : place == "Seconds" ? "2" : "3";
   node.Child("Number")
       .Pos(0, -(height + 200) * 0.5f + height * 0.5f)
-      .Size(200, 90)
-      .Text(number, 72, Hex(0x5b34c2), 4, true);
+      .Size(200, std::min(90.0f, height - 6))
+      .Text(number, 72, Hex(0x5b34c2), 4, true)
+      .FitText(24);
   node.Child("BallIcon")
       .Pos(0, -(height + 200) * 0.5f + height + 70)
       .Size(120, 120)

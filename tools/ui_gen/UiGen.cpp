@@ -494,6 +494,18 @@ Node& Node::Text(const std::string& text, int fontSize, Rgba color, int alignmen
   return *this;
 }
 
+Node& Node::FitText(int minSize) {
+  for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+    if (it->value("type", "") != "Text") continue;
+    Json& fields = (*it)["fields"];
+    fields["resizeTextForBestFit"] = true;
+    fields["resizeTextMinSize"] = minSize;
+    fields["resizeTextMaxSize"] = fields.value("fontSize", minSize);
+    break;
+  }
+  return *this;
+}
+
 Node& Node::Button() {
   return Component("Button", Json{{"transition", 0}});
 }

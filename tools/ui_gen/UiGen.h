@@ -175,6 +175,8 @@ class Node {
   // A text: size, colour, alignment (TextAnchor number: 4 middle centre), bold.
   Node& Text(const std::string& text, int fontSize, Rgba color, int alignment = 4,
              bool bold = false, bool outline = false);
+  // The node's text shrinks to fit its rectangle, down to `minSize` (a long number in a counter).
+  Node& FitText(int minSize);
   Node& Button();
   Node& Toggle(bool isOn, const std::string& graphicPath = "");
 

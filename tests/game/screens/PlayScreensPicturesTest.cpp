@@ -69,6 +69,7 @@ class PlayScreensPicturesTest : public Testing::ScreenTest {
     camera->SetClearFlags(QuarnEngine::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor(QuarnEngine::Color(0.45f, 0.72f, 0.95f, 1));
     camera->SetCullingMask(~(1 << 5));  // the game's camera leaves the layer "UI" to the UI camera
+    AddSceneLight();
     // The shared sprites and balls, as the game scene preloads them.
     auto sprites = QuarnEngine::Addressables::LoadAssetsAsync<QuarnEngine::Sprite>(
         "CommonUI", [](const Ref<QuarnEngine::Sprite>& s) {

@@ -12,6 +12,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/PrefabLoader.h"
 #include "engine/core/Object.h"
+#include "engine/graphics/Light.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/VirtualCamera.h"
 #include "engine/render/RenderRegistration.h"
@@ -133,6 +134,16 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     SDKTool::SetImplForTesting(nullptr);
     Archive::ResetDefault();
     EngineTest::TearDown();
+  }
+
+  // The game scene's sun, so that 3D objects shown inside screens (balls in the level HUD, the
+  // race award) are lit in pictures as they are in the game.
+  void AddSceneLight() {
+    auto go = CreateObject("Directional Light");
+    go->transform()->SetRotation(QuarnEngine::Quaternion::Euler(50, -30, 0));
+    auto light = go->AddComponent<QuarnEngine::Light>();
+    light->SetType(QuarnEngine::LightType::Directional);
+    light->SetIntensity(1.05f);
   }
 
   // A game service for the screens to read: its rig (a virtual camera with a follow component)

@@ -33,6 +33,7 @@ class ScreenshotsTest : public Testing::ScreenTest {
     auto camera = CreateObject("MainCamera")->AddComponent<QuarnEngine::Camera>();
     camera->SetClearFlags(QuarnEngine::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor(QuarnEngine::Color(0.45f, 0.72f, 0.95f, 1));
+    AddSceneLight();
     // The game service the screens read (the mini-game cards are built from its list).
     MakeGameManager();
   }

@@ -6,9 +6,10 @@ namespace UiGen {
 
 UI_SCREEN(140, "BallSkinView") {
   using namespace Palette;
+  // Below the tab shell's level badge, which stays shown over every tab.
   screen.Child("Title")
       .Anchors(0.5f, 1, 0.5f, 1)
-      .Pos(0, -250)
+      .Pos(0, -345)
       .Size(800, 110)
       .Text("BALLS", 88, White, 4, true, true);
   AddCoinCorner(screen, "RootCoin", "TxtCoinNum");

@@ -30,10 +30,11 @@ void LoadingArt(Art& art) {
   });
   art.Sprite("ui_loading_bg_races", 540, 960, [](Bitmap& b) {
     b.RoundRect(0, 0, 540, 960, 0, Hex(0x2a1f6f), Hex(0x7b3fd1));
+    // A checkered finish band along the bottom, clear of the bar and its label above it.
     for (int row = 0; row < 2; ++row)
       for (int i = 0; i < 12; ++i)
         if ((i + row) % 2 == 0)
-          b.RoundRect(i * 45.0f, 760 + row * 45.0f, i * 45.0f + 45, 805 + row * 45.0f, 0,
+          b.RoundRect(i * 45.0f, 870 + row * 45.0f, i * 45.0f + 45, 915 + row * 45.0f, 0,
                       Hex(0xffffff, 200));
     b.Star(270, 400, 150, 64, 5, Hex(0xffd54a));
     b.Star(270, 400, 110, 46, 5, Hex(0xfff3b0));

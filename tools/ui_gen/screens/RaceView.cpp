@@ -26,7 +26,7 @@ UI_SCREEN(200, "RaceView") {
   time.Image(Sprite("ui_card"), Hex(0x1d2340, 160), false);
   time.Child("Time").Stretch().Text("6d 23h", 46, White, 4, true, true);
 
-  Node& tops = screen.Child("Tops").Pos(0, 520).Size(900, 400);
+  Node& tops = screen.Child("Tops").Pos(0, 470).Size(900, 400);
   PlayArt::AddPodiumPlace(tops, "Seconds", -280, 0, 150);
   PlayArt::AddPodiumPlace(tops, "First", 0, 40, 230);
   PlayArt::AddPodiumPlace(tops, "Thirds", 280, -20, 110);

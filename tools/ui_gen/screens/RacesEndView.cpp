@@ -58,9 +58,9 @@ UI_SCREEN(450, "RacesEndView") {
   player.Child("Star").Pos(-440, 40).Size(70, 70).Image(Sprite("icon_star_small"), White, false);
 
   Node& tops = screen.Child("Tops").Pos(-100, 400).Size(700, 300);
-  PlayArt::AddPodiumPlace(tops, "Seconds", -250, -15, 60);
-  PlayArt::AddPodiumPlace(tops, "First", 0, 0, 90);
-  PlayArt::AddPodiumPlace(tops, "Thirds", 250, -25, 40);
+  PlayArt::AddPodiumPlace(tops, "Seconds", -250, -15, 70);
+  PlayArt::AddPodiumPlace(tops, "First", 0, 0, 100);
+  PlayArt::AddPodiumPlace(tops, "Thirds", 250, -25, 56);
   screen.Child("RacesBall").Place3D(400, 420, -150);
 
   const char* groups[3] = {"AnimRankRoot", "AnimTicketRoot", "AnimCoinRoot"};

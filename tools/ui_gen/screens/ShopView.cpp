@@ -7,9 +7,10 @@ namespace UiGen {
 
 UI_SCREEN(150, "ShopView") {
   using namespace Palette;
+  // Below the tab shell's level badge, which stays shown over every tab.
   screen.Child("Title")
       .Anchors(0.5f, 1, 0.5f, 1)
-      .Pos(0, -250)
+      .Pos(0, -345)
       .Size(800, 110)
       .Text("SHOP", 88, White, 4, true, true);
   Node& panel = screen.Child("Panel").Pos(0, 80).Size(860, 760);

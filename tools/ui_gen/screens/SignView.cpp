@@ -80,9 +80,11 @@ UI_SCREEN(160, "SignView") {
   AddBackdrop(screen, "Backdrop");
   AddCoinCorner(screen, "RootCoin", "TxtCoinNum");
   Node& ticket = AddCounter(screen, "RootTicket", "icon_adticket", "TxtTicketNum", 0, 0, 220, "0");
-  ticket.Anchors(0, 1, 0, 1).Pos(500, -110);
+  // Over the home screen's own counters: the ad tickets where the home screen shows them; the
+  // race tickets below them, at the right edge, from where they slide in on a ticket day.
+  ticket.Anchors(1, 1, 1, 1).Pos(-290, -110);
   Node& races = AddCounter(screen, "RootRacesTicket", "icon_ticket", "TxtCount", 0, 0, 220, "0");
-  races.Anchors(1, 1, 1, 1).Pos(-140, -110);
+  races.Anchors(1, 1, 1, 1).Pos(-140, -210);
 
   Node& panel = AddPopup(screen, "Panel", 960, 1240, "DAILY REWARD", -20);
   Node& days = panel.Child("SignNormalRoot").Pos(0, 190).Size(900, 640);
