@@ -74,6 +74,9 @@ int32_t BaseProp::GetRootIndex() const {
 void BaseProp::OnTriggerEnter(const Ref<Collider>& other) {
   auto game = GameManager::Instance();
   if (isPicked || !other || !game || game->IsTestWinner) return;
+  // Only play picks things up: after a win the ball is free again while the reward screens show,
+  // and on a sloping start it would roll on into the next level's coins and keys.
+  if (!game->isGameRunning) return;
   if (!other->CompareTag(TagDefine::TAG_PLAYER)) return;
   isPicked = true;
   OnPicked(other);

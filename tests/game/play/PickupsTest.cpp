@@ -84,17 +84,20 @@ TEST_F(PickupTest, CoinAddsTenOnceWithoutSavingAndFliesAway) {
   EXPECT_EQ(Archive::Default().coin(), 0);  // not saved at pickup
 }
 
-TEST_F(PickupTest, IgnoredWhileTestWinnerOrTouchedByAnotherObject) {
+TEST_F(PickupTest, IgnoredWhileTestWinnerOrPlayStoppedOrTouchedByAnotherObject) {
   Ref<GameObject> coinObject = CreateObject("Prop_Coin");
   CreateObject("Coin", coinObject);
   auto coin = coinObject->AddComponent<Prop_Coin>();
   game->IsTestWinner = true;
   Touch(coin);
+  game->IsTestWinner = false;
+  game->isGameRunning = false;  // e.g. the reward screens after a win, the ball rolling on
+  Touch(coin);
+  game->isGameRunning = true;
   Ref<GameObject> other = CreateObject("Rock");
   Touch(coin, other->AddComponent<SphereCollider>());
   EXPECT_FALSE(coin->picked());
   EXPECT_EQ(Archive::Default().coin(), 0);
-  game->IsTestWinner = false;
   Touch(coin);
   EXPECT_EQ(Archive::Default().coin(), 10);
 }
