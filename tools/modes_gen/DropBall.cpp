@@ -211,7 +211,12 @@ Node DropBallBoard() {
   // The board's interface.
   Node gui("GUI");
   gui.Comp("RectTransform", Json{{"anchorMin", V2(0.5, 0.5)}, {"anchorMax", V2(0.5, 0.5)}})
-      .Comp("Canvas", Json{{"renderMode", 0}, {"sortingOrder", 20}})
+      // Drawn by the board's camera in front of the board, so the coins fly in the board's space:
+      // from the slot to the pig.
+      .Comp("Canvas", Json{{"renderMode", 1},
+                           {"worldCamera", "MiniGame_DropBall/Camera:Camera"},
+                           {"planeDistance", 5},
+                           {"sortingOrder", 20}})
       .Comp("CanvasScaler", Json{{"uiScaleMode", 1},
                                  {"referenceResolution", V2(1080, 1920)},
                                  {"screenMatchMode", 0},
@@ -251,13 +256,19 @@ Node DropBallBoard() {
   breakPanel.Child(ButtonNode("BtnLosePiggy", 0, -120, 360, 110, "btn_purple", "NO").Inactive());
   gui.Child(breakPanel);
   // The slots' values under the slots.
+  // One marker per slot, in the slots' order, whose x is the slot's x on the board (the coins of a
+  // landing start there), each carrying the slot's value under the slot.
   Node bottom = Rect("Bottom", 0, ScreenY(-0.45), 1000, 120);
-  for (int i = 0; i < kSlots; ++i)
-    bottom.Child(Label(fmt::format("Slot_{}", i), (i - (kSlots - 1) / 2.0) * kSlotWidth * kScale, 0,
-                       kSlotWidth * kScale - 10, 100, std::to_string(kSlotCoins[i]), 44));
+  for (int i = 0; i < kSlots; ++i) {
+    const double x = (i - (kSlots - 1) / 2.0) * kSlotWidth;
+    Node marker = Rect(fmt::format("Slot_{}", i), x, 0, 1, 1);
+    marker.Child(Label("Value", x * kScale - x, 0, kSlotWidth * kScale - 10, 100,
+                       std::to_string(kSlotCoins[i]), 44));
+    bottom.Child(marker);
+  }
   Node coins = Rect("CoinRoot", 0, 0, 100, 100);
   for (int i = 0; i < 6; ++i)
-    coins.Child(Picture(fmt::format("Coin_{}", i), 0, 0, 64, 64, "icon_coin"));
+    coins.Child(Picture(fmt::format("Coin_{}", i), 0, 0, 120, 120, "icon_coin"));
   bottom.Child(coins);
   gui.Child(bottom);
   root.Child(gui);

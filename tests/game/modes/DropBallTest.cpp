@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsFiles.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRegistration.h"
@@ -148,6 +149,24 @@ TEST_F(DropBallBoardTest, BoardDrawsAndCollidesOnItsOwnLayerOnly) {
   StepFrame();
   board->OnClick_Drop();
   EXPECT_TRUE(StepUntilLanded(board->balls[0])) << "the level's floor stopped the ball";
+}
+
+// A landing's coins start at the slot's marker under "GUI/Bottom", taken as a point of the board:
+// the markers lie at their slots' x, and the interface is drawn in the board's camera.
+TEST_F(DropBallBoardTest, CoinFlightsStartAtTheirSlots) {
+  auto board = MakeBoard();
+  ASSERT_TRUE(board);
+  auto gui = root_->transform()->Find("GUI");
+  ASSERT_TRUE(gui);
+  auto canvas = gui->GetComponent<QuarnEngine::Canvas>();
+  ASSERT_TRUE(canvas);
+  EXPECT_EQ(canvas->worldCamera(), board->camera3D());
+  auto bottom = root_->transform()->Find("GUI/Bottom");
+  ASSERT_TRUE(bottom);
+  for (size_t i = 0; i < board->allColliders.size(); ++i)
+    EXPECT_NEAR(bottom->GetChild(static_cast<int>(i))->localPosition().x,
+                board->allColliders[i]->transform()->position().x, 0.001f)
+        << i;
 }
 
 TEST_F(DropBallBoardTest, PaidRunDropsThreeBallsOneAtATime) {
