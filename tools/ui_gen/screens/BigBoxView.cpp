@@ -34,10 +34,11 @@ UI_SCREEN(510, "BigBoxView") {
   Node& coin = screen.Child("Root_Coin").Pos(330, 880).Size(320, 96);
   coin.Image(Sprite("ui_card"), Hex(0x1d2340, 170), false);
   coin.Child("icon").Pos(-112, 0).Size(84, 84).Image(Sprite("icon_coin"), White, false);
-  coin.Child("CoinNum").Pos(36, 0).Size(220, 80).Text("0", 46, White, 4, true, true);
+  coin.Child("CoinNum").Pos(36, 0).Size(210, 80).Text("0", 46, White, 4, true, true).FitText(24);
   Node& video = screen.Child("Btn_VideoGet").Pos(0, -420).Size(460, 150);
   video.Image(Sprite("btn_ad_yellow")).Button();
-  video.Child("Ad").Pos(0, 6).Size(100, 100).Image(Sprite("icon_ad"), White, false);
+  video.Child("Ad").Pos(-110, 6).Size(100, 100).Image(Sprite("icon_ad"), White, false);
+  video.Child("Text").Pos(50, 6).Size(240, 100).Text("OPEN", 64, White, 4, true, true);
   Node& close = screen.Child("Btn_Close").Pos(0, -620).Size(300, 116);
   close.Image(Sprite("btn_blue")).Button();
   close.Child("Icon").Pos(0, 4).Size(80, 80).Image(Sprite("icon_close"), White, false);

@@ -9,7 +9,7 @@ UI_SCREEN(400, "GameLoseView") {
   AddBackdrop(screen);
   Node& panel = screen.Child("Panel").Pos(0, 80).Size(820, 900);
   panel.Image(Sprite("ui_panel"), White, false);
-  panel.Child("Heart").Pos(0, 300).Size(150, 150).Image(Sprite("icon_heart"), White, false);
+  panel.Child("Title").Pos(0, 330).Size(760, 110).Text("REVIVE?", 80, Ink, 4, true);
 
   Node& revive = screen.Child("BtnRevive").Pos(0, 60).Size(440, 440);
   revive.Image(Sprite("ui_round"), Green).Button();
@@ -18,9 +18,11 @@ UI_SCREEN(400, "GameLoseView") {
   revive.Child("Heart").Pos(0, 20).Size(190, 190).Image(Sprite("icon_heart"), White, false);
   revive.Child("Ad").Pos(0, -110).Size(110, 110).Image(Sprite("icon_ad"), White, false);
 
-  Node& skip = screen.Child("BtnSkip").Pos(0, -330).Size(360, 130);
+  // Below the panel, not over its edge.
+  Node& skip = screen.Child("BtnSkip").Pos(0, -470).Size(360, 130);
   skip.Image(Sprite("btn_blue")).Button();
-  skip.Child("Icon").Pos(0, 4).Size(90, 90).Image(Sprite("icon_skip"), White, false);
+  skip.Child("Icon").Pos(-90, 4).Size(80, 80).Image(Sprite("icon_skip"), White, false);
+  skip.Child("Text").Pos(40, 6).Size(200, 90).Text("SKIP", 56, White, 4, true, true);
 }
 
 }  // namespace UiGen

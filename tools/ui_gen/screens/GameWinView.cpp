@@ -14,6 +14,8 @@ UI_SCREEN(430, "GameWinView") {
   Node& star = tips.Child("levelRootImage").Pos(0, 40).Size(220, 220);
   star.Image(Sprite("ui_LevelBar_Star"), White, false);
   star.Child("TxtLevel").Stretch().Text("1", 80, White, 4, true, true);
+  tips.Child("Caption").Pos(0, -170).Size(820, 90).Text("LEVEL COMPLETE!", 64, White, 4, true,
+                                                        true);
 
   Node& message = screen.Child("TrsMessage").Pos(0, 0).Size(620, 170);
   message.Image(Sprite("ui_card"), Hex(0x1d2340, 190), false);
@@ -23,7 +25,7 @@ UI_SCREEN(430, "GameWinView") {
   Node& coin = screen.Child("RootCoin").Pos(330, 840).Size(320, 96);
   coin.Image(Sprite("ui_card"), Hex(0x1d2340, 170), false);
   coin.Child("CoinRotate").Pos(-112, 0).Size(84, 84).Image(Sprite("icon_coin"), White, false);
-  coin.Child("TxtCoinNum").Pos(36, 0).Size(220, 80).Text("0", 46, White, 4, true, true);
+  coin.Child("TxtCoinNum").Pos(36, 0).Size(210, 80).Text("0", 46, White, 4, true, true).FitText(24);
 }
 
 UI_SCREEN(440, "DropBallView") {
