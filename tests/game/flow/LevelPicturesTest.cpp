@@ -88,6 +88,23 @@ TEST_F(LevelPicturesTest, LevelsFromTheChaseCamera) {
   EXPECT_GT(Picture(1, 1, "level_001"), 0.15);
 }
 
+// The follow camera waits 3 above and 6 behind the ball at the start, just behind the start
+// gate: a door frame low enough to take the camera in fills half the view with its face (it once
+// hid the road below the home screen's ball).
+TEST_F(LevelPicturesTest, TheStartGateClearsTheFollowCamera) {
+  Game::Archive::Default().currentLevelIndex = 1;
+  auto gm = MakeManager();
+  auto build = gm->CreateLevelRandom(false);
+  Await(build);
+  gm->ResetBallPos();
+  ASSERT_TRUE(gm->startObj);
+  auto frame = gm->startObj->Find("LevelFlag/DoorFrame");
+  ASSERT_TRUE(frame);
+  const float frameBottom = frame->position().y - frame->lossyScale().y / 2;
+  const float cameraTop = gm->BallRebornPosition.y + 3 + 0.5f;  // with room for the near plane
+  EXPECT_GT(frameBottom, cameraTop);
+}
+
 TEST_F(LevelPicturesTest, APieceLevelInAnotherTheme) {
   EXPECT_GT(Picture(45, 4, "level_045"), 0.15);
 }
