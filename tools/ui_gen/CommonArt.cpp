@@ -14,6 +14,13 @@ void ButtonFace(Bitmap& b, Rgba light, Rgba dark) {
   b.RoundRect(14, 8, w - 14, h * 0.42f, r * 0.7f, Palette::White.WithAlpha(70));
 }
 
+// The green fill of a progress bar, rounded at both ends.
+void BarFill(Bitmap& b) {
+  const float w = static_cast<float>(b.width()), h = static_cast<float>(b.height());
+  b.RoundRect(0, 0, w, h, h / 2, Hex(0x9cf06a), Palette::Green);
+  b.RoundRect(h / 3, h / 8, w - h / 3, h * 0.42f, h / 6, Palette::White.WithAlpha(90));
+}
+
 }  // namespace
 
 namespace {
@@ -106,10 +113,10 @@ void DefineCommon(Art& art, Output& out) {
              [](Bitmap& b) { b.RoundRect(0, 0, 120, 80, 40, Hex(0x1d2340, 150)); });
   art.Sliced("ui_bar_bg", 80, 48, 24, 22, 24, 22,
              [](Bitmap& b) { b.RoundRect(0, 0, 80, 48, 24, Hex(0x1d2340, 170)); });
-  art.Sliced("ui_bar_fill", 80, 48, 24, 22, 24, 22, [](Bitmap& b) {
-    b.RoundRect(0, 0, 80, 48, 24, Hex(0x9cf06a), Green);
-    b.RoundRect(8, 6, 72, 20, 8, White.WithAlpha(90));
-  });
+  // A filled image stretches its sprite whole (no slicing), so each bar's fill is drawn at the
+  // size it is shown: its round ends stay round.
+  art.Sprite("ui_bar_fill_loading", 784, 48, [](Bitmap& b) { BarFill(b); });
+  art.Sprite("ui_bar_fill_theme", 348, 32, [](Bitmap& b) { BarFill(b); });
   const auto button = [&art](const std::string& name, Rgba light, Rgba dark) {
     art.Sliced(name, 160, 128, 56, 60, 56, 60,
                [light, dark](Bitmap& b) { ButtonFace(b, light, dark); });

@@ -49,7 +49,7 @@ UI_SCREEN(100, "LoadingView") {
   screen.Child("Bg").Stretch().Image(Sprite("ui_loading_bg"), White, true);
   Node& bar = screen.Child("Bar").Anchors(0.5f, 0, 0.5f, 0).Pos(0, 300).Size(800, 64);
   bar.Image(Sprite("ui_bar_bg"), White, false);
-  bar.Child("SliderBar").Stretch(8, 8, 8, 8).FilledImage(Sprite("ui_bar_fill"), 0, 0, 0);
+  bar.Child("SliderBar").Stretch(8, 8, 8, 8).FilledImage(Sprite("ui_bar_fill_loading"), 0, 0, 0);
   bar.Child("Label").Pos(0, 90).Size(600, 70).Text("LOADING...", 48, White, 4, true, true);
   screen.Child("MaskProgress")
       .Stretch()

@@ -112,7 +112,7 @@ UI_SCREEN(130, "ThemeView") {
       .Image(Sprite("icon_check"), White, false);
   Node& fill = item.Child("ObjFillParent").Anchors(0.5f, 0, 0.5f, 0).Pos(0, 150).Size(360, 44);
   fill.Image(Sprite("ui_bar_bg"), White, false);
-  fill.Child("ImgFill").Stretch(6, 6, 6, 6).FilledImage(Sprite("ui_bar_fill"), 0, 0.5f, 0);
+  fill.Child("ImgFill").Stretch(6, 6, 6, 6).FilledImage(Sprite("ui_bar_fill_theme"), 0, 0.5f, 0);
   item.Child("TxtTip")
       .Anchors(0.5f, 0, 0.5f, 0)
       .Pos(0, 70)
