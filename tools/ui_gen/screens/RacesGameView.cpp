@@ -21,7 +21,7 @@ UI_SCREEN(305, "RacesGameView") {
   PlayArt::AddIconButton(screen, "BtnPause", "icon_pause", -460, 800, 110);
 
   screen.Child("RetryPosition").Pos(-380, -520).Size(10, 10);
-  Node& retry = screen.Child("BtnRetry").Pos(-380, -520).Size(300, 130);
+  Node& retry = screen.Child("BtnRetry").Pos(-400, -520).Size(300, 130);
   retry.Image(Sprite("btn_pink")).Button();
   retry.Child("Icon").Pos(-60, 4).Size(84, 84).Image(Sprite("icon_ticket"), White, false);
   retry.Child("Text").Pos(50, 4).Size(120, 90).Text("10", 56, White, 4, true, true);
