@@ -211,6 +211,15 @@ class ScreenWatch {
   int count_ = 0;
 };
 
+// Makes `path` and its parents; on a fault says which folder and why.
+bool MakeFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec)
+    std::fprintf(stderr, "ballgame: cannot make %s: %s\n", path.c_str(), ec.message().c_str());
+  return !ec;
+}
+
 long PeakMemoryKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -268,15 +277,7 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   }
   // A hand on the input needs a track to schedule its steps on.
   if (!track && beforeFrame) track = std::make_shared<ScriptedInputSource>();
-  std::error_code ec;
-  if (!o.screenshots.empty()) {
-    std::filesystem::create_directories(o.screenshots, ec);
-    if (ec) {
-      std::fprintf(stderr, "ballgame: cannot make %s: %s\n", o.screenshots.c_str(),
-                   ec.message().c_str());
-      return 2;
-    }
-  }
+  if (!o.screenshots.empty() && !MakeFolder(o.screenshots)) return 2;
 
   // The save lives on between runs: in the user's data folder unless --save-dir names one.
   if (o.saveDir.empty()) {
@@ -290,12 +291,7 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   EngineOptions options;
   options.initialSceneName = "Start";
   if (!o.saveDir.empty()) {
-    std::filesystem::create_directories(o.saveDir, ec);
-    if (ec) {
-      std::fprintf(stderr, "ballgame: cannot make %s: %s\n", o.saveDir.c_str(),
-                   ec.message().c_str());
-      return 2;
-    }
+    if (!MakeFolder(o.saveDir)) return 2;
     options.persistentDataPath = std::filesystem::absolute(o.saveDir).string();
   }
   Engine::Initialize(options);

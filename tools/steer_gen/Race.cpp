@@ -40,9 +40,7 @@ class Race final : public Plan {
  public:
   void BeforeFrame(ScriptedInputSource& track, Finger& finger) override {
     const int frame = track.frame();
-    // The tab shell's race tab, then the lobby's start button once its opponents are found.
-    if (frame == kRaceTabFrame) return finger.Tap(track, Vector2(54, 50));
-    if (frame == kStartFrame) return finger.Tap(track, Vector2(270, 135));
+    if (finger.TapDue(track, kTaps)) return;
     if (finger.Busy(track)) return;
     auto game = Game::GameManager::Instance();
     if (!game) return;
@@ -99,8 +97,10 @@ class Race final : public Plan {
     finger.Drag(track, DragFor(*ball, steer.normalized(), strength));
   }
 
-  static constexpr int kRaceTabFrame = 220;
-  static constexpr int kStartFrame = 640;
+  static constexpr MenuTap kTaps[] = {
+      {220, 54, 50},    // the tab shell's race tab
+      {640, 270, 135},  // the lobby's start button, once its opponents are found
+  };
   static constexpr int kExitWait = 40;  // frames the result's buttons show before exit
   static constexpr float kTopSpeed = 16;
   int startFrame_ = -1, finishFrame_ = -1, exitFrame_ = -1, exitShown_ = 0;

@@ -32,8 +32,7 @@ class Snow final : public Plan {
  public:
   void BeforeFrame(ScriptedInputSource& track, Finger& finger) override {
     const int frame = track.frame();
-    for (const auto& tap : kTaps)
-      if (frame == tap.frame) return finger.Tap(track, Vector2(tap.x, tap.y));
+    if (finger.TapDue(track, kTaps)) return;
     if (finger.Busy(track)) return;
     auto game = Game::GameManager::Instance();
     if (!game) return;
@@ -168,11 +167,7 @@ class Snow final : public Plan {
     return Vector2(std::cos(angle), std::sin(angle)) * length;
   }
 
-  struct Tap {
-    int frame;
-    float x, y;
-  };
-  static constexpr Tap kTaps[] = {
+  static constexpr MenuTap kTaps[] = {
       {200, 270, 208},  // the sign-in screen's claim
       {560, 485, 645},  // the home screen's mini-game button
       {680, 270, 160},  // the snowball race's card

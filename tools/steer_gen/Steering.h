@@ -24,6 +24,12 @@ using QuarnEngine::ScriptedInputSource;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
+// A tap on a menu button at a fixed frame of the run (pixels from the bottom left).
+struct MenuTap {
+  int frame;
+  float x, y;
+};
+
 // One finger on a screen of `width` x `height` pixels. Every step is scheduled on the track for
 // the frame about to run (or a few frames on, for a tap's release) and recorded; positions are
 // whole pixels, so the recorded track replays exactly. At most one call per frame.
@@ -33,6 +39,16 @@ class Finger {
 
   // Presses at `at` now and releases 3 frames later. Lifts a finger that is down first.
   void Tap(ScriptedInputSource& track, Vector2 at);
+  // Taps the one of `taps` due on this frame; false when none is.
+  template <size_t N>
+  bool TapDue(ScriptedInputSource& track, const MenuTap (&taps)[N]) {
+    for (const auto& tap : taps) {
+      if (track.frame() != tap.frame) continue;
+      Tap(track, Vector2(tap.x, tap.y));
+      return true;
+    }
+    return false;
+  }
   // Moves the held finger by `delta` (pixels) this frame. A finger that is up, or whose stroke
   // would leave the screen, is lifted and set down again where the stroke has the most room
   // ahead: one frame up, one frame to move there, one frame to press, and the ball is pushed

@@ -26,6 +26,7 @@
 #include "game/modes/RacesAIBall.h"
 #include "kits/ai/AIServicesKit.h"
 #include "kits/event/EventKit.h"
+#include "tests/game/flow/PictureKit.h"
 #include "tests/game/play/SceneTestKit.h"
 
 namespace {
@@ -231,19 +232,8 @@ TEST_F(RaceFlowTest, PicturesOfTheRace) {
   auto gm = Boot();
   ASSERT_TRUE(gm);
   ASSERT_TRUE(Enter(E::RacesEnter{false, false}));
-  std::filesystem::create_directories("race-png");
   auto picture = [](const std::string& name) {
-    const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-    frame.WritePng("race-png/" + name + ".png");
-    const auto sky = frame.At(frame.width / 2, frame.height - 1);
-    size_t track = 0, total = 0;
-    for (int y = 0; y < frame.height / 2; ++y)
-      for (int x = 0; x < frame.width; x += 5) {
-        const auto p = frame.At(x, y);
-        ++total;
-        track += std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b) > 40;
-      }
-    return static_cast<double>(track) / static_cast<double>(total);
+    return PictureKit::WriteAndMeasure("race-png/" + name + ".png");
   };
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_GT(picture("1_start"), 0.3);
