@@ -1,6 +1,10 @@
 // ActionNode: the abstract base of every timed-action node kind (flags, own queue, cancel).
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <utility>
+
 #include "framework/core/IActionNode.h"
 
 namespace TansyFrameWork {
@@ -39,10 +43,73 @@ class ActionNode : public virtual IActionNode {
   // Called by the kinds' OnFinish before they go back to their pool.
   void MarkReturned() { BumpGeneration(); }
 
+  // Held by a step that runs user code or a child's step. The node stays alive for the step,
+  // and a finish inside it (a callback that disposes its own action) hands the node back to its
+  // pool only when the outermost step returns, so the pool cannot give it to another caller
+  // while its code is still on the stack.
+  class RunScope {
+   public:
+    explicit RunScope(ActionNode& node)
+        : node_(node), keep_(node.weak_from_this().lock()), generation_(node.Generation()) {
+      ++node.running_;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    ~RunScope() {
+      if (--node_.running_ == 0 && node_.releasePending_) {
+        node_.releasePending_ = false;
+        node_.ReleaseToPool();
+      }
+    }
+    // True once the node was finished during the step: the step touches nothing more.
+    bool Finished() const noexcept { return node_.Generation() != generation_; }
+
+   private:
+    ActionNode& node_;
+    std::shared_ptr<IActionNode> keep_;
+    uint32_t generation_;
+  };
+
+  // Runs a delegate the node holds. The delegate is called through a copy: a finish inside the
+  // call resets the member, which would otherwise free the closure that is running. True when
+  // the call finished the node (then the caller reports done and touches nothing more).
+  template <class F, class... A>
+  bool CallUser(const F& delegate, A&&... args) {
+    if (!delegate) return false;
+    RunScope scope(*this);
+    F call = delegate;
+    call(std::forward<A>(args)...);
+    return scope.Finished();
+  }
+  // The same for a predicate: its answer in `result`.
+  template <class F>
+  bool AskUser(const F& predicate, bool& result) {
+    RunScope scope(*this);
+    F call = predicate;
+    result = call();
+    return scope.Finished();
+  }
+
+  // The end of a kind's OnFinish: back to the pool now, or when the running step returns.
+  void ReleaseWhenIdle() {
+    if (running_ > 0)
+      releasePending_ = true;
+    else
+      ReleaseToPool();
+  }
+  // The kind's own return to its pool.
+  virtual void ReleaseToPool() {}
+  // A node set up for a new use is nobody's to release any more.
+  void CancelPendingRelease() noexcept { releasePending_ = false; }
+
   ActionNodeQueue actions_;
   bool isPaused_ = false;
   bool isCompleted_ = false;
   bool isInit_ = false;
+
+ private:
+  int32_t running_ = 0;
+  bool releasePending_ = false;
 };
 
 }  // namespace TansyFrameWork

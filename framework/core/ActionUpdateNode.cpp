@@ -20,6 +20,7 @@ std::shared_ptr<ActionUpdateNode> ActionUpdateNode::Get(TansyFrameWork::UpdateSt
 }
 
 void ActionUpdateNode::OnReset(TansyFrameWork::UpdateStatus updateStatus) {
+  CancelPendingRelease();
   updateStatus_ = updateStatus;
   // Set up for a new use: a completed flag left from the last use is cleared here, so that a
   // node completed before its first pass can only be one its caller cancelled.
@@ -32,8 +33,16 @@ ActionUpdateNodePtr ActionUpdateNode::Register(System::Action<float> onEvent) {
 }
 
 bool ActionUpdateNode::OnExecute(float delta) {
-  for (const auto& condition : actions_) SetIsPaused(!condition->OnExecute(delta));
-  if (!IsPaused() && onEvent_) onEvent_(delta);
+  RunScope scope(*this);
+  // By index with a copy of each entry: a condition's code may finish this node, which empties
+  // the list under the walk.
+  for (std::size_t i = 0; i < actions_.size(); ++i) {
+    const ActionNodePtr condition = actions_[i];
+    const bool holds = condition->OnExecute(delta);
+    if (scope.Finished()) return true;
+    SetIsPaused(!holds);
+  }
+  if (!IsPaused() && CallUser(onEvent_, delta)) return true;
   return false;
 }
 
@@ -48,6 +57,10 @@ void ActionUpdateNode::OnFinish() {
   onEvent_ = nullptr;
   SetIsPaused(false);
   MarkReturned();
+  ReleaseWhenIdle();
+}
+
+void ActionUpdateNode::ReleaseToPool() {
   std::shared_ptr<ActionUpdateNode> self(shared_from_this(), this);
   simpleObjectPools().Release(self);      // the pool's recycle empties the conditions
   if (!actions_.empty()) ClearActions();  // refused by a full pool: dropped all the same

@@ -39,6 +39,8 @@ class ActionUpdateNode final : public ActionNode, public IActionUpdateNode {
   QuarnEngine::Routine ToCoroutine() override;
 
  private:
+  void ReleaseToPool() override;
+
   TansyFrameWork::UpdateStatus updateStatus_ = TansyFrameWork::UpdateStatus::OnUpdate;
   System::Action<float> onEvent_;
 };

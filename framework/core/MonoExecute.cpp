@@ -66,8 +66,9 @@ void MonoExecute::RunPhase(UpdateStatus phase, float delta) {
       // Cancelled before its first pass: finished without running its handler.
       done = true;
     } else {
+      const uint32_t generation = node->Generation();
       if (!node->IsInit()) node->OnInit();
-      done = node->OnExecute(delta) || node->IsCompleted();
+      done = node->Generation() != generation || node->OnExecute(delta) || node->IsCompleted();
     }
     if (done && updateExecuteDict_.Contains(*node)) {
       node->ExecutorSlot().foundDone = true;

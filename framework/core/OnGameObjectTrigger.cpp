@@ -89,8 +89,10 @@ void OnGameObjectTrigger::Update() {
     if (node->IsCompleted()) {
       done = true;
     } else {
+      const uint32_t generation = node->Generation();
       if (!node->IsInit()) node->OnInit();
-      done = node->OnExecute(delta);
+      // A node whose start-up code finished it has nothing left to run.
+      done = node->Generation() != generation || node->OnExecute(delta);
     }
     if (done && executeNodeDict_.Contains(*node)) {
       node->ExecutorSlot().foundDone = true;

@@ -33,13 +33,21 @@ std::shared_ptr<ISequence> Sequence::AddSequence(ActionNodePtr node) {
 bool Sequence::OnExecute(float delta) {
   if (IsPaused()) return false;
   if (sequenes_.empty()) return true;
+  return StepHead(delta);
+}
+
+bool Sequence::StepHead(float delta) {
+  RunScope scope(*this);
   ActionNodePtr head = sequenes_.front();
-  if (!head->IsInit()) head->OnInit();
+  if (!head->IsInit()) {
+    head->OnInit();
+    if (scope.Finished()) return true;
+  }
   if (head->OnExecute(delta)) {
     if (!sequenes_.empty() && sequenes_.front() == head) sequenes_.pop_front();
     head->OnFinish();
   }
-  return false;
+  return scope.Finished();
 }
 
 void Sequence::OnInit() {
@@ -62,13 +70,7 @@ QuarnEngine::Routine Sequence::ToCoroutine() {
         self->OnFinish();
         co_return;
       }
-      ActionNodePtr head = self->sequenes_.front();
-      if (!head->IsInit()) head->OnInit();
-      if (head->OnExecute(QuarnEngine::Time::deltaTime())) {
-        if (!self->sequenes_.empty() && self->sequenes_.front() == head)
-          self->sequenes_.pop_front();
-        head->OnFinish();
-      }
+      if (self->StepHead(QuarnEngine::Time::deltaTime())) co_return;
       co_yield CoroutineTool::WaitForFrame();
     }
   }(Self());
@@ -93,28 +95,29 @@ std::shared_ptr<IParallel> Parallel::AddParallel(ActionNodePtr node) {
   return std::shared_ptr<IParallel>(shared_from_this(), static_cast<IParallel*>(this));
 }
 
-namespace {
-// One pass over a parallel's children (shared by OnExecute and the frame-stepped form).
-void ParallelPass(std::vector<ActionNodePtr>& children, std::vector<ActionNodePtr>& completed,
-                  float delta) {
+bool Parallel::Pass(float delta) {
+  RunScope scope(*this);
+  auto& children = parallelConditions_;
   for (std::size_t i = 0; i < children.size(); ++i) {
     ActionNodePtr child = children[i];
     if (!child->IsInit()) child->OnInit();
-    if (child->OnExecute(delta)) completed.push_back(child);
+    if (scope.Finished()) return true;
+    const bool done = child->OnExecute(delta);
+    if (scope.Finished()) return true;
+    if (done) realeaseParallel_.push_back(child);
   }
-  for (const auto& done : completed) {
+  for (const auto& done : realeaseParallel_) {
     auto it = std::find(children.begin(), children.end(), done);
     if (it != children.end()) children.erase(it);
   }
-  completed.clear();
+  realeaseParallel_.clear();
+  return false;
 }
-}  // namespace
 
 bool Parallel::OnExecute(float delta) {
   if (parallelConditions_.empty()) return true;
   if (IsPaused()) return false;
-  ParallelPass(parallelConditions_, realeaseParallel_, delta);
-  return false;
+  return Pass(delta);
 }
 
 void Parallel::OnInit() {
@@ -138,8 +141,7 @@ QuarnEngine::Routine Parallel::ToCoroutine() {
         self->OnFinish();
         co_return;
       }
-      ParallelPass(self->parallelConditions_, self->realeaseParallel_,
-                   QuarnEngine::Time::deltaTime());
+      if (self->Pass(QuarnEngine::Time::deltaTime())) co_return;
       co_yield CoroutineTool::WaitForFrame();
     }
   }(Self());
@@ -165,25 +167,32 @@ void Repeat::OnInit() {
         "ActionNode丢失，请检查调用ActionKit.Repeat是否有继续链式调用Action "
         "API！例如ActionKit.Repeat().Delay() //ToDo");
   }
-  child_->OnInit();
+  {
+    RunScope scope(*this);
+    const ActionNodePtr child = child_;
+    child->OnInit();
+    if (scope.Finished()) return;
+  }
   SetIsInit(true);
   SetIsCompleted(false);
 }
 
 bool Repeat::OnExecute(float delta) {
-  if (!IsInit()) OnInit();
+  if (!IsInit()) {
+    RunScope scope(*this);
+    OnInit();
+    if (scope.Finished()) return true;
+  }
   if (!child_) return true;
   if (currentCount_ == 0) return true;
+  RunScope scope(*this);
   ActionNodePtr child = child_;
-  if (currentCount_ == -1) {
-    if (child->OnExecute(delta)) child->OnInit();
-    return false;
-  }
-  if (child->OnExecute(delta)) {
-    --currentCount_;
-    if (currentCount_ >= 1) child->OnInit();
-  }
-  return false;
+  const bool done = child->OnExecute(delta);
+  if (scope.Finished()) return true;
+  if (!done) return false;
+  if (currentCount_ != -1) --currentCount_;
+  if (currentCount_ == -1 || currentCount_ >= 1) child->OnInit();
+  return scope.Finished();
 }
 
 void Repeat::OnFinish() {

@@ -68,6 +68,9 @@ class Sequence final : public PooledActionNode<Sequence>, public ISequence {
                                    bool isRealTime = false);
 
  private:
+  // One pass of the first child; true when that pass finished this sequence.
+  bool StepHead(float delta);
+
   std::deque<ActionNodePtr> sequenes_;
 };
 
@@ -114,6 +117,9 @@ class Parallel final : public PooledActionNode<Parallel>, public IParallel {
                                    bool isRealTime = false);
 
  private:
+  // One pass over the children; true when that pass finished this parallel.
+  bool Pass(float delta);
+
   std::vector<ActionNodePtr> parallelConditions_;
   std::vector<ActionNodePtr> realeaseParallel_;
 };

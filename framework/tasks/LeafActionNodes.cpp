@@ -16,12 +16,15 @@ float ClockNow(bool realTime) {
 
 namespace Detail {
 QuarnEngine::Routine RunUntilDone(std::shared_ptr<IActionNode> node, bool init, bool finish) {
+  const uint32_t generation = node->Generation();
   if (init && !node->IsInit()) node->OnInit();
-  auto done = [node] {
-    return node->OnExecute(QuarnEngine::Time::deltaTime());
+  // A node its own code finished meanwhile is done, and not finished twice.
+  auto done = [node, generation] {
+    return node->Generation() != generation ||
+           node->OnExecute(QuarnEngine::Time::deltaTime());
   };  // named: see YieldTask.h
   co_yield CoroutineTool::WaitUntil(done);
-  if (finish) node->OnFinish();
+  if (finish && node->Generation() == generation) node->OnFinish();
 }
 }  // namespace Detail
 
@@ -60,7 +63,7 @@ bool Delay::OnExecute(float) {
   if (Now() - (currentTime_ + pauseTime_) <= maxTime_) return false;
   if (stop_) return false;  // a delay completes once per start
   stop_ = true;
-  if (callBack_) callBack_();
+  CallUser(callBack_);
   return true;
 }
 
@@ -87,8 +90,7 @@ QuarnEngine::Routine Delay::ToCoroutine() {
       co_yield CoroutineTool::WaitForSecondsRealtime(self->maxTime_);
     else
       co_yield CoroutineTool::WaitForSeconds(self->maxTime_);
-    if (self->callBack_) self->callBack_();
-    self->OnFinish();
+    if (!self->CallUser(self->callBack_)) self->OnFinish();
   }(Self());
 }
 
@@ -113,7 +115,7 @@ bool NextFrame::OnExecute(float) {
     --frameCount_;
     return false;
   }
-  if (callBack_) callBack_();
+  CallUser(callBack_);
   return true;
 }
 
@@ -134,8 +136,7 @@ QuarnEngine::Routine NextFrame::ToCoroutine() {
   return [](std::shared_ptr<NextFrame> self) -> QuarnEngine::Routine {
     if (!self->IsInit()) self->OnInit();
     co_yield CoroutineTool::WaitForFrames(self->frameCount_);
-    if (self->callBack_) self->callBack_();
-    self->OnFinish();
+    if (!self->CallUser(self->callBack_)) self->OnFinish();
   }(Self());
 }
 
@@ -156,8 +157,11 @@ void ExecuteFrame::OnReset(System::Func<bool> predicate, System::Action<> callBa
 
 bool ExecuteFrame::OnExecute(float) {
   if (IsPaused()) return false;
-  if (!predicate_ || !predicate_()) return false;
-  if (callBack_) callBack_();
+  if (!predicate_) return false;
+  bool holds = false;
+  if (AskUser(predicate_, holds)) return true;
+  if (!holds) return false;
+  CallUser(callBack_);
   return true;
 }
 
@@ -181,8 +185,7 @@ QuarnEngine::Routine ExecuteFrame::ToCoroutine() {
     std::function<bool()> until;
     if (predicate) until = [predicate] { return predicate(); };
     co_yield CoroutineTool::WaitUntil(until);
-    if (self->callBack_) self->callBack_();
-    self->OnFinish();
+    if (!self->CallUser(self->callBack_)) self->OnFinish();
   }(Self());
 }
 
@@ -222,9 +225,9 @@ bool Timer::OnExecute(float) {
     pauseCurrentTime_ = Now() - pauseStartTime_;
     return false;
   }
-  if (callTemp_) callTemp_(isConstranit_ ? Elapsed() / maxTime_ : Elapsed());
+  if (CallUser(callTemp_, isConstranit_ ? Elapsed() / maxTime_ : Elapsed())) return true;
   if (Elapsed() <= maxTime_) return false;
-  if (callBack_) callBack_();
+  CallUser(callBack_);
   return true;
 }
 
@@ -251,12 +254,12 @@ QuarnEngine::Routine Timer::ToCoroutine() {
     for (;;) {
       const float elapsed = self->Now() - self->currentTime_;
       if (elapsed >= self->maxTime_) {
-        if (self->callBack_) self->callBack_();
-        self->OnFinish();
+        if (!self->CallUser(self->callBack_)) self->OnFinish();
         co_return;
       }
-      if (self->callTemp_)
-        self->callTemp_(self->isConstranit_ ? elapsed / self->maxTime_ : elapsed);
+      if (self->CallUser(self->callTemp_,
+                         self->isConstranit_ ? elapsed / self->maxTime_ : elapsed))
+        co_return;
       co_yield CoroutineTool::WaitForFrame();
     }
   }(Self());
@@ -278,7 +281,8 @@ void Condition::OnReset(System::Func<bool> condition) {
 bool Condition::OnExecute(float) {
   if (IsPaused()) return false;
   if (!condition_) return true;
-  return condition_();
+  bool holds = false;
+  return AskUser(condition_, holds) || holds;
 }
 
 void Condition::OnInit() {
@@ -318,7 +322,7 @@ void CallBack::OnReset(System::Action<> callBack) {
 }
 
 bool CallBack::OnExecute(float) {
-  if (callBack_) callBack_();
+  CallUser(callBack_);
   return true;
 }
 
@@ -368,17 +372,16 @@ bool Lerp::OnExecute(float) {
   mCurrentTime_ += Step();
   if (mCurrentTime_ < duration_) {
     const float t = std::clamp(static_cast<float>(mCurrentTime_ / duration_), 0.0f, 1.0f);
-    if (onLerp_) onLerp_(a_ + (b_ - a_) * t);
-    return false;
+    return CallUser(onLerp_, a_ + (b_ - a_) * t);
   }
-  if (onLerp_) onLerp_(a_ + (b_ - a_));
-  if (onLerpFinish_) onLerpFinish_();
+  if (CallUser(onLerp_, a_ + (b_ - a_))) return true;
+  CallUser(onLerpFinish_);
   return true;
 }
 
 void Lerp::OnInit() {
   mCurrentTime_ = 0;
-  if (onLerp_) onLerp_(a_);
+  if (CallUser(onLerp_, a_)) return;
   SetIsInit(true);
   SetIsCompleted(false);
 }

@@ -203,11 +203,16 @@ class CallBackOf final : public PooledActionNode<CallBackOf<TNode>> {
     onEvent_ = std::move(onEvent);
   }
 
-  bool OnExecute(float delta) override { return callBack_ && callBack_->OnExecute(delta); }
+  bool OnExecute(float delta) override {
+    if (!callBack_) return false;
+    typename Base::RunScope scope(*this);
+    const std::shared_ptr<TNode> inner = callBack_;  // a finish inside resets the member
+    return inner->OnExecute(delta) || scope.Finished();
+  }
   void OnInit() override {
     this->SetIsInit(true);
     this->SetIsCompleted(false);
-    if (onEvent_) onEvent_(callBack_);
+    this->CallUser(onEvent_, callBack_);
   }
   void OnFinish() override {
     if (callBack_) callBack_->OnFinish();

@@ -30,6 +30,7 @@ class PooledActionNode : public ActionNode {
   // only be one its caller cancelled), queue emptied, the node listed in its own queue when
   // starting it should run it.
   void BeginSetUp(bool listSelf) {
+    CancelPendingRelease();
     isInit_ = false;
     isCompleted_ = false;
     isPaused_ = false;
@@ -41,10 +42,17 @@ class PooledActionNode : public ActionNode {
   // back to the pool, which may refuse it (then it ends with its last reference).
   void ReturnToPool() {
     MarkReturned();
+    ReleaseWhenIdle();
+  }
+
+ private:
+  void ReleaseToPool() override {
     auto self = Self();
     simpleObjectPools().Release(self);
     ClearActions();
   }
+
+ protected:
 
   static std::shared_ptr<D> Take() { return simpleObjectPools().Get(); }
 };
