@@ -23,7 +23,9 @@ AdapterTable& Table() {
 
 struct Walk {
   const std::vector<const System::Type*>& copyTypes;
-  std::unordered_set<const void*> visited;
+  // The sources whose copy is under way (the current object's ancestors): meeting one again is a
+  // cycle. Objects met again off the path are copied again, as every list slot gets its own.
+  std::unordered_set<const void*> path;
 
   bool Shared(const System::Type* type) const {
     if (type == nullptr) return false;
@@ -33,14 +35,16 @@ struct Walk {
   }
 
   // A new copy of a reference, or the reference itself when it is shared; an empty handle when
-  // it was visited already (or cannot be constructed).
+  // it is an ancestor of the object being copied (or cannot be constructed).
   System::ObjectHandle CopyReference(const System::ObjectHandle& source) {
     if (!source.object) return {};
     if (Shared(source.type)) return source;
-    if (!visited.insert(source.object.get()).second) return {};
+    if (path.contains(source.object.get())) return {};
     if (!source.type->HasPublicConstructor()) return {};
     System::ObjectHandle made{source.type->CreateInstance(), source.type};
+    path.insert(source.object.get());
     Step(source.object.get(), made.object.get(), *source.type);
+    path.erase(source.object.get());
     return made;
   }
 
@@ -49,13 +53,17 @@ struct Walk {
       if (!field.CanGet() || !field.CanSet()) continue;
       const System::Type& declared = field.FieldType();
       if (declared.IsGenericType() && declared.GenericArguments().size() >= 2) continue;
-      if (field.IsDefined<NonSerializedAttribute>()) continue;
       std::any value = field.GetValue(source);
       const CloneHelper::Adapter* adapter = CloneHelper::FindAdapter(value.type());
       if (adapter == nullptr || Shared(&declared) || Shared(adapter->type)) {
         field.SetValue(destination, std::move(value));
         continue;
       }
+      // Only nested objects marked not serialized keep the copy's own; scalars, shared values and
+      // lists are copied all the same.
+      const bool nested = adapter->kind == CloneHelper::Adapter::Kind::Handle ||
+                          adapter->kind == CloneHelper::Adapter::Kind::Value;
+      if (nested && field.IsDefined<NonSerializedAttribute>()) continue;
       switch (adapter->kind) {
         case CloneHelper::Adapter::Kind::Handle: {
           System::ObjectHandle source = adapter->handle(value);
@@ -119,7 +127,7 @@ System::ObjectHandle CloneHelper::DeepCopy(const System::Type& type,
   if (!target.object) throw System::NullReferenceException();
   System::ObjectHandle made{type.CreateInstance(), &type};
   Walk walk{copyTypes, {}};
-  walk.visited.insert(target.object.get());
+  walk.path.insert(target.object.get());
   walk.Step(target.object.get(), made.object.get(), type);
   return made;
 }

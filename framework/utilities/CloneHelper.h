@@ -15,7 +15,8 @@
 
 namespace TansyFrameWork {
 
-// On a registered field: the deep copy leaves it at the copy's constructor value.
+// On a registered field holding a nested object: the deep copy leaves it at the copy's
+// constructor value (scalars and lists so marked are copied all the same).
 class NonSerializedAttribute : public System::Attribute {};
 
 // Fields are the registered ones (GlobalReflectionSystem's order). A field is copied as it is
@@ -23,10 +24,10 @@ class NonSerializedAttribute : public System::Attribute {};
 // fields holding a dictionary (a generic type of two or more arguments) keep the copy's own.
 // The copy walks into fields of the nested types announced with Register<U>() (held as
 // std::shared_ptr<U>, as U by value, or in a std::vector of either): the registry hands out
-// field values type-erased, so each walkable type is announced once. Every reference is visited
-// once, through fields and through array and list elements alike: a reference met again is not
-// copied a second time (a field keeps its constructor value, an element slot stays empty), so a
-// cycle ends. Any thread; a copy uses no shared state beyond the announced types.
+// field values type-erased, so each walkable type is announced once. A reference met again is
+// copied again (each list slot gets its own copy), except one that is an ancestor of the object
+// being copied: that is a cycle, and it ends there (a field keeps its constructor value, an
+// element slot stays empty). Any thread; a copy uses no shared state beyond the announced types.
 class CloneHelper {
  public:
   CloneHelper() = default;

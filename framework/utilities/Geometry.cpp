@@ -19,6 +19,7 @@
 namespace TansyFrameWork {
 
 using QuarnEngine::Ref;
+using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
 // ------------------------------------------------------------------------------------ MathEx
@@ -116,22 +117,23 @@ void WrapAngle(float& angle) {
 namespace MeshEx {
 
 namespace {
-Ref<QuarnEngine::Mesh> MakeMesh(std::vector<Vector3> vertices, std::vector<int32_t> triangles) {
+Ref<QuarnEngine::Mesh> MakeMesh(std::vector<Vector3> vertices, std::vector<Vector2> uv,
+                                std::vector<int32_t> triangles) {
   Ref<QuarnEngine::Mesh> mesh(std::make_shared<QuarnEngine::Mesh>());
   mesh->SetVertices(std::move(vertices));
+  mesh->SetUVs(std::move(uv));
   mesh->SetTriangles(std::move(triangles));
   return mesh;
 }
 }  // namespace
 
-// The engine's meshes carry no texture coordinates, so the corners' (0..1) coordinates are
-// implied by the vertex order alone.
 Ref<QuarnEngine::Mesh> RectangleMesh(float w, float h) {
   return MakeMesh({{-w / 2, h / 2, 0}, {w / 2, h / 2, 0}, {w / 2, -h / 2, 0}, {-w / 2, -h / 2, 0}},
-                  {0, 1, 2, 0, 2, 3});
+                  {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, {0, 1, 2, 0, 2, 3});
 }
 Ref<QuarnEngine::Mesh> LD_RectMesh(float w, float h) {
-  return MakeMesh({{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}, {0, 2, 1, 0, 3, 2});
+  return MakeMesh({{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                  {0, 2, 1, 0, 3, 2});
 }
 const Ref<QuarnEngine::Mesh>& Square() {
   static const Ref<QuarnEngine::Mesh> square = RectangleMesh(1, 1);

@@ -110,9 +110,11 @@ void WrapAngle(float& angle);
 }  // namespace MathEx
 
 namespace MeshEx {
-// 4 vertices centred on the origin in the z = 0 plane; triangles 0,1,2 and 0,2,3.
+// 4 vertices centred on the origin in the z = 0 plane, texture coordinates (0,1) (1,1) (1,0)
+// (0,0); triangles 0,1,2 and 0,2,3.
 QuarnEngine::Ref<QuarnEngine::Mesh> RectangleMesh(float w, float h);
-// 4 vertices from the origin (lower-left corner); triangles 0,2,1 and 0,3,2.
+// 4 vertices from the origin (lower-left corner), texture coordinates (0,0) (1,0) (1,1) (0,1);
+// triangles 0,2,1 and 0,3,2.
 QuarnEngine::Ref<QuarnEngine::Mesh> LD_RectMesh(float w, float h);
 // RectangleMesh(1, 1) and LD_RectMesh(1, 1), made on first use and kept.
 const QuarnEngine::Ref<QuarnEngine::Mesh>& Square();

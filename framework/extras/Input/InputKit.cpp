@@ -41,11 +41,34 @@ Lists& Devices() {
   return lists;
 }
 
+// Fills the lists in place from the devices there are now.
+void RefillLists() {
+  Lists& lists = Devices();
+  lists.gamepads.clear();
+  lists.keyboards.clear();
+  lists.mouses.clear();
+  lists.pointers.clear();
+  for (const auto& device : QuarnEngine::InputSystem::devices()) {
+    if (!device) continue;
+    if (auto gamepad = std::dynamic_pointer_cast<QuarnEngine::Gamepad>(device)) {
+      lists.gamepads.push_back(std::move(gamepad));
+    } else if (auto keyboard = std::dynamic_pointer_cast<QuarnEngine::Keyboard>(device)) {
+      lists.keyboards.push_back(std::move(keyboard));
+    } else if (auto mouse = std::dynamic_pointer_cast<QuarnEngine::Mouse>(device)) {
+      lists.mouses.push_back(std::move(mouse));
+    } else if (auto pointer = std::dynamic_pointer_cast<QuarnEngine::Pointer>(device)) {
+      lists.pointers.push_back(std::move(pointer));
+    }
+  }
+  lists.built = true;
+}
+
 using ChangeHandler = QuarnEngine::InputSystem::DeviceChangeEvent::Handler;
 const ChangeHandler& OnDeviceChange() {
   static const ChangeHandler handler(
       [](const std::shared_ptr<QuarnEngine::InputDevice>&, QuarnEngine::InputDeviceChange) {
-        Devices().built = false;  // rebuilt in place on next use
+        // Refilled in place at once: callers may hold a list and read it without asking again.
+        RefillLists();
       });
   return handler;
 }
@@ -100,24 +123,7 @@ void InputKit::InitInputKit() {
 }
 
 void InputKit::UpdateInputDevice() {
-  Lists& lists = Devices();
-  lists.gamepads.clear();
-  lists.keyboards.clear();
-  lists.mouses.clear();
-  lists.pointers.clear();
-  for (const auto& device : QuarnEngine::InputSystem::devices()) {
-    if (!device) continue;
-    if (auto gamepad = std::dynamic_pointer_cast<Gamepad>(device)) {
-      lists.gamepads.push_back(std::move(gamepad));
-    } else if (auto keyboard = std::dynamic_pointer_cast<Keyboard>(device)) {
-      lists.keyboards.push_back(std::move(keyboard));
-    } else if (auto mouse = std::dynamic_pointer_cast<Mouse>(device)) {
-      lists.mouses.push_back(std::move(mouse));
-    } else if (auto pointer = std::dynamic_pointer_cast<Pointer>(device)) {
-      lists.pointers.push_back(std::move(pointer));
-    }
-  }
-  lists.built = true;
+  RefillLists();
 }
 
 // The start-up runs once per engine life, before the lists are first built: an engine reset drops

@@ -33,6 +33,7 @@ class Node {
                   .Field("origin", &Node::origin)
                   .Field("table", &Node::table)
                   .Field("cache", &Node::cache, NonSerializedAttribute())
+                  .Field("stamp", &Node::stamp, NonSerializedAttribute())
                   .Field("owner", &Node::owner))
  public:
   int32_t id = 0;
@@ -45,6 +46,7 @@ class Node {
   Point origin;
   std::map<std::string, int32_t> table{{"made", 1}};
   std::shared_ptr<Node> cache;
+  int32_t stamp = 0;
   QuarnEngine::Ref<QuarnEngine::GameObject> owner;
 };
 }  // namespace CloneTest
@@ -74,6 +76,7 @@ TEST_F(CloneHelperTest, DeepCopyRecreatesNestedObjectsAndSharesEngineObjects) {
   source->origin.x = 5;
   source->table = {{"source", 2}};
   source->cache = std::make_shared<Node>();
+  source->stamp = 3;
   source->children = {std::make_shared<Node>(), nullptr, std::make_shared<Node>()};
 
   auto copy = CloneHelper::DeepCopy(source);
@@ -93,6 +96,7 @@ TEST_F(CloneHelperTest, DeepCopyRecreatesNestedObjectsAndSharesEngineObjects) {
   EXPECT_EQ(copy->table,
             (std::map<std::string, int32_t>{{"made", 1}}));  // dictionaries are not copied
   EXPECT_FALSE(copy->cache);                                 // not serialized
+  EXPECT_EQ(copy->stamp, 3);  // the mark keeps nested objects only; a scalar is copied
   ASSERT_EQ(copy->children.size(), 3u);
   EXPECT_TRUE(copy->children[0] && copy->children[0] != source->children[0]);
   EXPECT_FALSE(copy->children[1]);
@@ -100,6 +104,25 @@ TEST_F(CloneHelperTest, DeepCopyRecreatesNestedObjectsAndSharesEngineObjects) {
   auto shallow = CloneHelper::Copy(*source);
   EXPECT_EQ(shallow->child, source->child);
   EXPECT_THROW(CloneHelper::DeepCopy(std::shared_ptr<Node>()), System::NullReferenceException);
+}
+
+TEST_F(CloneHelperTest, AnObjectMetAgainWithoutACycleIsCopiedEachTime) {
+  auto leaf = std::make_shared<Node>();
+  leaf->id = 5;
+  leaf->name = "leaf";
+  auto holder = std::make_shared<Node>();
+  holder->child = leaf;
+  holder->children = {leaf, leaf};
+  auto copy = CloneHelper::DeepCopy(holder);
+  ASSERT_TRUE(copy->child);
+  ASSERT_EQ(copy->children.size(), 2u);
+  for (const auto& slot : {copy->child, copy->children[0], copy->children[1]}) {
+    ASSERT_TRUE(slot);
+    EXPECT_NE(slot, leaf);
+    EXPECT_EQ(slot->id, 5);
+    EXPECT_EQ(slot->name, "leaf");
+  }
+  EXPECT_NE(copy->children[0], copy->children[1]);
 }
 
 TEST_F(CloneHelperTest, CyclesThroughFieldsAndListsEnd) {
@@ -115,7 +138,9 @@ TEST_F(CloneHelperTest, CyclesThroughFieldsAndListsEnd) {
   EXPECT_FALSE(copy->child->children[0]);
   ASSERT_EQ(copy->children.size(), 2u);
   EXPECT_FALSE(copy->children[0]);
-  EXPECT_FALSE(copy->children[1]);  // the child was copied once already, through its field
+  ASSERT_TRUE(copy->children[1]);  // met again, but not an ancestor: copied again
+  EXPECT_NE(copy->children[1], copy->child);
+  EXPECT_FALSE(copy->children[1]->parent);
   // Breaking the cycles by hand leaves no reference loop behind.
   root->child->parent.reset();
   root->child->children.clear();

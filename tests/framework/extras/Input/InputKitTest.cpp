@@ -98,6 +98,19 @@ TEST_F(InputKitTest, AnyKeyIgnoresTouchScreensAndListsFollowDeviceChanges) {
             QuarnEngine::GamepadButton::South);
 }
 
+TEST_F(InputKitTest, AHeldDeviceListSeesTheRefillOnADeviceChange) {
+  const auto& gamepads = InputKit::AllGamepads();
+  const auto& keyboards = InputKit::AllKeyboards();
+  ASSERT_TRUE(gamepads.empty());
+  auto pad = InputSystem::AddDevice<QuarnEngine::Gamepad>();
+  InputSystem::AddDevice<QuarnEngine::Keyboard>();
+  ASSERT_EQ(gamepads.size(), 1u);  // read through the held reference, not asked again
+  EXPECT_EQ(gamepads[0], pad);
+  EXPECT_EQ(keyboards.size(), 1u);
+  InputSystem::RemoveDevice(pad);
+  EXPECT_TRUE(gamepads.empty());
+}
+
 TEST_F(InputKitTest, RumbleWaitsOnScaledTime) {
   auto pad = InputSystem::AddDevice<QuarnEngine::Gamepad>();
   InputKit::GamepadVibrate(pad, 1, 1, 0.5f);
