@@ -1,39 +1,72 @@
-# Runs one scripted play-through (cmake -DCONFIG=FILE -P RunPlaythrough.cmake): the program with
-# its arguments, then the checks of ballgame_playthrough() in apps/CMakeLists.txt. CONFIG sets
-# BALLGAME, SAVECHECK, ARGS, EXPECT, REJECT, CHECKS, SAVE_DIR and LOG.
+# Runs one scripted play-through or program check (cmake -DCONFIG=FILE -P RunPlaythrough.cmake):
+# the program with its arguments, then the checks of ballgame_playthrough() and ballgame_check()
+# in apps/CMakeLists.txt. CONFIG sets BALLGAME, SAVECHECK, ARGS, EXPECT, REJECT, CONSOLE,
+# CONSOLE_REJECT, CHECKS, SAVE_DIR, LOG and optionally WORKDIR, EXIT (the exit status expected,
+# 0 by default) and FRESH (SAVE_DIR is emptied first). EXPECT lines are matched in the run's log file (SAVE_DIR/ballgame.log, which
+# holds the program's lines and the engine log), CONSOLE lines in what the program printed;
+# REJECT texts may show in neither, CONSOLE_REJECT texts not in what it printed.
 include(${CONFIG})
+if(NOT DEFINED EXIT)
+  set(EXIT 0)
+endif()
+if(NOT WORKDIR)
+  set(WORKDIR ${CMAKE_CURRENT_BINARY_DIR})
+endif()
+file(MAKE_DIRECTORY ${WORKDIR})
+if(FRESH)
+  file(REMOVE_RECURSE ${SAVE_DIR})
+endif()
 
-execute_process(COMMAND ${BALLGAME} ${ARGS} OUTPUT_VARIABLE out ERROR_VARIABLE err
-  RESULT_VARIABLE rc)
+execute_process(COMMAND ${BALLGAME} ${ARGS} WORKING_DIRECTORY ${WORKDIR} OUTPUT_VARIABLE out
+  ERROR_VARIABLE err RESULT_VARIABLE rc)
 file(WRITE ${LOG} "${out}${err}")
 message("${out}")
 if(err)
   message("${err}")
 endif()
 set(failures "")
-if(NOT rc EQUAL 0)
-  string(APPEND failures "\n  ballgame exited with ${rc}")
+if(NOT rc STREQUAL "${EXIT}")
+  string(APPEND failures "\n  ballgame exited with ${rc} (expected ${EXIT})")
+endif()
+set(game_log "")
+set(game_log_file ${SAVE_DIR}/ballgame.log)
+if(EXISTS ${game_log_file})
+  file(READ ${game_log_file} game_log)
+elseif(EXPECT)
+  string(APPEND failures "\n  the run left no log file ${game_log_file}")
 endif()
 
-# The expected lines, each after the one before it.
-set(rest "${out}")
-foreach(re IN LISTS EXPECT)
-  string(REGEX MATCH "${re}" found "${rest}")
-  if(found STREQUAL "")
-    string(APPEND failures "\n  no line matching \"${re}\" (after the lines expected before it)")
-    continue()
-  endif()
-  string(FIND "${rest}" "${found}" at)
-  string(LENGTH "${found}" length)
-  math(EXPR at "${at} + ${length}")
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-endforeach()
-foreach(re IN LISTS REJECT)
-  string(REGEX MATCH "${re}" found "${out}${err}")
-  if(NOT found STREQUAL "")
-    string(APPEND failures "\n  the output holds \"${found}\" (rejected: \"${re}\")")
-  endif()
-endforeach()
+# The lines matching the regular expressions in ARGN, each after the one before it, in `text`.
+function(expect_in_order where text)
+  set(rest "${text}")
+  foreach(re IN LISTS ARGN)
+    string(REGEX MATCH "${re}" found "${rest}")
+    if(found STREQUAL "")
+      string(APPEND failures
+        "\n  no line matching \"${re}\" in ${where} (after the lines expected before it)")
+      continue()
+    endif()
+    string(FIND "${rest}" "${found}" at)
+    string(LENGTH "${found}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+function(reject_in where text)
+  foreach(re IN LISTS ARGN)
+    string(REGEX MATCH "${re}" found "${text}")
+    if(NOT found STREQUAL "")
+      string(APPEND failures "\n  ${where} holds \"${found}\" (rejected: \"${re}\")")
+    endif()
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
+expect_in_order("the log file" "${game_log}" ${EXPECT})
+expect_in_order("the output" "${out}${err}" ${CONSOLE})
+reject_in("the log file" "${game_log}" ${REJECT})
+reject_in("the output" "${out}${err}" ${REJECT} ${CONSOLE_REJECT})
 
 if(CHECKS)
   execute_process(COMMAND ${SAVECHECK} --save-dir ${SAVE_DIR} ${CHECKS} RESULT_VARIABLE rc)
@@ -43,5 +76,6 @@ if(CHECKS)
 endif()
 
 if(failures)
-  message(FATAL_ERROR "play-through failed (output kept in ${LOG}):${failures}")
+  message(FATAL_ERROR
+    "play-through failed (output kept in ${LOG}, the log in ${game_log_file}):${failures}")
 endif()

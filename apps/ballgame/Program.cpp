@@ -11,11 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/ballgame/InputTrack.h"
+#include "apps/ballgame/ProgramLog.h"
 #include "engine/addressables/Addressables.h"
 #include "engine/android/StandInDevice.h"
 #include "engine/assets/Assets.h"
@@ -28,7 +29,6 @@
 #include "engine/core/Time.h"
 #include "engine/graphics/ScreenCapture.h"
 #include "engine/input/Input.h"
-#include "engine/input/KeyCode.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderRegistration.h"
@@ -45,100 +45,17 @@
 namespace {
 
 using namespace QuarnEngine;
+using Ballgame::EchoLevel;
+using Ballgame::ProgramLog;
 using Clock = std::chrono::steady_clock;
-
-std::optional<KeyCode> KeyNamed(const std::string& name) {
-  static const std::pair<const char*, KeyCode> named[] = {{"Escape", KeyCode::Escape},
-                                                          {"Space", KeyCode::Space},
-                                                          {"Return", KeyCode::Return},
-                                                          {"Backspace", KeyCode::Backspace},
-                                                          {"Tab", KeyCode::Tab},
-                                                          {"UpArrow", KeyCode::UpArrow},
-                                                          {"DownArrow", KeyCode::DownArrow},
-                                                          {"LeftArrow", KeyCode::LeftArrow},
-                                                          {"RightArrow", KeyCode::RightArrow}};
-  for (const auto& [text, code] : named) {
-    if (name == text) return code;
-  }
-  if (name.size() == 1 &&
-      ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
-    return static_cast<KeyCode>(name[0]);
-  return std::nullopt;
-}
-
-// Reads the --input track into a scripted source; on a fault, `error` says what and where.
-std::shared_ptr<ScriptedInputSource> ReadInputTrack(const std::string& path, int width, int height,
-                                                    std::string& error) {
-  std::ifstream file(path);
-  if (!file) {
-    error = path + ": cannot be read";
-    return nullptr;
-  }
-  nlohmann::json track = nlohmann::json::parse(file, nullptr, false);
-  if (track.is_discarded() || !track.is_array()) {
-    error = path + ": expected a JSON array of input events";
-    return nullptr;
-  }
-  auto source = std::make_shared<ScriptedInputSource>();
-  auto point = [&](const nlohmann::json& v, Vector2& out) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-    float x = v[0].get<float>(), y = v[1].get<float>();
-    if (x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f) {
-      x *= static_cast<float>(width);
-      y *= static_cast<float>(height);
-    }
-    out = Vector2(x, y);
-    return true;
-  };
-  for (size_t i = 0; i < track.size(); ++i) {
-    const auto& e = track[i];
-    const std::string where = path + ": event " + std::to_string(i) + ": ";
-    if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() ||
-        e["frame"].get<int>() < 0) {
-      error = where + "needs a \"frame\" (a whole number from 0)";
-      return nullptr;
-    }
-    const int frame = e["frame"].get<int>();
-    Vector2 a, b;
-    if (e.contains("press")) {
-      if (!point(e["press"], a)) return error = where + "\"press\" wants [x, y]", nullptr;
-      source->Press(frame, a);
-    } else if (e.contains("move")) {
-      if (!point(e["move"], a)) return error = where + "\"move\" wants [x, y]", nullptr;
-      source->MoveTo(frame, a);
-    } else if (e.contains("drag")) {
-      const auto& d = e["drag"];
-      const int frames = e.value("frames", 1);
-      if (!d.is_array() || d.size() != 2 || !point(d[0], a) || !point(d[1], b) || frames < 1)
-        return error = where + "\"drag\" wants [[x, y], [x, y]] and \"frames\" >= 1", nullptr;
-      source->Drag(frame, a, b, frames);
-    } else if (e.contains("release")) {
-      source->Release(frame);
-    } else if (e.contains("key") || e.contains("keyDown") || e.contains("keyUp")) {
-      const char* kind = e.contains("key") ? "key" : e.contains("keyDown") ? "keyDown" : "keyUp";
-      const auto code = e[kind].is_string() ? KeyNamed(e[kind].get<std::string>()) : std::nullopt;
-      if (!code) return error = where + "unknown key name", nullptr;
-      if (e.contains("key"))
-        source->Tap(frame, *code);
-      else if (e.contains("keyDown"))
-        source->KeyDown(frame, *code);
-      else
-        source->KeyUp(frame, *code);
-    } else {
-      error = where + "needs one of press, move, drag, release, key, keyDown, keyUp";
-      return nullptr;
-    }
-  }
-  return source;
-}
 
 // The screens as they open and close (printed): the first home screen is noted (its time since
 // `started`), and with a folder each opened screen is drawn a few frames later (once its opening
 // animation has run) to DIR/NNN-Name.png.
 class ScreenWatch {
  public:
-  ScreenWatch(std::string dir, Clock::time_point started)
-      : dir_(std::move(dir)), started_(started) {}
+  ScreenWatch(ProgramLog& log, std::string dir, Clock::time_point started)
+      : log_(log), dir_(std::move(dir)), started_(started) {}
 
   // Milliseconds from the start to the first home screen; negative while not reached.
   double bootToHomeMs() const { return bootToHomeMs_; }
@@ -176,16 +93,16 @@ class ScreenWatch {
     std::snprintf(number, sizeof number, "%03d-", ++count_);
     const std::string file = dir_ + "/" + number + names + ".png";
     ScreenCapture::CaptureScreenshot(file);
-    std::printf("[frame %d] picture %s\n", Time::frameCount(), file.c_str());
+    log_.Say("[frame %d] picture %s", Time::frameCount(), file.c_str());
   }
 
  private:
   void Opened(const Game::IBaseView& view) {
     const std::string name = view.name();
-    std::printf("[frame %d] screen %s opened\n", Time::frameCount(), name.c_str());
+    log_.Say("[frame %d] screen %s opened", Time::frameCount(), name.c_str());
     if (bootToHomeMs_ < 0.0 && (name == "MenuView" || name == "MainView")) {
       bootToHomeMs_ = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
-      std::printf("[frame %d] home screen shown\n", Time::frameCount());
+      log_.Say("[frame %d] home screen shown", Time::frameCount());
     }
     // A screen may close while it opens (the first home screen starts the level at once).
     if (!dir_.empty() && view.IsShow())
@@ -194,7 +111,7 @@ class ScreenWatch {
   // A screen that closes before its picture is due gets none (the picture would show what
   // replaced it).
   void Closed(const std::string& name) {
-    std::printf("[frame %d] screen %s closed\n", Time::frameCount(), name.c_str());
+    log_.Say("[frame %d] screen %s closed", Time::frameCount(), name.c_str());
     std::erase_if(pending_, [&](const Pending& p) { return p.name == name; });
   }
 
@@ -203,6 +120,7 @@ class ScreenWatch {
     int dueFrame;
     std::string name;
   };
+  ProgramLog& log_;
   std::string dir_;
   Clock::time_point started_;
   double bootToHomeMs_ = -1.0;
@@ -212,12 +130,71 @@ class ScreenWatch {
 };
 
 // Makes `path` and its parents; on a fault says which folder and why.
-bool MakeFolder(const std::string& path) {
+bool MakeFolder(ProgramLog& log, const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (ec)
-    std::fprintf(stderr, "ballgame: cannot make %s: %s\n", path.c_str(), ec.message().c_str());
+  if (ec) log.Fail("cannot make %s: %s", path.c_str(), ec.message().c_str());
   return !ec;
+}
+
+// What a content folder must hold for the game to start.
+constexpr const char* kContentFiles[] = {"Scenes/Boot.scene.json", "catalog.json"};
+
+std::vector<std::string> MissingContent(const std::filesystem::path& root) {
+  std::vector<std::string> missing;
+  std::error_code ec;
+  for (const char* file : kContentFiles)
+    if (!std::filesystem::is_regular_file(root / file, ec)) missing.push_back(file);
+  return missing;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+  return text;
+}
+
+// The content folder: --content's when given, else the first "content" beside the program or in
+// a folder above it (a build-tree program finds the source tree's), else the working folder's.
+// Empty, with the reason said, when none holds the game's content.
+std::string FindContent(ProgramLog& log, const std::string& given) {
+  if (!given.empty()) {
+    const auto missing = MissingContent(given);
+    if (missing.empty()) return given;
+    log.Fail("%s is no content folder: it lacks %s (looked in %s)", given.c_str(),
+             Joined(missing).c_str(), std::filesystem::absolute(given).string().c_str());
+    return {};
+  }
+  std::vector<std::filesystem::path> places;
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto folder = program.parent_path();
+    for (int up = 0; up < 4 && !folder.empty(); ++up, folder = folder.parent_path()) {
+      places.push_back(folder / "content");
+      if (folder == folder.root_path()) break;
+    }
+  }
+  places.push_back(std::filesystem::absolute("content", ec));
+  std::vector<std::string> looked;
+  for (const auto& place : places) {
+    if (MissingContent(place).empty()) return place.lexically_normal().string();
+    looked.push_back(place.lexically_normal().string());
+  }
+  log.Fail("no game content (%s) found; looked in %s; name the folder with --content DIR",
+           Joined({std::begin(kContentFiles), std::end(kContentFiles)}).c_str(),
+           Joined(looked).c_str());
+  return {};
+}
+
+// True when a window could open somewhere: an X or Wayland display, or a video driver the user
+// chose. Without one, trying would only print the toolkit's errors.
+bool DisplayPresent() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
 }
 
 long PeakMemoryKb() {
@@ -231,7 +208,9 @@ long PeakMemoryKb() {
 namespace Ballgame {
 
 void AddOptions(CLI::App& app, Options& o) {
-  app.add_option("--content", o.content, "content folder (scenes, resources)");
+  app.add_option("--content", o.content,
+                 "content folder (scenes, resources); by default the content beside the program "
+                 "or above it, else ./content");
   app.add_option("--frames", o.frames,
                  "frames to run (default: until the window closes; 300 headless)")
       ->check(CLI::Range(0, 10000000));
@@ -259,27 +238,39 @@ void AddOptions(CLI::App& app, Options& o) {
       ->check(CLI::ExistingFile);
   app.add_flag("--stats", o.stats,
                "print boot-to-home time, frame CPU times, peak memory and live objects");
+  auto* level =
+      app.add_option("--log-level", o.logLevel,
+                     "what of the engine log the console shows besides the program's lines "
+                     "(all of it is in ballgame.log in the save folder): error, warning, info")
+          ->check(CLI::IsMember({"error", "warning", "info"}));
+  app.add_flag_callback(
+         "--verbose", [&o] { o.logLevel = "info"; }, "the same as --log-level info")
+      ->excludes(level);
 }
 
 int Run(Options o, const BeforeFrame& beforeFrame) {
   const auto started = Clock::now();
   int width = 540, height = 960;
   std::sscanf(o.size.c_str(), "%dx%d", &width, &height);
+  ProgramLog log(o.logLevel == "error"  ? EchoLevel::Error
+                 : o.logLevel == "info" ? EchoLevel::Info
+                                        : EchoLevel::Warning);
 
   std::shared_ptr<ScriptedInputSource> track;
   if (!o.inputFile.empty()) {
     std::string error;
     track = ReadInputTrack(o.inputFile, width, height, error);
     if (!track) {
-      std::fprintf(stderr, "ballgame: %s\n", error.c_str());
+      log.Fail("%s", error.c_str());
       return 2;
     }
   }
   // A hand on the input needs a track to schedule its steps on.
   if (!track && beforeFrame) track = std::make_shared<ScriptedInputSource>();
-  if (!o.screenshots.empty() && !MakeFolder(o.screenshots)) return 2;
+  if (!o.screenshots.empty() && !MakeFolder(log, o.screenshots)) return 2;
 
-  // The save lives on between runs: in the user's data folder unless --save-dir names one.
+  // The save lives on between runs: in the user's data folder unless --save-dir names one. The
+  // run's log is kept beside it.
   if (o.saveDir.empty()) {
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
@@ -291,9 +282,14 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   EngineOptions options;
   options.initialSceneName = "Start";
   if (!o.saveDir.empty()) {
-    if (!MakeFolder(o.saveDir)) return 2;
+    if (!MakeFolder(log, o.saveDir)) return 2;
     options.persistentDataPath = std::filesystem::absolute(o.saveDir).string();
+    std::string error;
+    if (!log.OpenFile(options.persistentDataPath, error)) log.Fail("%s", error.c_str());
   }
+  const std::string content = FindContent(log, o.content);
+  if (content.empty()) return 2;
+
   Engine::Initialize(options);
   if (o.seed) Random::InitState(*o.seed);
   Render::RegisterFileTypes();
@@ -302,7 +298,7 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   Game::Modes::RegisterFileTypes();
   Game::Screens::RegisterFileTypes();
   Game::Screens::UseViewManagerForGameViews();
-  Assets::Initialize(o.content);
+  Assets::Initialize(content);
 
   // The phone's Java side: the stand-in device, configured from --device when given (else from
   // standin_device.json in the save folder when there is one). Then the SDK facade, which binds
@@ -310,7 +306,7 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   if (!o.deviceFile.empty()) {
     auto device = Android::StandInDevice::Install();
     if (!device->LoadConfigFile(o.deviceFile)) {
-      std::fprintf(stderr, "ballgame: %s is no JSON object\n", o.deviceFile.c_str());
+      log.Fail("%s is no JSON object", o.deviceFile.c_str());
       Engine::Shutdown();
       return 1;
     }
@@ -320,6 +316,11 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   // A window, or an offscreen one when pictures are asked for headless.
   const bool pictures = !o.screenshot.empty() || !o.screenshots.empty();
   std::unique_ptr<Window> window;
+  if (!o.headless && !DisplayPresent()) {
+    log.Say(pictures ? "no display: running headless, drawing offscreen for the pictures"
+                     : "no display: running headless");
+    o.headless = true;
+  }
   if (!o.headless || pictures) {
     WindowOptions wo;
     wo.width = width;
@@ -328,21 +329,22 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
     std::string error;
     window = Window::Open(wo, &error);
     if (!window && !o.headless) {
-      std::fprintf(stderr, "ballgame: %s\nballgame: running headless instead\n", error.c_str());
+      log.Fail("%s", error.c_str());
+      log.Fail("running headless instead");
       o.headless = true;
     } else if (!window) {
-      std::fprintf(stderr, "ballgame: %s\n", error.c_str());
+      log.Fail("%s", error.c_str());
       Engine::Shutdown();
       return 1;
     }
   }
   if (window) {
     if (!RenderSystem::Attach(*window)) {
-      std::fprintf(stderr, "ballgame: the renderer could not start (see the log above)\n");
+      log.Fail("the renderer could not start (see the log above)");
       Engine::Shutdown();
       return 1;
     }
-    std::printf("drawing with the %s video driver at %dx%d\n", window->videoDriver().c_str(),
+    log.Say("drawing with the %s video driver at %dx%d", window->videoDriver().c_str(),
                 window->pixelWidth(), window->pixelHeight());
   } else {
     Screen::SetResolution(width, height, false);
@@ -350,10 +352,10 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   // The scripted track replaces the window's input (the track then is the only finger).
   if (track) Input::SetSource(track);
 
-  std::printf("loading scene Boot from %s\n", o.content.c_str());
+  log.Say("loading scene Boot from %s", content.c_str());
   SceneManager::LoadScene("Boot");
 
-  ScreenWatch screens(o.screenshots, started);
+  ScreenWatch screens(log, o.screenshots, started);
   const bool paced = window && !window->offscreen();
   if (o.frames < 0 && !paced) o.frames = 300;
 
@@ -376,13 +378,13 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
     if (paced) window->SwapBuffers();
   }
   if (!o.screenshot.empty() && std::filesystem::exists(o.screenshot)) {
-    std::printf("screenshot written to %s\n", o.screenshot.c_str());
+    log.Say("screenshot written to %s", o.screenshot.c_str());
   }
-  std::printf("after %d frames (%.2f s of game time): scene %s\n", Time::frameCount(), Time::time(),
-              SceneManager::GetActiveScene().name().c_str());
+  log.Say("after %d frames (%.2f s of game time): scene %s", Time::frameCount(), Time::time(),
+          SceneManager::GetActiveScene().name().c_str());
   {
     const auto& save = Game::Archive::Default();
-    std::printf("save: level %d, coins %d\n", save.currentLevelIndex, save.coin());
+    log.Say("save: level %d, coins %d", save.currentLevelIndex, save.coin());
   }
 
   if (o.stats) {
@@ -396,14 +398,14 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
     double sum = 0.0;
     for (double ms : frameMs) sum += ms;
     const double bootToHomeMs = screens.bootToHomeMs();
-    std::printf("stats: boot to home %s\n", bootToHomeMs < 0
-                                                ? "(home not reached)"
-                                                : (std::to_string(bootToHomeMs) + " ms").c_str());
-    std::printf("stats: %zu frames, CPU ms per frame mean %.3f, median %.3f, p95 %.3f, max %.3f\n",
-                frameMs.size(), frameMs.empty() ? 0.0 : sum / frameMs.size(), at(0.5), at(0.95),
-                sorted.empty() ? 0.0 : sorted.back());
-    std::printf("stats: peak memory %ld KiB, live objects %zu\n", PeakMemoryKb(),
-                Object::LiveSceneObjectCount());
+    log.Say("stats: boot to home %s", bootToHomeMs < 0
+                                          ? "(home not reached)"
+                                          : (std::to_string(bootToHomeMs) + " ms").c_str());
+    log.Say("stats: %zu frames, CPU ms per frame mean %.3f, median %.3f, p95 %.3f, max %.3f",
+            frameMs.size(), frameMs.empty() ? 0.0 : sum / frameMs.size(), at(0.5), at(0.95),
+            sorted.empty() ? 0.0 : sorted.back());
+    log.Say("stats: peak memory %ld KiB, live objects %zu", PeakMemoryKb(),
+            Object::LiveSceneObjectCount());
   }
 
   RenderSystem::Detach();

@@ -15,13 +15,14 @@
 namespace Ballgame {
 
 struct Options {
-  std::string content = "content";
+  std::string content;  // found beside the program, or in the working folder, when empty
   int frames = -1;  // until the window closes; 300 headless
   bool headless = false;
   std::optional<int> seed;
   std::string inputFile, screenshot, screenshots, saveDir, deviceFile;
   std::string size = "540x960";
   bool stats = false;
+  std::string logLevel = "warning";  // what of the engine log the console echoes
 };
 
 // Adds the program's flags (see ballgame/main.cpp) to `app`, bound to `options`.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/EngineEvent.h"
+#include "engine/core/LogOutput.h"
 
 namespace QuarnEngine {
 namespace {
@@ -146,6 +147,12 @@ void Debug::ClearLogHandlers() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   state.handlers = std::make_shared<HandlerList>();
+}
+
+bool SetLogStderrOutput(bool on) {
+  auto& state = State();
+  std::lock_guard lock(state.mutex);
+  return std::exchange(state.toStderr, on);
 }
 
 std::string Debug::FormatArgs(std::string_view format, const std::vector<std::string>& args) {
