@@ -82,8 +82,8 @@ class EventReader {
   // Schedules `e` on `track`; false (with `fault`) when some field is wrong.
   bool Read(const Json& e, ScriptedInputSource& track, std::string& fault) const {
     if (!e.is_object()) return fault = "is no JSON object", false;
-    const auto frame = e.contains("frame") ? WholeNumber(e["frame"], 0, kMaxTrackFrame)
-                                           : std::nullopt;
+    const auto frame =
+        e.contains("frame") ? WholeNumber(e["frame"], 0, kMaxTrackFrame) : std::nullopt;
     if (!frame)
       return fault = "needs a \"frame\" (a whole number from 0 to " +
                      std::to_string(kMaxTrackFrame) + ")",
@@ -185,8 +185,8 @@ std::shared_ptr<ScriptedInputSource> ParseInputTrack(const std::string& text,
   return scripted;
 }
 
-std::shared_ptr<ScriptedInputSource> ReadInputTrack(const std::string& path, int width,
-                                                    int height, std::string& error) {
+std::shared_ptr<ScriptedInputSource> ReadInputTrack(const std::string& path, int width, int height,
+                                                    std::string& error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     error = path + ": cannot be read";

@@ -18,13 +18,12 @@ inline constexpr int kMaxDragFrames = 100000;
 // null and `error` says where: "SOURCE: line L, column C: ..." for a syntax error, "SOURCE: event
 // N: ..." (N counted from 0) for a bad event.
 std::shared_ptr<QuarnEngine::ScriptedInputSource> ParseInputTrack(const std::string& text,
-                                                                   const std::string& source,
-                                                                   int width, int height,
-                                                                   std::string& error);
-
-// The same for the file at `path` (a file that cannot be read is an error naming it).
-std::shared_ptr<QuarnEngine::ScriptedInputSource> ReadInputTrack(const std::string& path,
+                                                                  const std::string& source,
                                                                   int width, int height,
                                                                   std::string& error);
+
+// The same for the file at `path` (a file that cannot be read is an error naming it).
+std::shared_ptr<QuarnEngine::ScriptedInputSource> ReadInputTrack(const std::string& path, int width,
+                                                                 int height, std::string& error);
 
 }  // namespace Ballgame

@@ -345,7 +345,7 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
       return 1;
     }
     log.Say("drawing with the %s video driver at %dx%d", window->videoDriver().c_str(),
-                window->pixelWidth(), window->pixelHeight());
+            window->pixelWidth(), window->pixelHeight());
   } else {
     Screen::SetResolution(width, height, false);
   }

@@ -16,7 +16,7 @@ namespace Ballgame {
 
 struct Options {
   std::string content;  // found beside the program, or in the working folder, when empty
-  int frames = -1;  // until the window closes; 300 headless
+  int frames = -1;      // until the window closes; 300 headless
   bool headless = false;
   std::optional<int> seed;
   std::string inputFile, screenshot, screenshots, saveDir, deviceFile;

@@ -116,7 +116,8 @@ void ProgramLog::RollOverLocked() {
   written_ = 0;
   if (!file_) return;
   std::setvbuf(file_, nullptr, _IOLBF, BUFSIZ);
-  const std::string note = std::string("(the earlier lines of this run are in ") + kFileName + ".1)";
+  const std::string note =
+      std::string("(the earlier lines of this run are in ") + kFileName + ".1)";
   std::fprintf(file_, "%s\n", note.c_str());
   written_ += note.size() + 1;
 }

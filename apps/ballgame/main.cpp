@@ -5,7 +5,7 @@
 // configuration answer on the desktop too.
 //   ballgame [--content DIR] [--headless] [--frames N] [--seed N] [--input FILE]
 //            [--screenshot FILE | --screenshots DIR] [--save-dir DIR] [--device FILE]
-//            [--size WxH] [--stats]
+//            [--size WxH] [--stats] [--log-level error|warning|info | --verbose]
 //
 // The --input track is a JSON array of events, each with the frame it happens on (counted from
 // the program's first frame) and one of these kinds; positions are screen pixels, origin bottom
@@ -17,7 +17,12 @@
 //   {"frame": 200, "key": "Escape"}              a key tapped (down one frame); "keyDown"/"keyUp"
 //                                                 hold and release; names: Escape, Space, Return,
 //                                                 Backspace, Tab, the arrows, a-z, 0-9
-// A file that cannot be read or parsed is an error: the program says where and does not start.
+// Frames are whole numbers up to 10,000,000, a drag's "frames" from 1 to 100,000, positions
+// numbers from -100000 to 100000; an event has its frame, one kind and nothing else. A file that
+// cannot be read or parsed, or a bad event, is an error: the program says where (the line and
+// column, or the event's number from 0) and does not start.
+// The engine log goes to ballgame.log in the save folder; the console shows the program's own
+// lines and the log's warnings and errors (--log-level or --verbose show more).
 // The run itself is Program.cpp (shared with tools/steer_gen, which records steering tracks).
 #include <CLI/CLI.hpp>
 

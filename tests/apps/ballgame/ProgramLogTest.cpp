@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/LogOutput.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ class ProgramLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("ballgame-log-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("ballgame-log-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -53,6 +55,32 @@ TEST_F(ProgramLogTest, KeepsTheEngineLogAndTheProgramsLinesInOrder) {
   EXPECT_EQ(Read(dir_ / "ballgame.log"),
             "Log: direction (0, 1)\nscreen MenuView opened\nWarning: careful\n");
   EXPECT_EQ(Read(dir_ / "ballgame.log.1"), "Log: first run\n");
+}
+
+TEST_F(ProgramLogTest, TheConsoleShowsWhatTheEchoLevelLetsThrough) {
+  const struct {
+    Ballgame::EchoLevel level;
+    const char* console;
+  } cases[] = {
+      {Ballgame::EchoLevel::Error, "Error: broken\n"},
+      {Ballgame::EchoLevel::Warning, "Warning: careful\nError: broken\n"},
+      {Ballgame::EchoLevel::Info, "Log: direction\nWarning: careful\nError: broken\n"},
+  };
+  for (const auto& c : cases) {
+    // The engine's own copy of every entry is what the program takes over.
+    const bool before = QuarnEngine::SetLogStderrOutput(true);
+    std::string console;
+    {
+      ProgramLog log(c.level);
+      ::testing::internal::CaptureStderr();
+      Debug::Log("direction");
+      Debug::LogWarning("careful");
+      Debug::LogError("broken");
+      console = ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(console, c.console);
+    EXPECT_TRUE(QuarnEngine::SetLogStderrOutput(before));
+  }
 }
 
 TEST_F(ProgramLogTest, AFloodOfLinesStaysWithinTwoParts) {
