@@ -1,6 +1,13 @@
 // The checksum store, the suffix lookup and the data folder cache.
 #include "assetbundles/LocalAssetBundleInfoManager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "assetbundles/File.h"
@@ -12,6 +19,68 @@
 #include "engine/system/Task.h"
 
 namespace KilnABManager {
+
+namespace {
+
+// Replaces the file through a temporary sibling and a rename, without waiting for the disk: a
+// process killed at any moment leaves the old file or the new one. The data's write-out is
+// started at once (where the platform allows), so that MakeDurable finds little left to do. A
+// temporary file a kill leaves behind is removed by the next SyncBundleList (its name is no
+// bundle's).
+void ReplaceFile(const std::string& path, const std::string& text) {
+  static std::atomic<unsigned> counter{0};
+  const std::string tmp =
+      path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw System::IO::IOException("could not create '" + tmp + "'");
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+#if defined(__linux__)
+  if (done == text.size()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  if (::close(fd) != 0 || done != text.size()) {
+    ::unlink(tmp.c_str());
+    throw System::IO::IOException("could not write '" + tmp + "'");
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    throw System::IO::IOException("could not replace '" + path + "': " + std::strerror(error));
+  }
+}
+
+// Puts the changed files and their folders' entries on the disk with one journal commit per
+// folder (on Linux the files' data are written out first and the folder's sync commits their
+// metadata with its own; elsewhere each file is synced).
+void MakeDurable(const std::set<std::string>& files) {
+  std::set<std::string> folders;
+  for (const std::string& file : files) {
+    folders.insert(std::filesystem::path(file).parent_path().string());
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;  // deleted since: its folder's sync keeps that
+#if defined(__linux__)
+    ::sync_file_range(fd, 0, 0,
+                      SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                          SYNC_FILE_RANGE_WAIT_AFTER);
+#else
+    ::fsync(fd);
+#endif
+    ::close(fd);
+  }
+  for (const std::string& folder : folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
 
 LocalAssetBundleInfoManager& LocalAssetBundleInfoManager::Instance() {
   static LocalAssetBundleInfoManager* instance = [] {
@@ -65,8 +134,18 @@ std::string LocalAssetBundleInfoManager::GetAssetBundleMd5(const std::string& pr
   bool bundleExists = File::Exists(KilnABTools::LocalResPath(projectName, bundleName)) ||
                       File::Exists(KilnABTools::BuildInDataPath(projectName, bundleName));
   std::string infoPath = GetAssetBundleInfoPath(projectName, bundleName);
-  if (!bundleExists || !File::Exists(infoPath)) return "";
-  std::string md5 = File::ReadAllText(infoPath);
+  if (!bundleExists) return "";
+  std::string md5;
+  {
+    std::lock_guard files(filesLock_);
+    auto queued = pendingFiles_.find(infoPath);
+    if (queued != pendingFiles_.end()) {
+      md5 = queued->second.md5;
+    } else {
+      if (!File::Exists(infoPath)) return "";
+      md5 = File::ReadAllText(infoPath);
+    }
+  }
   bundle_md5_infos[projectName][bundleName] = md5;
   return md5;
 }
@@ -80,7 +159,11 @@ void LocalAssetBundleInfoManager::SetMd5Locked(const std::string& projectName,
   inner[bundleName] = md5;
   System::IO::Directory::CreateDirectory(DataPathLocked(projectName) + "/" +
                                          BUNDLE_FILE_MD5_INFO_DIR);
-  File::WriteAllText(infoPath, md5);
+  if (File::UsesMemory()) {
+    File::WriteAllText(infoPath, md5);
+  } else {
+    QueueFileWrite(infoPath, md5);
+  }
 }
 
 void LocalAssetBundleInfoManager::SetAssetBundleMd5(const std::string& projectName,
@@ -96,7 +179,11 @@ void LocalAssetBundleInfoManager::DeleteMd5Locked(const std::string& projectName
     if (auto p = bundle_md5_infos.find(projectName); p != bundle_md5_infos.end())
       p->second.erase(bundleName);
     std::string infoPath = GetAssetBundleInfoPath(projectName, bundleName);
-    if (File::Exists(infoPath)) File::Delete(infoPath);
+    if (File::UsesMemory()) {
+      if (File::Exists(infoPath)) File::Delete(infoPath);
+    } else {
+      RemoveFileNow(infoPath);
+    }
   } catch (...) {
   }
 }
@@ -150,6 +237,7 @@ void LocalAssetBundleInfoManager::SyncBundleList(const std::string& projectName,
                 DeleteMd5Locked(projectName, name);
               }
             }
+            RequestDurable();
           }
         } catch (const std::exception& e) {
           QuarnEngine::Debug::LogException(e);
@@ -163,8 +251,79 @@ void LocalAssetBundleInfoManager::SyncBundleList(const std::string& projectName,
 }
 
 void LocalAssetBundleInfoManager::WaitForSyncs() {
-  std::unique_lock hold(pendingLock_);
-  pendingDone_.wait(hold, [this] { return pending_ == 0; });
+  {
+    std::unique_lock hold(pendingLock_);
+    pendingDone_.wait(hold, [this] { return pending_ == 0; });
+  }
+  std::unique_lock files(filesLock_);
+  writerIdle_.wait(files, [this] { return !writerRunning_; });
+}
+
+void LocalAssetBundleInfoManager::QueueFileWrite(const std::string& path, const std::string& md5) {
+  std::lock_guard files(filesLock_);
+  const std::uint64_t number = ++writeCounter_;
+  pendingFiles_[path] = {number, md5};
+  writeQueue_.emplace_back(path, number);
+  StartWriterLocked();
+}
+
+void LocalAssetBundleInfoManager::RemoveFileNow(const std::string& path) {
+  std::lock_guard files(filesLock_);
+  pendingFiles_.erase(path);  // a queued write of it is dropped
+  std::error_code ec;
+  if (std::filesystem::remove(path, ec)) changedFiles_.insert(path);
+}
+
+void LocalAssetBundleInfoManager::RequestDurable() {
+  std::lock_guard files(filesLock_);
+  durableAsked_ = true;
+  StartWriterLocked();
+}
+
+void LocalAssetBundleInfoManager::StartWriterLocked() {
+  if (writerRunning_) return;
+  writerRunning_ = true;
+  System::Threading::ThreadPool::QueueUserWorkItem([this] { RunWriter(); });
+}
+
+// Writes the queued files in the order asked for, each with its newest content (an older
+// request of a path written again or deleted since is skipped); with nothing left to write,
+// makes the changed folders durable when a sync asked for it.
+void LocalAssetBundleInfoManager::RunWriter() {
+  std::unique_lock files(filesLock_);
+  for (;;) {
+    if (!writeQueue_.empty()) {
+      auto [path, number] = std::move(writeQueue_.front());
+      writeQueue_.pop_front();
+      auto it = pendingFiles_.find(path);
+      if (it == pendingFiles_.end() || it->second.number != number) continue;
+      try {
+        ReplaceFile(path, it->second.md5);
+        changedFiles_.insert(path);
+      } catch (const std::exception& e) {
+        QuarnEngine::Debug::LogError(std::string("checksum file not written: ") + e.what());
+      }
+      pendingFiles_.erase(it);
+      // Let readers and deleters in between two files.
+      files.unlock();
+      files.lock();
+      continue;
+    }
+    if (durableAsked_ && !changedFiles_.empty()) {
+      durableAsked_ = false;
+      std::set<std::string> changed = std::move(changedFiles_);
+      changedFiles_.clear();
+      files.unlock();
+      MakeDurable(changed);
+      files.lock();
+      continue;
+    }
+    durableAsked_ = false;
+    writerRunning_ = false;
+    break;
+  }
+  files.unlock();
+  writerIdle_.notify_all();
 }
 
 std::string LocalAssetBundleInfoManager::GetSuffix(const std::string& projectName) {

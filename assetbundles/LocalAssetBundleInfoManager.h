@@ -5,20 +5,31 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assetbundles/ProjectBuildInfo.h"
 
 namespace KilnABManager {
 
-// Main thread, except the worker of SyncBundleList. The in-memory maps are guarded by one lock
-// that every operation takes, so a reader sees either the old or the new checksum of a bundle;
-// SyncBundleList runs one worker at a time, and a sync superseded by a newer one for the same
-// project before its worker starts does nothing (so an older list never deletes the newer
-// list's files).
+// Main thread, except the worker of SyncBundleList and the checksum file writer. The in-memory
+// maps are guarded by one lock that every operation takes, so a reader sees either the old or
+// the new checksum of a bundle; SyncBundleList runs one worker at a time, and a sync superseded
+// by a newer one for the same project before its worker starts does nothing (so an older list
+// never deletes the newer list's files).
+//
+// Checksum files: SetAssetBundleMd5 changes the in-memory copy at once and leaves the file to a
+// background writer, which replaces each file through a temporary sibling and a rename (a killed
+// process leaves the old file, the new one or none, never a part of one) without a sync per
+// file; the end of each SyncBundleList makes everything written so far durable with one sync.
+// DeleteAssetBundleMd5 removes the file before it returns, and a write still queued for it is
+// dropped, so a deleted checksum never comes back. In web builds the facade's memory map is
+// written directly.
 class LocalAssetBundleInfoManager {
  public:
   static constexpr const char* SAVE_BUNDLE_SUFFIX = "SAVE_BUNDLE_SUFFIX";
@@ -32,15 +43,18 @@ class LocalAssetBundleInfoManager {
   std::string GetAssetBundleInfoPath(const std::string& projectName, const std::string& bundleName);
   // The stored checksum, or "" (also when neither folder holds the bundle file any more).
   std::string GetAssetBundleMd5(const std::string& projectName, const std::string& bundleName);
-  // Failures to create the folder or write the file reach the caller.
+  // A failure to create the folder reaches the caller; one to write the file is logged by the
+  // writer (the file is then missing, so the next check hashes the bundle again).
   void SetAssetBundleMd5(const std::string& projectName, const std::string& bundleName,
                          const std::string& md5);
   // Swallows every failure.
   void DeleteAssetBundleMd5(const std::string& projectName, const std::string& bundleName);
   // Makes the store hold exactly the listed bundles (entries with empty names are skipped), on a
-  // thread-pool worker; returns at once. A failure is logged and ends the worker.
+  // thread-pool worker, and then durable; returns at once. A failure is logged and ends the
+  // worker.
   void SyncBundleList(const std::string& projectName, const std::vector<BundleInfo>& bundleInfos);
-  // Waits for every sync started so far (tests and shut-down).
+  // Waits for every sync started so far and for the writer to finish the checksum files asked
+  // for (tests and shut-down).
   void WaitForSyncs();
 
   std::string GetSuffix(const std::string& projectName);
@@ -55,6 +69,11 @@ class LocalAssetBundleInfoManager {
                     const std::string& md5);
   void DeleteMd5Locked(const std::string& projectName, const std::string& bundleName);
   std::string DataPathLocked(const std::string& projectName);
+  void QueueFileWrite(const std::string& path, const std::string& md5);
+  void RemoveFileNow(const std::string& path);
+  void RequestDurable();
+  void StartWriterLocked();
+  void RunWriter();
 
   std::recursive_mutex lock_;
   std::map<std::string, std::map<std::string, std::string>> bundle_md5_infos;
@@ -67,6 +86,21 @@ class LocalAssetBundleInfoManager {
   std::mutex pendingLock_;
   std::condition_variable pendingDone_;
   int pending_ = 0;
+
+  // The writer's state, guarded by filesLock_, which is also held while a checksum file is
+  // changed on disk (taken after lock_, never before it).
+  struct PendingFile {
+    std::uint64_t number;
+    std::string md5;
+  };
+  std::mutex filesLock_;
+  std::condition_variable writerIdle_;
+  std::map<std::string, PendingFile> pendingFiles_;  // newest content asked for, by path
+  std::deque<std::pair<std::string, std::uint64_t>> writeQueue_;
+  std::uint64_t writeCounter_ = 0;
+  std::set<std::string> changedFiles_;  // written or deleted since the last sync
+  bool durableAsked_ = false;
+  bool writerRunning_ = false;
 };
 
 }  // namespace KilnABManager

@@ -57,18 +57,22 @@ std::int64_t TotalFromContentRange(const std::string& value) {
 }  // namespace
 
 std::shared_ptr<DownloadFileRequest> DownloadFileRequest::Download(const std::string& file_url,
-                                                                   const std::string& localfile) {
+                                                                   const std::string& localfile,
+                                                                   std::int64_t length) {
   if (file_url.empty()) return nullptr;
   return AssetBundleManager::ExecuteOnlyOnceAtATime<DownloadFileRequest>(
       "DownloadFileRequest:" + file_url, [&]() -> std::shared_ptr<AsyncRequest> {
-        auto request = std::make_shared<DownloadFileRequest>(file_url, localfile);
+        auto request = std::make_shared<DownloadFileRequest>(file_url, localfile, length);
         request->runing_coroutine = RunRequest(request, Run(request));
         return request;
       });
 }
 
-DownloadFileRequest::DownloadFileRequest(std::string url, std::string local)
-    : file_url(std::move(url)), localfile(std::move(local)), tempfile(localfile + tempSuffix) {}
+DownloadFileRequest::DownloadFileRequest(std::string url, std::string local, std::int64_t length)
+    : file_url(std::move(url)),
+      localfile(std::move(local)),
+      tempfile(localfile + tempSuffix),
+      knownLength_(length) {}
 
 QuarnEngine::Routine DownloadFileRequest::Run(std::shared_ptr<DownloadFileRequest> self) {
   const std::string tempKey = Normal(self->tempfile);
@@ -76,8 +80,8 @@ QuarnEngine::Routine DownloadFileRequest::Run(std::shared_ptr<DownloadFileReques
   TempFilesInUse().insert(tempKey);
   self->holdsTempFile_ = true;
 
-  std::int64_t length = 0;
-  {
+  std::int64_t length = self->knownLength_ > 0 ? self->knownLength_ : 0;
+  if (length == 0) {
     auto probe = RemoteFileInfoRequest::RequestInfo(self->file_url);
     if (probe) {
       co_yield probe;

@@ -28,11 +28,13 @@ class DownloadFileRequest : public CustomAsyncOperation<DownloadFileRequest> {
   static constexpr std::int64_t kLargeBuffer = 10485760;
 
   // Null for an empty address. A download of the same address that still runs is returned
-  // whatever its local file; else a new one starts at once.
+  // whatever its local file; else a new one starts at once. A `length` above 0 is the file's
+  // length as the caller knows it (a bundle's listed size): the download then sends no probe.
   static std::shared_ptr<DownloadFileRequest> Download(const std::string& file_url,
-                                                       const std::string& localfile);
+                                                       const std::string& localfile,
+                                                       std::int64_t length = 0);
 
-  DownloadFileRequest(std::string file_url, std::string localfile);
+  DownloadFileRequest(std::string file_url, std::string localfile, std::int64_t length = 0);
 
   const std::string& Url() const noexcept { return file_url; }
   const std::string& LocalFile() const noexcept { return localfile; }
@@ -56,6 +58,7 @@ class DownloadFileRequest : public CustomAsyncOperation<DownloadFileRequest> {
   std::string file_url;
   std::string localfile;
   std::string tempfile;
+  std::int64_t knownLength_ = 0;
   std::shared_ptr<QuarnEngine::WebRequest> downloadFile;
   std::shared_ptr<DownloadHandlerFileRange> handler_;
   std::shared_ptr<QuarnEngine::Coroutine> runing_coroutine;

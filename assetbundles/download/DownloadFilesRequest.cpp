@@ -1,4 +1,4 @@
-// The list download: probe phase, download phase, list-wide sizes and speed.
+// The list download: size phase, download phase, list-wide sizes and speed.
 #include "assetbundles/download/DownloadFilesRequest.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ QuarnEngine::Routine DownloadFilesRequest::Run(std::shared_ptr<DownloadFilesRequ
     co_return;
   }
 
-  // Phase 1: sizes.
+  // Phase 1: sizes (the listed ones as they are, the others probed).
   self->download_file_length.clear();
   ExecuteMultipleAsyncOperation<RemoteFileInfoRequest> probes(kMaxProbes);
   const float total = static_cast<float>(self->waitDownloadObjects.size());
@@ -46,6 +46,10 @@ QuarnEngine::Routine DownloadFilesRequest::Run(std::shared_ptr<DownloadFilesRequ
       DownloadObjectInfo info = self->waitDownloadObjects.front();
       self->waitDownloadObjects.pop_front();
       if (info.url.empty() || info.localfile.empty()) continue;
+      if (info.length > 0) {
+        self->download_file_length[info.url] = info.length;
+        continue;
+      }
       auto probe = RemoteFileInfoRequest::RequestInfo(info.url);
       if (!probe) continue;
       std::weak_ptr<DownloadFilesRequest> weak = self;
@@ -58,6 +62,7 @@ QuarnEngine::Routine DownloadFilesRequest::Run(std::shared_ptr<DownloadFilesRequ
     }
     self->SetProgress((1.0f - static_cast<float>(self->waitDownloadObjects.size()) / total) * 0.1f);
     if (!probes.Error().empty()) break;
+    if (self->waitDownloadObjects.empty() && probes.IsDone()) break;  // every length was known
     co_yield nullptr;
   }
   while (!probes.IsDone()) co_yield nullptr;
@@ -82,7 +87,7 @@ QuarnEngine::Routine DownloadFilesRequest::Run(std::shared_ptr<DownloadFilesRequ
       DownloadObjectInfo info = self->waitDownloadObjects.front();
       self->waitDownloadObjects.pop_front();
       if (info.url.empty() || info.localfile.empty()) continue;
-      auto download = DownloadFileRequest::Download(info.url, info.localfile);
+      auto download = DownloadFileRequest::Download(info.url, info.localfile, info.length);
       if (!download) continue;
       std::weak_ptr<DownloadFilesRequest> weak = self;
       download->AddCompleteEvent([weak, info](const std::shared_ptr<DownloadFileRequest>& d) {

@@ -23,6 +23,9 @@ struct DownloadObjectInfo {
   std::string url;
   // Full path of the local file.
   std::string localfile;
+  // The file's length when the caller knows it (a bundle's listed size); the file is then not
+  // probed. 0: unknown.
+  std::int64_t length = 0;
 };
 
 class DownloadFilesRequest : public CustomAsyncOperation<DownloadFilesRequest> {

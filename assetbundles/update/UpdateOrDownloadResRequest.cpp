@@ -21,6 +21,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/WaitInstructions.h"
 #include "engine/net/WebRequest.h"
+#include "engine/system/Task.h"
 #include "framework/core/MonoHelper.h"
 
 namespace KilnABManager {
@@ -72,6 +73,41 @@ Routine CheckThen(std::shared_ptr<R> self, std::string projectName,
 std::string LastComponent(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
+
+// The checks of the downloaded bundles: each file is hashed on a worker thread as soon as it has
+// arrived, while the others download; on the main thread a matching digest is stored and a
+// differing one (or a failed hash) forgets the checksum and deletes the file.
+class FileChecks {
+ public:
+  void Start(const std::string& project, const BundleInfo& entry, const std::string& localfile) {
+    checks_.push_back({project, entry.bundleName, entry.md5, localfile,
+                       System::Threading::Tasks::Task<std::string>::Run(
+                           [localfile] { return KilnABTools::md5file(localfile); })});
+  }
+
+  // Stores what has finished; true when every check has.
+  bool Settle() {
+    auto& store = LocalAssetBundleInfoManager::Instance();
+    std::erase_if(checks_, [&](const Check& c) {
+      if (!c.digest.IsCompleted()) return false;
+      if (c.digest.IsCompletedSuccessfully() && c.digest.Result() == c.expected) {
+        store.SetAssetBundleMd5(c.project, c.bundleName, c.expected);
+      } else {
+        store.DeleteAssetBundleMd5(c.project, c.bundleName);
+        DeleteQuietly(c.localfile);
+      }
+      return true;
+    });
+    return checks_.empty();
+  }
+
+ private:
+  struct Check {
+    std::string project, bundleName, expected, localfile;
+    System::Threading::Tasks::Task<std::string> digest;
+  };
+  std::vector<Check> checks_;
+};
 
 }  // namespace
 
@@ -207,42 +243,30 @@ Routine UpdateOrDownloadResRequest::DownloadBundles(
   const std::string project = result->projectName;
   const std::string url = UrlOf(project);
   std::vector<DownloadObjectInfo> list;
+  auto& store = LocalAssetBundleInfoManager::Instance();
   for (const BundleInfo& bundle : result->need_update_bundles) {
     if (!KilnABTools::IsSafeRelativeName(bundle.bundleName)) continue;
+    // The old checksum goes before its file is replaced: a process killed after the download
+    // must not leave it describing the new file. What is missing is hashed by the next check.
+    store.DeleteAssetBundleMd5(project, bundle.bundleName);
     list.push_back({KilnABTools::ServerPath(url, project, result->version, bundle.bundleName),
-                    KilnABTools::LocalResPath(project, bundle.bundleName)});
+                    KilnABTools::LocalResPath(project, bundle.bundleName), bundle.bundleSize});
   }
 
   self->ExecutionType = ExecutionType::Download;
-  auto digests = std::make_shared<std::vector<std::shared_ptr<FileMD5Request>>>();
+  auto checks = std::make_shared<FileChecks>();
   auto downloads = DownloadFilesRequest::DownloadFiles(list);
-  downloads->onFileDownloadCompleted = [result, digests, project](const DownloadObjectInfo& info) {
+  downloads->onFileDownloadCompleted = [result, checks, project](const DownloadObjectInfo& info) {
     const std::string name = LastComponent(info.localfile);
-    const BundleInfo* entry = nullptr;
     for (const BundleInfo& b : result->need_update_bundles)
       if (b.bundleName == name) {
-        entry = &b;
+        checks->Start(project, b, info.localfile);
         break;
       }
-    if (!entry) return;
-    auto digest = KilnABTools::CaculateFileMD5(info.localfile);
-    digests->push_back(digest);
-    const std::string bundleName = entry->bundleName;
-    const std::string expected = entry->md5;
-    const std::string localfile = info.localfile;
-    digest->AddCompleteEvent(
-        [project, bundleName, expected, localfile](const std::shared_ptr<FileMD5Request>& d) {
-          auto& store = LocalAssetBundleInfoManager::Instance();
-          if (d->error().empty() && d->md5 == expected) {
-            store.SetAssetBundleMd5(project, bundleName, d->md5);
-          } else {
-            store.DeleteAssetBundleMd5(project, bundleName);
-            DeleteQuietly(localfile);
-          }
-        });
   };
   while (!downloads->isDone()) {
     co_yield nullptr;
+    checks->Settle();
     self->SetProgress(downloads->progress());
     self->CurrentSpeed = downloads->Speed();
     self->DownloadedSize = downloads->DownloadedSize();
@@ -251,8 +275,7 @@ Routine UpdateOrDownloadResRequest::DownloadBundles(
     self->Completed(downloads->error());
     co_return;
   }
-  for (size_t i = 0; i < digests->size(); ++i)
-    while (!(*digests)[i]->isDone()) co_yield nullptr;
+  while (!checks->Settle()) co_yield nullptr;
 
   self->ExecutionType = ExecutionType::Verify;
   auto check = CheckResUpdateRequest::CheckResUpdate(project);

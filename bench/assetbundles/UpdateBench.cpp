@@ -1,8 +1,8 @@
-// Project update throughput: a project of 100 bundles (64 MiB) brought from the loopback server
-// into an empty data folder by the update pipeline (check, sizes, ten downloads at a time,
-// checksum of every file, re-check; engine frames stepped back to back, waiting up to 1 ms on
-// the network between frames), beside plain engine web requests (ten at a time) and the curl
-// command fetching the same 100 files, ten at a time.
+// Project update throughput: a project brought from the loopback server into an empty data
+// folder by the update pipeline (check, ten downloads at a time, checksum of every file,
+// re-check; engine frames stepped back to back, waiting up to 1 ms on the network between
+// frames), beside plain engine web requests (ten at a time) and the curl command fetching the
+// same files, ten at a time. Two shapes: 100 bundles of 64 MiB in all, and 200 bundles of 20 KB.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -32,11 +33,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace KilnABManager;
 
-constexpr int kBundles = 100;
 constexpr size_t kPlainParallel = 10;
 
-constexpr std::int64_t kTotal = std::int64_t(64) << 20;
-constexpr std::int64_t kBundleSize = kTotal / kBundles;
+// One published project: `count` bundles of `size` bytes each.
+struct Shape {
+  const char* project;
+  int count;
+  std::int64_t size;
+};
+constexpr Shape kLarge{"Bench", 100, (std::int64_t(64) << 20) / 100};
+constexpr Shape kSmall{"Small", 200, 20 * 1024};
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -46,7 +52,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 struct Setup {
   fs::path folder;
   std::unique_ptr<QuarnEngine::Testing::LoopbackServer> server;
-  std::vector<std::string> urls;
+  std::map<std::string, std::vector<std::string>> urls;  // by project
 
   Setup() {
     folder = fs::temp_directory_path() / ("quarn-update-bench-" + std::to_string(::getpid()));
@@ -60,17 +66,31 @@ struct Setup {
     options.persistentDataPath = (folder / "persistent").string();
     QuarnEngine::Engine::Initialize(options);
     QuarnEngine::Resources::SetContentRoot((folder / "content").string());
+    std::string profiles;
+    for (const Shape& shape : {kLarge, kSmall}) {
+      if (!profiles.empty()) profiles += ",";
+      profiles += fmt::format(R"({{"name":"{0}","url":"{1}","updateModel":0,"ProjectName":"{0}"}})",
+                              shape.project, server->Url(""));
+      Publish(shape);
+    }
     WriteFile(folder / "content/Resources/KilnABManagerSettings.asset.json",
-              fmt::format(R"({{"$type":"KilnABManagerSettings","Profiles":[{{"name":"Bench",)"
-                          R"("url":"{0}","updateModel":0,"ProjectName":"Bench"}}]}})",
-                          server->Url("")));
+              R"({"$type":"KilnABManagerSettings","Profiles":[)" + profiles + "]}");
+  }
+  ~Setup() {
+    QuarnEngine::Engine::Shutdown();
+    server->Stop();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
 
-    const fs::path versionFolder = folder / "www/Bench/1.0" / KilnABTools::GetCurrentPlatformName();
-    ProjectBuildInfo info("Bench");
+  void Publish(const Shape& shape) {
+    const std::string platform = KilnABTools::GetCurrentPlatformName();
+    const fs::path versionFolder = folder / "www" / shape.project / "1.0" / platform;
+    ProjectBuildInfo info(shape.project);
     info.version = "1.0";
     std::mt19937_64 rng(7);
-    std::string bytes(static_cast<size_t>(kBundleSize), '\0');
-    for (int i = 0; i < kBundles; ++i) {
+    std::string bytes(static_cast<size_t>(shape.size), '\0');
+    for (int i = 0; i < shape.count; ++i) {
       for (size_t k = 0; k + 8 <= bytes.size(); k += 8) {
         const std::uint64_t v = rng();
         std::memcpy(bytes.data() + k, &v, 8);
@@ -78,18 +98,12 @@ struct Setup {
       const std::string name = fmt::format("bundle{:03}.ab", i);
       WriteFile(versionFolder / name, bytes);
       info.bundleInfos.push_back(
-          {name, kBundleSize, QuarnEngine::Codec::Md5::HexOf(std::string_view(bytes))});
-      urls.push_back(
-          server->Url("/Bench/1.0/" + KilnABTools::GetCurrentPlatformName() + "/" + name));
+          {name, shape.size, QuarnEngine::Codec::Md5::HexOf(std::string_view(bytes))});
+      urls[shape.project].push_back(server->Url(
+          fmt::format("/{0}/1.0/{1}/{2}", shape.project, platform, name)));
     }
     WriteFile(versionFolder / "project_build_info.json", info.ToJson());
-    WriteFile(folder / "www/versions/Bench/version.txt", "1.0");
-  }
-  ~Setup() {
-    QuarnEngine::Engine::Shutdown();
-    server->Stop();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    WriteFile(folder / "www/versions" / shape.project / "version.txt", "1.0");
   }
 };
 
@@ -98,38 +112,38 @@ Setup& Shared() {
   return setup;
 }
 
-void Report(benchmark::State& state) {
-  state.SetBytesProcessed(state.iterations() * kTotal);
+void Report(benchmark::State& state, const Shape& shape) {
+  state.SetBytesProcessed(state.iterations() * shape.count * shape.size);
+  state.counters["bundles"] = shape.count;
 }
 
-void BM_ProjectUpdate100Bundles64MiB_Pipeline(benchmark::State& state) {
+void BM_Pipeline(benchmark::State& state, const Shape& shape) {
   Shared();
+  auto& store = LocalAssetBundleInfoManager::Instance();
   for (auto _ : state) {
     state.PauseTiming();
-    LocalAssetBundleInfoManager::Instance().WaitForSyncs();
+    store.WaitForSyncs();
     std::error_code ec;
-    fs::remove_all(KilnABTools::DataPath("Bench"), ec);
-    LocalAssetBundleInfoManager::Instance().Clear();
+    fs::remove_all(KilnABTools::DataPath(shape.project), ec);
+    store.Clear();
     state.ResumeTiming();
-    auto update = AssetBundleManager::UpdateOrDownloadRes("Bench");
+    auto update = AssetBundleManager::UpdateOrDownloadRes(shape.project);
     while (!update->isDone()) {
       QuarnEngine::WebRequest::WaitForNetwork(1);
       QuarnEngine::Engine::Step(1.0f / 60.0f);
     }
     if (!update->error().empty())
       state.SkipWithError(("update failed: " + update->error()).c_str());
-    state.PauseTiming();
-    LocalAssetBundleInfoManager::Instance().WaitForSyncs();
-    state.ResumeTiming();
+    // What the store still has to write and make durable belongs to the update.
+    store.WaitForSyncs();
   }
-  Report(state);
-  state.counters["bundles"] = kBundles;
+  Report(state, shape);
 }
-BENCHMARK(BM_ProjectUpdate100Bundles64MiB_Pipeline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same files through plain engine web requests, ten at a time, no pipeline.
-void BM_ProjectUpdate100Bundles64MiB_WebRequests(benchmark::State& state) {
+void BM_WebRequests(benchmark::State& state, const Shape& shape) {
   auto& s = Shared();
+  const auto& urls = s.urls[shape.project];
   const fs::path out = s.folder / "plain";
   for (auto _ : state) {
     state.PauseTiming();
@@ -139,10 +153,10 @@ void BM_ProjectUpdate100Bundles64MiB_WebRequests(benchmark::State& state) {
     state.ResumeTiming();
     size_t next = 0;
     std::vector<std::shared_ptr<QuarnEngine::WebRequest>> running;
-    while (next < s.urls.size() || !running.empty()) {
+    while (next < urls.size() || !running.empty()) {
       std::erase_if(running, [](const auto& r) { return r->isDone(); });
-      while (running.size() < kPlainParallel && next < s.urls.size()) {
-        auto r = QuarnEngine::WebRequest::Get(s.urls[next]);
+      while (running.size() < kPlainParallel && next < urls.size()) {
+        auto r = QuarnEngine::WebRequest::Get(urls[next]);
         r->SetDownloadHandler(std::make_shared<QuarnEngine::DownloadHandlerFile>(
             (out / fmt::format("bundle{:03}.ab", next)).string()));
         r->SendWebRequest();
@@ -153,20 +167,18 @@ void BM_ProjectUpdate100Bundles64MiB_WebRequests(benchmark::State& state) {
       QuarnEngine::Engine::Step(1.0f / 60.0f);
     }
   }
-  Report(state);
+  Report(state, shape);
 }
-BENCHMARK(BM_ProjectUpdate100Bundles64MiB_WebRequests)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
 
-void BM_ProjectUpdate100Bundles64MiB_curl(benchmark::State& state) {
+void BM_curl(benchmark::State& state, const Shape& shape) {
   auto& s = Shared();
+  const auto& urls = s.urls[shape.project];
   const fs::path out = s.folder / "curl";
-  const fs::path config = s.folder / "curl.cfg";
+  const fs::path config = s.folder / (std::string(shape.project) + "-curl.cfg");
   {
     std::ofstream cfg(config);
-    for (int i = 0; i < kBundles; ++i)
-      cfg << "url = \"" << s.urls[static_cast<size_t>(i)] << "\"\noutput = \""
+    for (size_t i = 0; i < urls.size(); ++i)
+      cfg << "url = \"" << urls[i] << "\"\noutput = \""
           << (out / fmt::format("bundle{:03}.ab", i)).string() << "\"\n";
   }
   const std::string command =
@@ -179,9 +191,17 @@ void BM_ProjectUpdate100Bundles64MiB_curl(benchmark::State& state) {
     state.ResumeTiming();
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
   }
-  Report(state);
-  state.counters["bundles"] = kBundles;
+  Report(state, shape);
 }
-BENCHMARK(BM_ProjectUpdate100Bundles64MiB_curl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#define UPDATE_BENCH(name, fn, shape) \
+  BENCHMARK_CAPTURE(fn, name, shape)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+UPDATE_BENCH(100Bundles64MiB, BM_Pipeline, kLarge);
+UPDATE_BENCH(100Bundles64MiB, BM_WebRequests, kLarge);
+UPDATE_BENCH(100Bundles64MiB, BM_curl, kLarge);
+UPDATE_BENCH(200Bundles20KB, BM_Pipeline, kSmall);
+UPDATE_BENCH(200Bundles20KB, BM_WebRequests, kSmall);
+UPDATE_BENCH(200Bundles20KB, BM_curl, kSmall);
 
 }  // namespace

@@ -118,6 +118,7 @@ TEST_F(LayoutTest, SuffixLookupOrderAndCaching) {
 TEST_F(LayoutTest, ChecksumsNeedTheirBundleFileAfterARestart) {
   Store().SetAssetBundleMd5("P", "p_a.ab", "abc");
   EXPECT_EQ(Store().GetAssetBundleMd5("P", "p_a.ab"), "abc");
+  Store().WaitForSyncs();  // the file is the background writer's
   EXPECT_EQ(File::ReadAllText(Store().GetAssetBundleInfoPath("P", "p_a.ab")), "abc");
   Store().Clear();  // as after a restart
   EXPECT_EQ(Store().GetAssetBundleMd5("P", "p_a.ab"), "");

@@ -1,5 +1,6 @@
-// FastList<int> add, remove-at and iterate beside std::vector<int> doing the same work
-// (removal by moving the last item into the hole on both sides).
+// FastList<int> add (into a fresh list, and into one cleared after each round), remove-at and
+// iterate beside std::vector<int> doing the same work (removal by moving the last item into
+// the hole on both sides).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -9,6 +10,26 @@
 namespace {
 
 constexpr int kItems = 1024;
+constexpr int kFreshItems = 1000;
+
+// A new list per round: the growth steps and the release of the storage are part of the cost.
+void BM_FastListAddFresh(benchmark::State& state) {
+  for (auto _ : state) {
+    TansyFrameWork::FastList<int> list;
+    for (int i = 0; i < kFreshItems; ++i) list.Add(i);
+    benchmark::DoNotOptimize(list.Items().data());
+  }
+  state.SetItemsProcessed(state.iterations() * kFreshItems);
+}
+
+void BM_VectorAddFresh(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<int> list;
+    for (int i = 0; i < kFreshItems; ++i) list.push_back(i);
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kFreshItems);
+}
 
 void BM_FastListAdd(benchmark::State& state) {
   TansyFrameWork::FastList<int> list;
@@ -82,6 +103,8 @@ void BM_VectorIterate(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_FastListAddFresh);
+BENCHMARK(BM_VectorAddFresh);
 BENCHMARK(BM_FastListAdd);
 BENCHMARK(BM_VectorAdd);
 BENCHMARK(BM_FastListRemoveAt);
