@@ -32,8 +32,9 @@ using TansyFrameWork::Audio::AudioKit;
 
 namespace {
 
-// The run is played with this ball, whatever ball the player has chosen.
+// The run is played with this ball and template, whatever ball the player has chosen.
 constexpr int32_t kCoinRunBallId = 11;
+constexpr std::string_view kCoinRunTemplate = "Ball_002";
 constexpr float kFinishToExitSeconds = 2.0f;
 
 // Removes every ball controller from `ball` now and adds the one `add` makes (none without a
@@ -48,11 +49,14 @@ IBallController* ReplaceBallController(GameObject& ball,
   return add ? add(ball) : nullptr;
 }
 
-Ref<GameObject> MakeBallSkin(int32_t ballId, const Ref<Transform>& parent) {
-  const auto& row = TableManager::Instance().TbBall().Get(ballId);
-  auto prefab = ResourcesManager::Instance()->GetBallPrefab(row.Name);
+Ref<GameObject> CopyBallTemplate(std::string_view name, const Ref<Transform>& parent) {
+  auto prefab = ResourcesManager::Instance()->GetBallPrefab(name);
   if (!prefab) return nullptr;
   return QuarnEngine::Object::Instantiate(prefab, parent, false);
+}
+
+Ref<GameObject> MakeBallSkin(int32_t ballId, const Ref<Transform>& parent) {
+  return CopyBallTemplate(TableManager::Instance().TbBall().Get(ballId).Name, parent);
 }
 
 // The piece's "end" child: where the next piece begins.
@@ -96,7 +100,7 @@ GameManager::Task GameManager::CoinGameEnterAsync() {
   auto& archive = Archive::Default();
   CurrentEnterCoinBallId = archive.selectedBallId;
   archive.selectedBallId = kCoinRunBallId;
-  ballSkin = MakeBallSkin(kCoinRunBallId, ballRoot);
+  ballSkin = CopyBallTemplate(kCoinRunTemplate, ballRoot);
   if (controller) controller->SetBallSkin(ballSkin, kCoinRunBallId);
 
   try {

@@ -66,7 +66,8 @@ void RegisterFlowComponents() {
       Field("CameraFollowRotationOffset", &GameManager::CameraFollowRotationOffset),
       MiniGameInfosField());
   ComponentRegistry::Register<GameEntry>("GameEntry");
-  ComponentRegistry::Register<ScenePrefab>("ScenePrefab", Field("address", &ScenePrefab::address));
+  ComponentRegistry::Register<ScenePrefab>("ScenePrefab", Field("address", &ScenePrefab::address),
+                                        Field("show", &ScenePrefab::show));
 }
 
 }  // namespace Game

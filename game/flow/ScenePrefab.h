@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -12,9 +13,13 @@ class ScenePrefab : public QuarnEngine::MonoBehaviour {
  public:
   // The template's address ("UI/UIRoot").
   std::string address;
+  // Objects of the copy, by path below its root, shown at once (the boot scene shows the
+  // loading screen of its user-interface root from its first frame).
+  std::vector<std::string> show;
 
   // Instantiates the template at once (blocking) as a root of this object's scene, keeping
-  // its own placement; a failed load is logged and nothing is made.
+  // its own placement, and shows the objects of `show`; a failed load or a path the copy lacks
+  // is logged.
   void Awake() override;
 };
 

@@ -78,13 +78,9 @@ int32_t ExpressionOf(int32_t id) {
   return row ? row->SkinExpression : 0;
 }
 
-// The ball a multi-part figure is swapped for in this race: the row of the asset "Ball_012".
-const Brace::Table::Ball& StandInSnowBall() {
-  const auto& table = TableManager::Instance().TbBall();
-  for (const auto& row : table.DataList())
-    if (row->AssetName == "Ball_012") return *row;
-  return table.Get(7);
-}
+// The ball a multi-part figure is swapped for in this race, and its template.
+constexpr int32_t kStandInBallId = 7;
+constexpr std::string_view kStandInTemplate = "Ball_012";
 
 }  // namespace
 
@@ -149,13 +145,12 @@ GameManager::Task GameManager::SnowGameEnterAsync() {
   auto& archive = Archive::Default();
   if (ExpressionOf(archive.selectedBallId) == 2) {
     // A multi-part figure can't push a snowball: the race is played with the stand-in ball.
-    const auto& standIn = StandInSnowBall();
     CurrentEnterSnowBallId = archive.selectedBallId;
     snowBallSwapped_ = true;
     if (ballSkin) QuarnEngine::Object::Destroy(ballSkin);
-    ballSkin = CopyBall(standIn.Name, ballRoot);
-    archive.selectedBallId = standIn.Id;
-    if (controller) controller->SetBallSkin(ballSkin, standIn.Id);
+    ballSkin = CopyBall(kStandInTemplate, ballRoot);
+    archive.selectedBallId = kStandInBallId;
+    if (controller) controller->SetBallSkin(ballSkin, kStandInBallId);
   } else if (controller) {
     controller->SetBallSkin(ballSkin, archive.selectedBallId);
   }
@@ -347,8 +342,8 @@ void GameManager::OnEvent_SnowGameExit(std::optional<E::SnowGameExit> value) {
     archive.selectedBallId = CurrentEnterSnowBallId;
     if (ballSkin) QuarnEngine::Object::Destroy(ballSkin);
     try {
-      ballSkin =
-          CopyBall(TableManager::Instance().TbBall().Get(archive.selectedBallId).Name, ballRoot);
+      ballSkin = CopyBall(TableManager::Instance().TbBall().Get(archive.selectedBallId).AssetName,
+                          ballRoot);
     } catch (const std::exception& e) {
       Debug::LogError(std::string("ball not restored: ") + e.what());
     }

@@ -170,7 +170,7 @@ QuarnEngine::QuarnTask<> ThemeView::ObjSkyboxEntity::RunCreateBallUI(
   auto row = TableManager::Instance().TbBall().GetOrDefault(e.SkyboxCfg().UnlockBallId);
   if (!row) co_return;
   auto handle = QuarnEngine::Addressables::LoadAssetAsync<QuarnEngine::GameObject>(
-      "Balls/" + row->Name + ".prefab");
+      "Ball/" + row->Name + ".prefab");
   co_await handle;
   auto& lockSkin = e.lockSkin;
   if (!e.root || !lockSkin || !handle.IsDone() || !handle.Result()) co_return;

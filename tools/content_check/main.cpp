@@ -2,7 +2,10 @@
 // with the game's own readers and checks the rules the game relies on, naming every broken
 // rule at once.
 //
-//   content_check content [--code game --code kits]
+//   content_check content [--code game --code kits --code sdk]
+//
+// With --code it also names every clip, sprite, address and resource path the code asks for
+// that the content lacks.
 //
 // Exit status 0 when everything holds, 1 when something is broken, 2 for bad arguments.
 #include <fmt/format.h>
@@ -13,6 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -22,6 +28,7 @@
 #include "engine/addressables/Addressables.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/graphics/Texture.h"
 #include "game/data/Tables.h"
 #include "kits/ai/AIServicesConfig.h"
 #include "kits/sign/SignData.h"
@@ -41,6 +48,17 @@ void CheckBalls(const Brace::Table::Tables& tables) {
   const auto& balls = tables.TbBall();
   for (int id : {0, 7, 11})
     if (!balls.GetOrDefault(id)) Problem("tbball: ball id {} is missing", id);
+  // The side games hard-code two balls: the snowball race swaps a multi-part figure for ball 7,
+  // template "Ball_012", and the coin run rides ball 11, template "Ball_002"; both must roll.
+  for (const auto& [id, asset] : {std::pair{7, "Ball_012"}, std::pair{11, "Ball_002"}}) {
+    const auto ball = balls.GetOrDefault(id);
+    if (!ball) continue;
+    if (ball->AssetName != asset)
+      Problem("tbball: ball {} is the template {}, not {}", id, ball->AssetName, asset);
+    if (ball->SkinExpression != 1 && ball->SkinExpression != 3 && ball->SkinExpression != 4)
+      Problem("tbball: ball {} has skin expression {}, not a rolling ball", id,
+              ball->SkinExpression);
+  }
   int ladder = 0, dropBall = 0, box = 0;
   for (const auto& ball : balls.DataList()) {
     if (ball->UnlockType < 0 || ball->UnlockType > 3)
@@ -71,6 +89,46 @@ void CheckThemes(const Brace::Table::Tables& tables) {
     for (int id : order->SkyboxSort)
       if (!themes.GetOrDefault(id))
         Problem("tbskyboxnewuser: row {} names unknown theme {}", order->Id, id);
+}
+
+// The colour at the middle of a picture's top row; none when the file is no picture.
+std::optional<QuarnEngine::Color32> TopColour(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  QuarnEngine::Texture2D::DecodedImage image;
+  if (bytes.empty() || !QuarnEngine::Texture2D::DecodeImage(bytes, image, nullptr)) return {};
+  return image.pixels[static_cast<std::size_t>(image.height - 1) * image.width + image.width / 2];
+}
+
+// Each theme's sky is the sky its card shows: the top of its sky picture is nearer in colour to
+// the top of its own card than to the top of any other theme's card.
+void CheckThemeSkies(const std::filesystem::path& root, const Brace::Table::Tables& tables) {
+  struct Art {
+    int id;
+    QuarnEngine::Color32 sky, card;
+  };
+  std::vector<Art> arts;
+  for (const auto& theme : tables.TbSkyBox().DataList()) {
+    const auto sky = TopColour(root / "SkyBox" / (theme->TextureName + ".png"));
+    const auto card = TopColour(root / fmt::format("ThemeIcon/ui_theme_skin{:02}.png", theme->Id + 1));
+    if (!sky || !card) {
+      Problem("tbskybox: theme {} lacks its sky picture {} or its card", theme->Id,
+              theme->TextureName);
+      continue;
+    }
+    arts.push_back({theme->Id, *sky, *card});
+  }
+  auto distance = [](QuarnEngine::Color32 x, QuarnEngine::Color32 y) {
+    const int r = x.r - y.r, g = x.g - y.g, b = x.b - y.b;
+    return r * r + g * g + b * b;
+  };
+  for (const auto& art : arts) {
+    const Art* nearest = &art;
+    for (const auto& other : arts)
+      if (distance(art.sky, other.card) < distance(art.sky, nearest->card)) nearest = &other;
+    if (nearest->id != art.id)
+      Problem("tbskybox: theme {} shows the sky of theme {}'s card", art.id, nearest->id);
+  }
 }
 
 void CheckRanks(const Brace::Table::Tables& tables) {
@@ -141,16 +199,20 @@ void CheckAddresses(const Brace::Table::Tables& tables) {
   if (holdsFolder("LevelPrefabs/"))
     for (const auto& row : tables.TbLevelEndPos().DataList())
       require("LevelPrefabs/" + row->LevelName, "tblevelendpos");
-  // The game finds a ball's template by the row's name and, in the race award, the drop-ball
-  // board and the side games, by its asset name: both must be templates of the "Balls" label.
-  if (holdsFolder("Balls/"))
+  // The game finds a ball's template at "Ball/" + the row's name (the screens load it there,
+  // the preload takes it by the "Balls" label) and, in the race award, the drop-ball board and
+  // the side games, by its asset name: both must be templates of the label at that address.
+  bool labelsBalls = false;
+  for (const auto& entry : catalog.entries())
+    labelsBalls |= std::find(entry.labels.begin(), entry.labels.end(), "Balls") != entry.labels.end();
+  if (labelsBalls)
     for (const auto& row : tables.TbBall().DataList())
       for (const std::string& name : {row->Name, row->AssetName}) {
-        const auto* entry = catalog.Find("Balls/" + name + ".prefab");
+        const auto* entry = catalog.Find("Ball/" + name + ".prefab");
         const bool labelled = entry && std::find(entry->labels.begin(), entry->labels.end(),
                                                  "Balls") != entry->labels.end();
         if (!labelled)
-          Problem("tbball: ball {} has no template \"Balls/{}.prefab\" labelled Balls", row->Id,
+          Problem("tbball: ball {} has no template \"Ball/{}.prefab\" labelled Balls", row->Id,
                   name);
       }
   if (holdsFolder("SkyBox/"))
@@ -216,41 +278,148 @@ void CheckConfigs(const Brace::Table::Tables& tables) {
   Addressables::Release(handle);
 }
 
-// Every clip name the code asks for has its clip. Clip names are the string literals of the
-// sound families ("BGM_…", "ui_…", "Ball_…", "Pick_…", "Trap_…", …) in the code's sources; one
-// resolves when the content holds the clip, or — for names of those families that are sprites or
-// templates ("ui_LevelBar_Star") — any file of that name.
-void CheckClips(const std::filesystem::path& content, const std::vector<std::string>& codeDirs) {
+// What the content offers to the names the code asks for.
+struct ContentIndex {
+  std::filesystem::path root;
+  std::set<std::string> stems;        // every file's name up to its first dot
+  std::set<std::string> sprites;      // the sprites under "UI/Sprites"
+  std::set<std::string> objectNames;  // every object named in a scene or template
+  std::set<std::string> addresses;    // the catalog's addresses
+  std::set<std::string> folders;      // the first folder of every address
+};
+
+// The values of every "name" key in a JSON text, without parsing it.
+void CollectNames(const std::string& text, std::set<std::string>& out) {
+  static const std::string key = "\"name\"";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    std::size_t i = at + key.size();
+    while (i < text.size() && (text[i] == ' ' || text[i] == ':')) ++i;
+    if (i >= text.size() || text[i] != '"') continue;
+    const std::size_t end = text.find('"', i + 1);
+    if (end == std::string::npos) break;
+    out.insert(text.substr(i + 1, end - i - 1));
+  }
+}
+
+ContentIndex IndexContent(const std::filesystem::path& root) {
   namespace fs = std::filesystem;
-  std::set<std::string> stems;
-  for (const auto& entry : fs::recursive_directory_iterator(content)) {
+  ContentIndex index;
+  index.root = root;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
     const std::string file = entry.path().filename().string();
-    stems.insert(file.substr(0, file.find('.')));
+    const std::string stem = file.substr(0, file.find('.'));
+    index.stems.insert(stem);
+    if (entry.path().parent_path() == root / "UI/Sprites") index.sprites.insert(stem);
+    if (entry.path().extension() == ".json") {
+      std::ifstream in(entry.path());
+      CollectNames(std::string(std::istreambuf_iterator<char>(in), {}), index.objectNames);
+    }
   }
-  static const std::set<std::string> families{"BGM",    "ui",       "Ball",    "Pick",
-                                              "Trap",   "SnowRace", "SafeBox", "Pachinko",
-                                              "Circus", "Sound",    "Terrain"};
-  static const std::regex literal(R"re("([A-Za-z][A-Za-z0-9]*)_([A-Za-z0-9_]+)")re");
-  const fs::path clips = content / "Assets/AppData/AudioClip/WAV";
+  for (const auto& entry : Addressables::Catalog().entries()) {
+    index.addresses.insert(entry.address);
+    if (const auto slash = entry.address.find('/'); slash != std::string::npos)
+      index.folders.insert(entry.address.substr(0, slash));
+  }
+  return index;
+}
+
+// A resource path the code loads resolves to a file "Resources/<path>.<any extension>".
+bool HoldsResource(const ContentIndex& index, const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path wanted = index.root / "Resources" / path;
+  if (!fs::is_directory(wanted.parent_path())) return false;
+  const std::string prefix = wanted.filename().string() + ".";
+  for (const auto& entry : fs::directory_iterator(wanted.parent_path()))
+    if (entry.is_regular_file() && entry.path().filename().string().rfind(prefix, 0) == 0)
+      return true;
+  return false;
+}
+
+// Settings assets the kits load when present and replace by their defaults when not.
+const std::set<std::string> kOptionalResources{"AudioKitSetting", "PloverQuarnTool_DemoLogin"};
+
+// Every name the code asks the content for, by the string literals of its sources:
+// - clips: literals of the sound families ("BGM_…", "ui_…", "Ball_…", "Pick_…", "Trap_…", …);
+//   one resolves when the content holds the clip or — for names of those families that are
+//   sprites or templates ("ui_LevelBar_Star") — any file of that name;
+// - sprites: literals of the sprite families ("Btn_…", "btn_…", "frame_…", "img_…", "icon_…"),
+//   which resolve to a sprite, or to an object of a scene or template (a button "Btn_Close");
+// - addresses: whole literals "Folder/Name.prefab" (".mat", ".asset", ".png", ".exr") below a
+//   folder of the catalog, which must be catalog addresses (formatted ones are left to the
+//   table checks);
+// - resource paths: what Resources::Load and LoadAsync are given, a literal or a constant
+//   ("kName") defined by one, which must be a file below "Resources"; a path put together at
+//   run time is not checked here.
+void CheckCode(const ContentIndex& index, const std::vector<std::string>& codeDirs) {
+  namespace fs = std::filesystem;
+  static const std::set<std::string> clipFamilies{"BGM",    "ui",       "Ball",    "Pick",
+                                                  "Trap",   "SnowRace", "SafeBox", "Pachinko",
+                                                  "Circus", "Sound",    "Terrain"};
+  static const std::set<std::string> spriteFamilies{"Btn", "btn", "frame", "img", "icon"};
+  static const std::regex named(R"re("([A-Za-z][A-Za-z0-9]*)_([A-Za-z0-9_]+)")re");
+  static const std::regex address(
+      R"re("(([A-Za-z0-9_]+)/[A-Za-z0-9_ ./-]+\.(prefab|mat|asset|png|exr))")re");
+  // Named constants ("kResourceName = "…";"), and loads given a whole literal or a constant.
+  static const std::regex constant(R"re(\b(k[A-Z][A-Za-z0-9_]*)\s*=\s*"([^"\\]*)"\s*;)re");
+  static const std::regex load(
+      R"re(Resources::Load(?:Async)?(?:<[^>()]*>)?\(\s*(?:"([^"\\]*)"|(k[A-Z][A-Za-z0-9_]*))\s*[,)])re");
+  const fs::path clips = index.root / "Assets/AppData/AudioClip/WAV";
+
+  struct Source {
+    std::string path, text;
+  };
+  std::vector<Source> sources;
   for (const auto& dir : codeDirs) {
     if (!fs::is_directory(dir)) {
-      Problem("clips: no code folder {}", dir);
+      Problem("code: no code folder {}", dir);
       continue;
     }
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
       const auto ext = entry.path().extension();
       if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
       std::ifstream in(entry.path());
-      std::string line;
-      for (int number = 1; std::getline(in, line); ++number) {
-        for (std::sregex_iterator it(line.begin(), line.end(), literal), end; it != end; ++it) {
-          if (!families.count((*it)[1].str())) continue;
-          const std::string name = (*it)[1].str() + "_" + (*it)[2].str();
-          if (fs::exists(clips / (name + ".wav")) || stems.count(name)) continue;
+      sources.push_back({entry.path().string(), std::string(std::istreambuf_iterator<char>(in), {})});
+    }
+  }
+  std::sort(sources.begin(), sources.end(),
+            [](const Source& x, const Source& y) { return x.path < y.path; });
+  std::map<std::string, std::string> constants;
+  for (const auto& source : sources)
+    for (std::sregex_iterator it(source.text.begin(), source.text.end(), constant), end;
+         it != end; ++it)
+      constants.emplace((*it)[1].str(), (*it)[2].str());
+
+  for (const auto& source : sources) {
+    std::istringstream lines(source.text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+      for (std::sregex_iterator it(line.begin(), line.end(), named), end; it != end; ++it) {
+        const std::string family = (*it)[1].str();
+        const std::string name = family + "_" + (*it)[2].str();
+        if (clipFamilies.count(family) && !fs::exists(clips / (name + ".wav")) &&
+            !index.stems.count(name))
           Problem("clips: {}:{} asks for the clip \"{}\", which the content does not hold",
-                  entry.path().string(), number, name);
+                  source.path, number, name);
+        if (spriteFamilies.count(family) && !index.sprites.count(name) &&
+            !index.objectNames.count(name))
+          Problem("sprites: {}:{} asks for the sprite \"{}\", which the content does not hold",
+                  source.path, number, name);
+      }
+      for (std::sregex_iterator it(line.begin(), line.end(), address), end; it != end; ++it)
+        if (index.folders.count((*it)[2].str()) && !index.addresses.count((*it)[1].str()))
+          Problem("addresses: {}:{} asks for \"{}\", which is not in the catalog", source.path,
+                  number, (*it)[1].str());
+      for (std::sregex_iterator it(line.begin(), line.end(), load), end; it != end; ++it) {
+        std::string path = (*it)[1].str();
+        if (!(*it)[1].matched) {
+          const auto found = constants.find((*it)[2].str());
+          if (found == constants.end()) continue;  // a path computed at run time
+          path = found->second;
         }
+        if (!kOptionalResources.count(path) && !HoldsResource(index, path))
+          Problem("resources: {}:{} loads \"{}\", which is not below Resources", source.path,
+                  number, path);
       }
     }
   }
@@ -263,7 +432,8 @@ int main(int argc, char** argv) {
   std::string root = "content";
   app.add_option("content", root, "the content folder")->capture_default_str();
   std::vector<std::string> codeDirs;
-  app.add_option("--code", codeDirs, "source folders whose clip names must exist in the content");
+  app.add_option("--code", codeDirs,
+                 "source folders whose clips, sprites, addresses and resources the content must hold");
   CLI11_PARSE(app, argc, argv);
 
   QuarnEngine::Engine::Initialize();
@@ -272,6 +442,7 @@ int main(int argc, char** argv) {
     const auto& tables = Game::TableManager::Instance();
     CheckBalls(tables);
     CheckThemes(tables);
+    CheckThemeSkies(root, tables);
     CheckRanks(tables);
     CheckLevels(tables);
     CheckAddresses(tables);
@@ -279,8 +450,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     Problem("the tables do not load: {}", e.what());
   }
+  CheckCode(IndexContent(root), codeDirs);
   QuarnEngine::Engine::Shutdown();
-  CheckClips(root, codeDirs);
   for (const auto& problem : problems) std::cout << problem << '\n';
   std::cout << problems.size() << " problem(s)\n";
   return problems.empty() ? 0 : 1;

@@ -37,19 +37,22 @@ struct BallSpec {
   int skin;
   bool openBox;
   bool dropBall;
+  int asset;  // number of the template "Ball_NNN"
 };
 
 std::string Balls() {
-  // Unlock types: 0 coins, 1 with a theme, 2 race-ladder award, 3 sign-in award.
+  // Unlock types: 0 coins, 1 with a theme, 2 race-ladder award, 3 sign-in award. The game
+  // hard-codes two pairs: the snowball race swaps a multi-part figure for ball 7, template
+  // "Ball_012", and the coin run rides ball 11, template "Ball_002"; both are plain rolling balls.
   const std::vector<BallSpec> balls{
-      {0, "Classic", 0, 0, 1, false, false},   {1, "Marble", 0, 500, 1, true, true},
-      {2, "Lava", 0, 800, 3, true, true},      {3, "Ice", 0, 1200, 4, true, true},
-      {4, "Melon", 0, 1600, 1, true, false},   {5, "Meadow", 1, 0, 1, false, false},
-      {6, "Desert", 1, 0, 3, false, false},    {7, "Panda", 3, 0, 2, false, false},
-      {8, "Trophy", 2, 0, 1, false, false},    {9, "Rocket", 2, 0, 5, false, false},
-      {10, "Aurora", 1, 0, 4, false, false},   {11, "Dragon", 3, 0, 5, false, false},
-      {12, "Crown", 2, 0, 1, false, false},    {13, "Candy", 0, 2000, 1, true, true},
-      {14, "Planet", 0, 2500, 3, true, false}, {15, "Football", 0, 3000, 1, false, true},
+      {0, "Classic", 0, 0, 1, false, false, 0},    {1, "Marble", 0, 500, 1, true, true, 1},
+      {2, "Dragon", 0, 800, 5, true, true, 11},    {3, "Ice", 0, 1200, 4, true, true, 3},
+      {4, "Melon", 0, 1600, 1, true, false, 4},    {5, "Meadow", 1, 0, 1, false, false, 5},
+      {6, "Desert", 1, 0, 3, false, false, 6},     {7, "Crown", 3, 0, 1, false, false, 12},
+      {8, "Trophy", 2, 0, 1, false, false, 8},     {9, "Rocket", 2, 0, 5, false, false, 9},
+      {10, "Aurora", 1, 0, 4, false, false, 10},   {11, "Lava", 3, 0, 3, false, false, 2},
+      {12, "Panda", 2, 0, 2, false, false, 7},     {13, "Candy", 0, 2000, 1, true, true, 13},
+      {14, "Planet", 0, 2500, 3, true, false, 14}, {15, "Football", 0, 3000, 1, false, true, 15},
   };
   std::vector<Json> rows;
   for (const auto& b : balls) {
@@ -62,7 +65,7 @@ std::string Balls() {
     row["is_dropball"] = b.dropBall;
     row["unlock_type"] = b.unlockType;
     row["unlock_price"] = b.price;
-    row["asset_name"] = fmt::format("Ball_{:03}", b.id);
+    row["asset_name"] = fmt::format("Ball_{:03}", b.asset);
     row["skin_expression"] = b.skin;
     row["multi_follow_son"] = b.skin == 2 ? Json::array({"Head", "Body"}) : Json::array();
     row["game_view_scale"] = b.skin == 5 ? 0.8 : 1.0;

@@ -96,6 +96,12 @@ void DefineMusic(Output& out) {
 
 void DefineCommon(Art& art, Output& out) {
   using namespace Palette;
+  {
+    // The SDK's toast draws this texture stretched behind its text: a dark, soft-cornered panel.
+    Bitmap toast(128, 64);
+    toast.RoundRect(0, 0, 128, 64, 24, Hex(0x1d2340, 210));
+    out.Add("Resources/PloverQuarnTool/PLOVER_QUARN_TOAST_BACKGROUND.png", toast.EncodePng());
+  }
   art.Sprite("ui_white", 8, 8, [](Bitmap& b) { b.RoundRect(0, 0, 8, 8, 0, White); });
   // Panels and cards (nine-slice: any size keeps its round corners).
   art.Sliced("ui_panel", 160, 160, 60, 60, 60, 60, [](Bitmap& b) {
@@ -127,6 +133,8 @@ void DefineCommon(Art& art, Output& out) {
   button("btn_purple", Purple, PurpleDark);
   button("btn_pink", Pink, PinkDark);
   button("Btn_AD_Gre_Ash", Grey, GreyDark);
+  // The drop-ball board's second video button while no video is available.
+  button("Btn_AD_Pin_Ash", Grey, GreyDark);
   art.Sprite("ui_round", 128, 128, [](Bitmap& b) { b.Circle(64, 64, 62, White); });
   art.Sprite("btn_round", 128, 128, [](Bitmap& b) {
     b.Circle(64, 68, 60, BlueDark);

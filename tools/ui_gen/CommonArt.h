@@ -32,8 +32,9 @@ inline const Rgba GoldDark = Hex(0xd99a00);
 }  // namespace Palette
 
 // Draws the shared set once: panels, buttons in five colours ("btn_green", "btn_yellow",
-// "btn_blue", "btn_purple", "btn_pink", "Btn_AD_Gre_Ash" grey), the coin, ticket, key, heart and
-// ad icons, round badges, the white square, the shadow; and the UI clips.
+// "btn_blue", "btn_purple", "btn_pink", "Btn_AD_Gre_Ash" and "Btn_AD_Pin_Ash" grey), the coin,
+// ticket, key, heart and ad icons, round badges, the white square, the shadow; the SDK toast's
+// background texture; and the UI clips.
 void DefineCommon(Art& art, Output& out);
 
 // The ball icons "icon_" + each ball's name.

@@ -198,47 +198,47 @@ struct SkinMaterial {
 const std::vector<SkinMaterial>& SkinMaterials() {
   static const std::vector<SkinMaterial> list{
       {"Road",
-       {{0.93, 0.93, 0.96}, {0.98, 0.92, 0.78}, {0.94, 0.97, 1.0}, {0.80, 0.93, 0.92}},
+       {{0.93, 0.93, 0.96}, {0.94, 0.97, 1.0}, {0.98, 0.92, 0.78}, {0.80, 0.93, 0.92}},
        true,
        0.3},
       {"Rail",
-       {{0.25, 0.55, 0.95}, {0.95, 0.55, 0.2}, {0.55, 0.75, 0.95}, {0.2, 0.7, 0.6}},
+       {{0.25, 0.55, 0.95}, {0.55, 0.75, 0.95}, {0.95, 0.55, 0.2}, {0.2, 0.7, 0.6}},
        false,
        0.5},
       {"Ground",
-       {{0.45, 0.78, 0.98}, {0.99, 0.78, 0.45}, {0.70, 0.85, 0.98}, {0.25, 0.62, 0.62}},
+       {{0.45, 0.78, 0.98}, {0.62, 0.86, 0.48}, {0.99, 0.78, 0.45}, {0.25, 0.62, 0.62}},
        false,
        0.2},
       {"Pipe",
-       {{0.98, 0.45, 0.55}, {0.96, 0.62, 0.25}, {0.6, 0.6, 0.98}, {0.95, 0.45, 0.65}},
+       {{0.98, 0.45, 0.55}, {0.6, 0.6, 0.98}, {0.96, 0.62, 0.25}, {0.95, 0.45, 0.65}},
        false,
        0.6},
       {"Ice",
-       {{0.70, 0.92, 1.0}, {0.85, 0.95, 1.0}, {0.78, 0.90, 1.0}, {0.65, 0.95, 0.95}},
+       {{0.70, 0.92, 1.0}, {0.78, 0.90, 1.0}, {0.85, 0.95, 1.0}, {0.65, 0.95, 0.95}},
        false,
        0.95},
       {"Bump",
-       {{1.0, 0.82, 0.2}, {0.95, 0.35, 0.3}, {1.0, 0.85, 0.35}, {0.98, 0.75, 0.25}},
+       {{1.0, 0.82, 0.2}, {1.0, 0.85, 0.35}, {0.95, 0.35, 0.3}, {0.98, 0.75, 0.25}},
        false,
        0.4},
       {"Temporary",
-       {{0.6, 0.95, 0.55}, {0.75, 0.9, 0.45}, {0.6, 0.9, 0.8}, {0.55, 0.95, 0.7}},
+       {{0.6, 0.95, 0.55}, {0.6, 0.9, 0.8}, {0.75, 0.9, 0.45}, {0.55, 0.95, 0.7}},
        false,
        0.3},
       {"Obstacle",
-       {{0.95, 0.3, 0.35}, {0.85, 0.25, 0.55}, {0.9, 0.35, 0.3}, {0.95, 0.45, 0.25}},
+       {{0.95, 0.3, 0.35}, {0.9, 0.35, 0.3}, {0.85, 0.25, 0.55}, {0.95, 0.45, 0.25}},
        false,
        0.5},
       {"Gate",
-       {{0.98, 0.98, 0.98}, {0.99, 0.95, 0.85}, {0.95, 0.98, 1.0}, {0.9, 0.98, 0.95}},
+       {{0.98, 0.98, 0.98}, {0.95, 0.98, 1.0}, {0.99, 0.95, 0.85}, {0.9, 0.98, 0.95}},
        false,
        0.4},
       {"DoorFrame",
-       {{0.3, 0.4, 0.95}, {0.9, 0.4, 0.2}, {0.35, 0.6, 0.95}, {0.15, 0.55, 0.55}},
+       {{0.3, 0.4, 0.95}, {0.35, 0.6, 0.95}, {0.9, 0.4, 0.2}, {0.15, 0.55, 0.55}},
        false,
        0.6},
       {"Platform",
-       {{0.55, 0.45, 0.95}, {0.8, 0.55, 0.35}, {0.5, 0.65, 0.95}, {0.35, 0.7, 0.7}},
+       {{0.55, 0.45, 0.95}, {0.5, 0.65, 0.95}, {0.8, 0.55, 0.35}, {0.35, 0.7, 0.7}},
        false,
        0.4},
   };
@@ -917,33 +917,34 @@ struct BallSpec {
   int id;
   const char* name;
   int skin;
+  int asset;  // number of the template "Ball_NNN"
   std::vector<double> color;
 };
 
 const std::vector<BallSpec>& Balls() {
-  // Same rows as the ball table: id, name, skin expression.
+  // Same rows as the ball table: id, name, skin expression, asset number.
   static const std::vector<BallSpec> balls{
-      {0, "Classic", 1, {0.95, 0.95, 0.98, 1}}, {1, "Marble", 1, {0.45, 0.6, 0.95, 1}},
-      {2, "Lava", 3, {0.95, 0.35, 0.1, 1}},     {3, "Ice", 4, {0.7, 0.9, 1.0, 1}},
-      {4, "Melon", 1, {0.3, 0.8, 0.3, 1}},      {5, "Meadow", 1, {0.55, 0.85, 0.35, 1}},
-      {6, "Desert", 3, {0.9, 0.75, 0.45, 1}},   {7, "Panda", 2, {0.95, 0.95, 0.95, 1}},
-      {8, "Trophy", 1, {1.0, 0.8, 0.15, 1}},    {9, "Rocket", 5, {0.85, 0.2, 0.25, 1}},
-      {10, "Aurora", 4, {0.45, 0.95, 0.8, 1}},  {11, "Dragon", 5, {0.35, 0.75, 0.35, 1}},
-      {12, "Crown", 1, {0.95, 0.7, 0.2, 1}},    {13, "Candy", 1, {0.98, 0.5, 0.75, 1}},
-      {14, "Planet", 3, {0.55, 0.4, 0.85, 1}},  {15, "Football", 1, {0.97, 0.97, 0.97, 1}},
+      {0, "Classic", 1, 0, {0.95, 0.95, 0.98, 1}},   {1, "Marble", 1, 1, {0.45, 0.6, 0.95, 1}},
+      {2, "Dragon", 5, 11, {0.35, 0.75, 0.35, 1}},   {3, "Ice", 4, 3, {0.7, 0.9, 1.0, 1}},
+      {4, "Melon", 1, 4, {0.3, 0.8, 0.3, 1}},        {5, "Meadow", 1, 5, {0.55, 0.85, 0.35, 1}},
+      {6, "Desert", 3, 6, {0.9, 0.75, 0.45, 1}},     {7, "Crown", 1, 12, {0.95, 0.7, 0.2, 1}},
+      {8, "Trophy", 1, 8, {1.0, 0.8, 0.15, 1}},      {9, "Rocket", 5, 9, {0.85, 0.2, 0.25, 1}},
+      {10, "Aurora", 4, 10, {0.45, 0.95, 0.8, 1}},   {11, "Lava", 3, 2, {0.95, 0.35, 0.1, 1}},
+      {12, "Panda", 2, 7, {0.95, 0.95, 0.95, 1}},    {13, "Candy", 1, 13, {0.98, 0.5, 0.75, 1}},
+      {14, "Planet", 3, 14, {0.55, 0.4, 0.85, 1}},   {15, "Football", 1, 15, {0.97, 0.97, 0.97, 1}},
   };
   return balls;
 }
 
 // The asset name of a ball's row in the ball table.
 std::string BallAssetName(const BallSpec& b) {
-  return fmt::format("Ball_{:03}", b.id);
+  return fmt::format("Ball_{:03}", b.asset);
 }
 
 // A ball's template under `name`: the game looks a ball up by its row's name in most places and
 // by its row's asset name in others, so each ball is written under both.
 Json BallTemplate(const BallSpec& b, const std::string& name) {
-  const std::string material = fmt::format("Balls/Materials/Ball_{:03}.mat", b.id);
+  const std::string material = "Ball/Materials/" + BallAssetName(b) + ".mat";
   Node root(name);
   if (b.skin == 2) {
     Node ball("Ball");
@@ -1086,7 +1087,11 @@ Json GameScene() {
 Json BootScene() {
   Json roots = Json::array();
   roots.push_back(Node("Main Camera").Tag("MainCamera").Comp("Camera", Json{{"clearFlags", 2}}).j);
-  roots.push_back(Node("UIRoot").Comp("ScenePrefab", Json{{"address", "UI/UIRoot"}}).j);
+  // The boot entry drives the first enabled loading screen: the user-interface root's, shown.
+  roots.push_back(Node("UIRoot")
+                      .Comp("ScenePrefab", Json{{"address", "UI/UIRoot"},
+                                                {"show", Json::array({"LoadingView"})}})
+                      .j);
   roots.push_back(Node("GameEntry").Comp("GameEntry").j);
   return Json{{"roots", roots}};
 }
@@ -1252,8 +1257,8 @@ struct Sky {
 const std::vector<Sky>& Skies() {
   static const std::vector<Sky> skies{
       {0, "Skybox_Sunny", {0.28, 0.55, 0.95}, {0.70, 0.99, 0.99}},
-      {1, "Skybox_Meadow", {0.95, 0.62, 0.30}, {1.0, 0.94, 0.64}},
-      {2, "Skybox_Desert", {0.55, 0.72, 0.95}, {0.90, 0.95, 0.98}},
+      {1, "Skybox_Meadow", {0.55, 0.72, 0.95}, {0.90, 0.95, 0.98}},
+      {2, "Skybox_Desert", {0.95, 0.62, 0.30}, {1.0, 0.94, 0.64}},
       {3, "Skybox_Aurora", {0.05, 0.20, 0.35}, {0.20, 0.66, 0.65}},
   };
   return skies;
@@ -1299,9 +1304,9 @@ std::vector<std::pair<std::string, std::string>> Files(const std::string& root) 
 
   // Balls.
   for (const auto& b : Balls()) {
-    json(fmt::format("Balls/{}.prefab.json", b.name), BallTemplate(b, b.name));
-    json(fmt::format("Balls/{}.prefab.json", BallAssetName(b)), BallTemplate(b, BallAssetName(b)));
-    pretty(fmt::format("Balls/Materials/Ball_{:03}.mat", b.id),
+    json(fmt::format("Ball/{}.prefab.json", b.name), BallTemplate(b, b.name));
+    json(fmt::format("Ball/{}.prefab.json", BallAssetName(b)), BallTemplate(b, BallAssetName(b)));
+    pretty("Ball/Materials/" + BallAssetName(b) + ".mat",
            MaterialFile("Standard", b.color, 0.6));
   }
 

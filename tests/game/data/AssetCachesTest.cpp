@@ -150,8 +150,8 @@ TEST_F(AssetCachesTest, PreloadDrivesTheLoadingBarAndFillsTheCaches) {
   EXPECT_TRUE(resources->GetBallPrefab("Ball_001"));  // first letter upper-cased
   EXPECT_FALSE(resources->GetBallPrefab("ball_001"));
   ExpectLog("资源没有提前加载! Ball不存在:ball_001");
-  // Ball 2's row is named Lava: its sprite is "icon_Lava".
-  EXPECT_EQ(resources->GetSpriteByBall(2), resources->GetSprite("icon_Lava"));
+  // Ball 11's row is named Lava: its sprite is "icon_Lava".
+  EXPECT_EQ(resources->GetSpriteByBall(11), resources->GetSprite("icon_Lava"));
   // A sprite in both labels keeps the CommonUI one, whatever the race label brings later.
   const auto common = resources->GetSprite("shared");
   Settle();

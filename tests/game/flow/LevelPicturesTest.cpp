@@ -52,7 +52,7 @@ class LevelPicturesTest : public FlowTest::Fixture {
     light->AddComponent<QuarnEngine::Light>()->SetType(QuarnEngine::LightType::Directional);
     gm->ResetBallPos();
     auto ballSkin =
-        QuarnEngine::Addressables::InstantiateAsync("Balls/Classic.prefab").WaitForCompletion();
+        QuarnEngine::Addressables::InstantiateAsync("Ball/Classic.prefab").WaitForCompletion();
     if (ballSkin) ballSkin->transform()->SetPosition(gm->BallRebornPosition);
     auto camera = gm->BaseCamera;
     const Vector3 ball = gm->BallRebornPosition;

@@ -60,6 +60,7 @@ TEST_F(CoinGameRunTest, EnterRideToTheFinishAndExitWithTheOwnBall) {
   ASSERT_TRUE(dynamic_cast<Game::CoinGameBallController*>(gm->PlayerController()));
   ASSERT_TRUE(gm->ballSkin);
   EXPECT_EQ(gm->ballSkin->transform()->parent(), gm->ballRoot);
+  EXPECT_EQ(gm->ballSkin->name().rfind("Ball_002", 0), 0u) << gm->ballSkin->name();
 
   // The track: start, five different run pieces, end, each at the previous one's "end".
   Ref<Transform> track = gm->coinGameRoot;

@@ -245,20 +245,28 @@ TEST_F(SnowRaceTest, WonFirstPaysFourHundredSavedAndGivesTheBallBack) {
 }
 
 TEST_F(SnowRaceTest, LeavingBeforeTheGoalPaysNothingAndRestoresAFigureBall) {
-  Archive::Default().selectedBallId = 7;  // a multi-part figure
-  ASSERT_EQ(Game::TableManager::Instance().TbBall().Get(7).SkinExpression, 2);
+  const auto& balls = Game::TableManager::Instance().TbBall();
+  constexpr int32_t kFigure = 12;  // a multi-part figure
+  ASSERT_EQ(balls.Get(kFigure).SkinExpression, 2);
+  Archive::Default().selectedBallId = kFigure;
   Archive::Default().Save();
   auto gm = EnterRace();
   ASSERT_TRUE(gm);
-  const auto& standIn =
-      Game::TableManager::Instance().TbBall().Get(Archive::Default().selectedBallId);
-  EXPECT_EQ(standIn.AssetName, "Ball_012");
-  EXPECT_EQ(gm->CurrentEnterSnowBallId, 7);
+  // The race is played with ball 7 in the template "Ball_012", a plain rolling ball.
+  EXPECT_EQ(Archive::Default().selectedBallId, 7);
+  EXPECT_EQ(balls.Get(7).AssetName, "Ball_012");
+  EXPECT_NE(balls.Get(7).SkinExpression, 2);
+  ASSERT_TRUE(gm->ballSkin);
+  EXPECT_EQ(gm->ballSkin->name().rfind("Ball_012", 0), 0u) << gm->ballSkin->name();
+  EXPECT_EQ(gm->CurrentEnterSnowBallId, kFigure);
   for (int i = 0; i < 50; ++i) Frame();
   const int coins = Archive::Default().coin();
   EventKit::Emit<E::SnowGameExit>();  // the pause screen's exit
   EXPECT_EQ(Archive::Default().coin(), coins);
-  EXPECT_EQ(Archive::Default().selectedBallId, 7);
+  EXPECT_EQ(Archive::Default().selectedBallId, kFigure);
+  ASSERT_TRUE(gm->ballSkin);
+  EXPECT_EQ(gm->ballSkin->name().rfind(balls.Get(kFigure).AssetName, 0), 0u)
+      << gm->ballSkin->name();
   EXPECT_EQ(gm->GameMode, Game::GameMode::Normal);
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(Player(gm), nullptr);

@@ -1,10 +1,13 @@
 // Tests of the loading screen: the first-launch theme order (the remote key's row, row 1 for a
-// key without a row), the bar, and the mask fades on scaled time.
+// key without a row), the bar, the mask fades on scaled time, and the boot scene's screen.
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
+#include "engine/core/SceneManager.h"
 #include "game/data/Tables.h"
+#include "game/flow/FlowRegistration.h"
+#include "game/flow/GameEntry.h"
 #include "game/screens/LoadingView.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
@@ -64,6 +67,26 @@ TEST_F(LoadingViewTest, TheMaskFadesOnScaledTime) {
   StepFrames(32);
   EXPECT_TRUE(exit.IsCompleted()) << "half a second at scale 2";
   EXPECT_NEAR(view->maskProgress->color().a, 0.0f, 1e-4f);
+}
+
+TEST_F(LoadingViewTest, TheBootSceneShowsItsLoadingScreenFillingFromTheFirstFrame) {
+  // The boot scene brings its own user-interface root.
+  QuarnEngine::Object::DestroyImmediate(root_);
+  manager_ = nullptr;
+  RegisterFlowComponents();
+  QuarnEngine::SceneManager::LoadScene("Boot");
+  StepFrame();
+  auto entry = QuarnEngine::Object::FindObjectOfType<GameEntry>();
+  ASSERT_TRUE(entry) << "the boot scene holds its entry";
+  auto* view = dynamic_cast<LoadingView*>(entry->loadingView);
+  ASSERT_TRUE(view) << "the entry drives the boot scene's loading screen";
+  EXPECT_TRUE(view->gameObject()->activeInHierarchy());
+  ASSERT_TRUE(view->sliderBar);
+  EXPECT_TRUE(view->sliderBar->gameObject()->activeInHierarchy());
+  const float first = view->sliderBar->fillAmount();
+  EXPECT_LT(first, 0.05f);
+  StepFrames(60);  // one of the two seconds
+  EXPECT_NEAR(view->sliderBar->fillAmount(), 0.5f, 0.05f);
 }
 
 }  // namespace
