@@ -165,6 +165,8 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   Vector3 BallRebornRotation;
   Vector3 RacesEndPositon;
   int32_t CurrentSnowAwardCoin = 0;
+  // A coin count of the current visit to the home screens; the tab shell sets it back to 0.
+  float CurrentGetCoinNum = 0;
   int32_t Rank = 0;
 
   // ---- derived properties

@@ -106,6 +106,7 @@ void MainView::RunOpenSteps() {
         if (player) player->Loop().Play();
       });
   auto game = GameManager::Instance();
+  if (game) game->CurrentGetCoinNum = 0;
   Update_RacesBtn();
   auto& archive = Archive::Default();
   UeEvent::Track("home");

@@ -89,7 +89,7 @@ RacesEndView::LadderPlan RacesEndView::PlanLadder(const std::vector<RacesPlayerI
     plan.oldRow = 0;
   } else if (plan.a <= 47) {
     plan.firstRank = 50;
-    plan.oldRow = plan.a;
+    plan.oldRow = plan.a + 1;  // the row of the old place, rank a + 2
   } else if (plan.a <= 996) {
     plan.firstRank = plan.a + 3;
     plan.oldRow = rows - 1;
@@ -97,13 +97,15 @@ RacesEndView::LadderPlan RacesEndView::PlanLadder(const std::vector<RacesPlayerI
     plan.firstRank = 999;
     plan.oldRow = rows - 1;
   }
-  // Rows from the last up to row 0, the rank dropping by one per row.
+  // Rows from the last up to row 0, the rank dropping by one per row. The player's place is
+  // one below the last racer who still has more points, b + 2, as the lobby counts it: its
+  // row covers the racer at index b + 1.
   plan.playerRow = 0;
   plan.playerRank = plan.firstRank - (rows - 1);
   plan.result = 2;
   if (plan.b >= 0) {
     for (int i = rows - 1, r = plan.firstRank; i >= 0; --i, --r) {
-      if (r == plan.b + 1) {
+      if (r == plan.b + 2) {
         plan.playerRow = i;
         plan.playerRank = r;
         plan.result = i + 2;
@@ -270,7 +272,7 @@ int RacesEndView::UpdateRaceAIInfo(int& childLength, bool& moved) {
   childLength = plan.oldRow;
   moved = plan.moved;
   for (int i = count - 1, r = plan.firstRank; i >= 0; --i, --r) {
-    if (i == plan.playerRow && (plan.b >= 0 ? r == plan.b + 1 : i == 0)) {
+    if (i == plan.playerRow && (plan.b >= 0 ? r == plan.b + 2 : i == 0)) {
       RaceRows::FillRow(playerUI, r, player, true);
       if (r <= 3 && rootTop) {
         if (auto place = rootTop->Find(RaceRows::GetTopName(r - 1)))

@@ -1,9 +1,8 @@
 #include "game/ui/UIManager.h"
 
-#include <algorithm>
-
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <typeindex>
@@ -221,16 +220,24 @@ Ref<IBaseView> UIManager::OpenCreate(std::string_view viewName) {
 void UIManager::CloseCreate(std::string_view viewName) {
   auto templ = Find(viewName);
   if (!templ) return;
-  for (auto it = cloneViews_.begin(); it != cloneViews_.end(); ++it) {
-    if (it->first.Get() != templ.Get()) continue;
-    auto clone = it->second;
-    cloneViews_.erase(it);
-    if (!clone) return;
-    clone->OnClose();
-    onViewClose.SendEvent(clone);
-    QuarnEngine::Object::Destroy(clone->gameObject());
+  auto entry = [&] {
+    return std::find_if(cloneViews_.begin(), cloneViews_.end(),
+                        [&](const auto& e) { return e.first.Get() == templ.Get(); });
+  };
+  auto it = entry();
+  if (it == cloneViews_.end()) return;
+  auto clone = it->second;
+  if (!clone) {
+    cloneViews_.erase(it);  // a clone destroyed elsewhere
     return;
   }
+  // The clone closes while still listed; its close may open or close screens, so the entry is
+  // looked up again before it goes.
+  clone->OnClose();
+  if (it = entry(); it != cloneViews_.end() && it->second.Get() == clone.Get())
+    cloneViews_.erase(it);
+  onViewClose.SendEvent(clone);
+  QuarnEngine::Object::Destroy(clone->gameObject());
 }
 
 }  // namespace Game

@@ -46,8 +46,10 @@ TEST_F(HomeTabsTest, TheRaceTabOpensFromLevelEleven) {
 }
 
 TEST_F(HomeTabsTest, OpeningGoesHomeAndTheCurrentTabChangesNothing) {
+  game_->CurrentGetCoinNum = 30;
   auto shell = Open<MainView>();
   EXPECT_EQ(shell->CurrentIndex(), 2);
+  EXPECT_EQ(game_->CurrentGetCoinNum, 0) << "the shell clears the coin count";
   auto home = manager_->Get<MenuView>();
   ASSERT_TRUE(home);
   shell->OnClick_SelectTab(2);

@@ -69,14 +69,14 @@ TEST_F(PlayScreensRulesTest, ResultLadderPlan) {
   EXPECT_EQ(first.oldRow, 49);
   EXPECT_TRUE(first.moved);
 
-  // Points that pass nobody: a = b, no move; the player's rank is the row of the last racer above.
+  // Points that pass nobody: a = b, no move; the player ranks right below the last racer above.
   const int32_t p = 3000 - 3 * 100 - 2;  // between indexes 100 and 101, also after the race
   auto still = RacesEndView::PlanLadder(ladder, p, 1, 50);
   EXPECT_EQ(still.a, 100);
   EXPECT_EQ(still.b, 100);
   EXPECT_FALSE(still.moved);
   EXPECT_EQ(still.firstRank, 103);
-  EXPECT_EQ(still.playerRank, 101);
+  EXPECT_EQ(still.playerRank, 102);
 
   // Passing every racer: rank 1 on row 0, result index 2.
   auto top = RacesEndView::PlanLadder(ladder, 2990, 100, 50);
@@ -84,6 +84,20 @@ TEST_F(PlayScreensRulesTest, ResultLadderPlan) {
   EXPECT_EQ(top.playerRow, 0);
   EXPECT_EQ(top.result, 2);
   EXPECT_EQ(top.playerRank, 1);
+}
+
+TEST_F(PlayScreensRulesTest, TheResultListAndTheLobbyShowTheSamePlace) {
+  const auto ladder = Ladder();
+  // Points before the race and the place's points: from the bottom, mid-ladder, near the top.
+  const std::pair<int32_t, int32_t> races[] = {
+      {0, 30}, {40, 2}, {50, 4}, {2698, 1}, {2990, 6}, {2995, 4}, {2999, 30}};
+  for (const auto& [points, gained] : races) {
+    const auto plan = RacesEndView::PlanLadder(ladder, points, gained, 50);
+    const int above = RaceRows::LastRacerAbove(ladder, points + gained);
+    EXPECT_EQ(plan.playerRank, RaceRows::ComputeLobbyWindow(above).playerRank())
+        << points << " + " << gained;
+    EXPECT_EQ(plan.playerRank, above + 2) << "one place below the racers with more points";
+  }
 }
 
 TEST_F(PlayScreensRulesTest, PlaceSuffixes) {

@@ -70,9 +70,15 @@ class HostView : public RecordingView {
   }
 };
 
+// Cloned on open; while closing it notes whether the manager still lists its clone.
 class BoxView : public RecordingView {
  public:
   bool InitCompleted() const override { return false; }
+  void OnClose() override {
+    RecordingView::OnClose();
+    if (Game::UIManager::Instance()->GetCreate("BoxView").Get() == this)
+      Journal().push_back("BoxView.listed");
+  }
 };
 
 }  // namespace UIManagerTestScreens
@@ -222,8 +228,14 @@ TEST_F(UIManagerTest, ClonesLiveFromOpenCreateToCloseCreate) {
   EXPECT_EQ(manager->Get<BoxView>().Get(), nullptr) << "the registry still names the template";
 
   auto cloneObject = clone->gameObject();
+  manager->onViewClose.RegisterEvent([&](const Ref<IBaseView>& view) {
+    Journal().push_back(std::string(manager->GetCreate("BoxView") ? "listed" : "unlisted") +
+                        " at the close event of " + view->ViewName());
+  });
   clone->CloseDestroy();
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"BoxView.close"}));
+  // The clone closes while still listed, then goes from the list before the close event.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"BoxView.close", "BoxView.listed",
+                                                 "unlisted at the close event of BoxView"}));
   EXPECT_FALSE(manager->GetCreate("BoxView"));
   StepFrame();
   EXPECT_FALSE(cloneObject) << "destroyed at the end of the frame";
