@@ -56,6 +56,25 @@ TEST_F(StartUpTest, RunsToTheTabShellWithThePlayerDefaults) {
   EXPECT_NEAR(offset.z, gm->cameraFollowOffset.z, 1e-4);
 }
 
+TEST_F(StartUpTest, AFailingPlayerDefaultLeavesTheOthersToRun) {
+  auto& archive = Archive::Default();
+  archive.reddotPersistenPath = "[1]";  // no red-dot text: restoring it fails
+  archive.SetPlayerName("");
+  archive.currentLevelIndex = 12;
+  archive.isUnlockRaces = false;
+  archive.isFirstEnterGame = false;
+  auto gm = MakeManager();
+  auto run = gm->StartUp();
+  Await(run, 3000);
+  EXPECT_TRUE(gm->isGameLoadCompleted);
+  // The name, the race ladder and the save all happened after the failed restore.
+  Archive::ResetDefault();
+  auto& saved = Archive::Default();
+  EXPECT_EQ(saved.playerName().value_or(""), "Player");
+  EXPECT_TRUE(saved.isUnlockRaces);
+  EXPECT_EQ(saved.runtimeRacesAIInfos.size(), 999u);
+}
+
 TEST_F(StartUpTest, AFailedLoadClosesTheLoadingScreenAndGoesToTheTabShell) {
   // A level without a template: the chain cannot be built.
   Archive::Default().currentLevelIndex = 0;

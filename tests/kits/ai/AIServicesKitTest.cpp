@@ -257,4 +257,36 @@ TEST_F(AIServicesKitTest, AServiceWhoseAgentDiesIsDroppedAfterTheLatePass) {
   }
 }
 
+TEST_F(AIServicesKitTest, TheCostWaitEndsOnDisableAndOnUnregistration) {
+  // Three services enabled while off the mesh (nothing baked yet): one stays running, one is
+  // disabled and one unregistered before the mesh is there. Only the running one takes the
+  // configured cost once it stands on the mesh.
+  auto surface = FloorWithSurface();
+  AIServicesKit::RegisterSurface(0, surface);
+  auto config = MakeConfig("Race", {0, 1, 2});
+  for (auto& info : config->aiServicesInfos) info->areaCastInfos = {{"Jump", 5.0f}};
+  AIServicesKit::LoadAIServicesConfig(config);
+  FakeService running, disabled, unregistered;
+  FakeService* services[] = {&running, &disabled, &unregistered};
+  for (int i = 0; i < 3; ++i) {
+    Attach(*services[i], {static_cast<float>(i) * 2 - 2, 0, 0});
+    AIServicesKit::RegisterServices(*services[i], "Race", i);
+    AIServicesKit::AIEnable(*services[i]);
+  }
+  StepFrames(2);
+  const int jump = QuarnEngine::NavMesh::GetAreaFromName("Jump");
+  ASSERT_GE(jump, 0);
+  ASSERT_NE(running.agent->GetAreaCost(jump), 5.0f) << "off the mesh the wait goes on";
+  AIServicesKit::AIDisable(disabled);
+  EXPECT_TRUE(AIServicesKit::UnRegisterServices(unregistered));
+
+  AIServicesKit::Baker(0);
+  unregistered.agent->Warp(unregistered.agent->transform()->position());
+  StepFrames(3);
+  for (auto* service : services) ASSERT_TRUE(service->agent->isOnNavMesh());
+  EXPECT_EQ(running.agent->GetAreaCost(jump), 5.0f);
+  EXPECT_NE(disabled.agent->GetAreaCost(jump), 5.0f);
+  EXPECT_NE(unregistered.agent->GetAreaCost(jump), 5.0f);
+}
+
 }  // namespace
