@@ -914,37 +914,41 @@ Json Projectile() {
 }
 
 struct BallSpec {
-  int id;
-  const char* name;
+  std::string name;
+  std::string asset;  // the row's asset name, "Ball_NNN"
   int skin;
-  int asset;  // number of the template "Ball_NNN"
   std::vector<double> color;
 };
 
-const std::vector<BallSpec>& Balls() {
-  // Same rows as the ball table: id, name, skin expression, asset number.
-  static const std::vector<BallSpec> balls{
-      {0, "Classic", 1, 0, {0.95, 0.95, 0.98, 1}},   {1, "Marble", 1, 1, {0.45, 0.6, 0.95, 1}},
-      {2, "Dragon", 5, 11, {0.35, 0.75, 0.35, 1}},   {3, "Ice", 4, 3, {0.7, 0.9, 1.0, 1}},
-      {4, "Melon", 1, 4, {0.3, 0.8, 0.3, 1}},        {5, "Meadow", 1, 5, {0.55, 0.85, 0.35, 1}},
-      {6, "Desert", 3, 6, {0.9, 0.75, 0.45, 1}},     {7, "Crown", 1, 12, {0.95, 0.7, 0.2, 1}},
-      {8, "Trophy", 1, 8, {1.0, 0.8, 0.15, 1}},      {9, "Rocket", 5, 9, {0.85, 0.2, 0.25, 1}},
-      {10, "Aurora", 4, 10, {0.45, 0.95, 0.8, 1}},   {11, "Lava", 3, 2, {0.95, 0.35, 0.1, 1}},
-      {12, "Panda", 2, 7, {0.95, 0.95, 0.95, 1}},    {13, "Candy", 1, 13, {0.98, 0.5, 0.75, 1}},
-      {14, "Planet", 3, 14, {0.55, 0.4, 0.85, 1}},   {15, "Football", 1, 15, {0.97, 0.97, 0.97, 1}},
+// The rows of the ball table (content_gen writes it), each with its colour.
+std::vector<BallSpec> Balls(const std::string& root) {
+  static const std::map<std::string, std::vector<double>> colors{
+      {"Classic", {0.95, 0.95, 0.98, 1}}, {"Marble", {0.45, 0.6, 0.95, 1}},
+      {"Dragon", {0.35, 0.75, 0.35, 1}},  {"Ice", {0.7, 0.9, 1.0, 1}},
+      {"Melon", {0.3, 0.8, 0.3, 1}},      {"Meadow", {0.55, 0.85, 0.35, 1}},
+      {"Desert", {0.9, 0.75, 0.45, 1}},   {"Crown", {0.95, 0.7, 0.2, 1}},
+      {"Trophy", {1.0, 0.8, 0.15, 1}},    {"Rocket", {0.85, 0.2, 0.25, 1}},
+      {"Aurora", {0.45, 0.95, 0.8, 1}},   {"Lava", {0.95, 0.35, 0.1, 1}},
+      {"Panda", {0.95, 0.95, 0.95, 1}},   {"Candy", {0.98, 0.5, 0.75, 1}},
+      {"Planet", {0.55, 0.4, 0.85, 1}},   {"Football", {0.97, 0.97, 0.97, 1}},
   };
+  std::vector<BallSpec> balls;
+  std::ifstream in(std::filesystem::path(root) / "Resources/Table/tbball.json");
+  const Json table = Json::parse(in, nullptr, false);
+  if (!table.is_array()) return balls;
+  for (const auto& row : table) {
+    const std::string name = row.value("name", "");
+    const auto color = colors.find(name);
+    balls.push_back({name, row.value("asset_name", ""), row.value("skin_expression", 1),
+                     color != colors.end() ? color->second : std::vector<double>{0.8, 0.8, 0.8, 1}});
+  }
   return balls;
-}
-
-// The asset name of a ball's row in the ball table.
-std::string BallAssetName(const BallSpec& b) {
-  return fmt::format("Ball_{:03}", b.asset);
 }
 
 // A ball's template under `name`: the game looks a ball up by its row's name in most places and
 // by its row's asset name in others, so each ball is written under both.
 Json BallTemplate(const BallSpec& b, const std::string& name) {
-  const std::string material = "Ball/Materials/" + BallAssetName(b) + ".mat";
+  const std::string material = "Ball/Materials/" + b.asset + ".mat";
   Node root(name);
   if (b.skin == 2) {
     Node ball("Ball");
@@ -1303,10 +1307,10 @@ std::vector<std::pair<std::string, std::string>> Files(const std::string& root) 
   json("Effect/FX_Boom.prefab.json", EffectHolder("FX_Boom", {1, 0.5, 0.2, 1}, 0.4));
 
   // Balls.
-  for (const auto& b : Balls()) {
-    json(fmt::format("Ball/{}.prefab.json", b.name), BallTemplate(b, b.name));
-    json(fmt::format("Ball/{}.prefab.json", BallAssetName(b)), BallTemplate(b, BallAssetName(b)));
-    pretty("Ball/Materials/" + BallAssetName(b) + ".mat",
+  for (const auto& b : Balls(root)) {
+    json("Ball/" + b.name + ".prefab.json", BallTemplate(b, b.name));
+    json("Ball/" + b.asset + ".prefab.json", BallTemplate(b, b.asset));
+    pretty("Ball/Materials/" + b.asset + ".mat",
            MaterialFile("Standard", b.color, 0.6));
   }
 
