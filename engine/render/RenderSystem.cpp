@@ -967,6 +967,9 @@ void Frame() {
   DrawGui();
   CheckGL("frame");
   ServeScreenshots();
+  // Nobody swaps an offscreen window, and without a frame boundary the driver keeps every
+  // frame's commands and buffers queued: memory grew by hundreds of MB over a long run.
+  if (g->window->offscreen()) glFlush();
 }
 
 void DestroyState() {
