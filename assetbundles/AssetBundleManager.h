@@ -14,6 +14,7 @@
 #include "assetbundles/CustomAsyncOperation.h"
 #include "assetbundles/KilnABManagerSettings.h"
 #include "assetbundles/LoadSceneRequest.h"
+#include "assetbundles/ManagerTables.h"
 #include "assetbundles/SceneObject.h"
 #include "assetbundles/ServerFilePath.h"
 #include "assetbundles/update/ProjectRequests.h"
@@ -102,6 +103,10 @@ class AssetBundleManager {
   // The dependants recorded for a loaded bundle ("{project}/{key}"), empty when none.
   static std::vector<std::string> DependantsOf(const std::string& projectName,
                                                const std::string& key);
+  // The tables themselves: loaded bundles by project and key, filed assets by project and
+  // bundle name.
+  static LoadedBundleTable& AssetBundles();
+  static BundleAssetTable& BundleLoadedAssets();
   // The file loaders: null when the file is missing or cannot be loaded (logged).
   static QuarnEngine::Ref<AssetBundle> LoadAssetBundleFromFilePath(const std::string& bundle_path,
                                                                    const std::string& projectName);
@@ -137,6 +142,19 @@ class AssetBundleManager {
                                                                     const System::Type& type) {
     return LoadAsset(projectName, assetName, type);
   }
+  // The forms that take a bundle name use it only when the mappings name none.
+  static std::string BundleNameOr(const std::string& projectName, const std::string& assetName,
+                                  const System::Type& type, const std::string& bundleName);
+  template <class T>
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadAsset<T>(string "
+      "projectName, string assetName) 代替!")]] static QuarnEngine::Ref<T>
+  LoadAsset(const std::string& projectName, const std::string& bundleName,
+            const std::string& assetName) {
+    const System::Type& type = System::TypeOf<T>();
+    return QuarnEngine::RefCast<T>(LoadAssetInternal(
+        projectName, BundleNameOr(projectName, assetName, type, bundleName), assetName, &type));
+  }
   [[deprecated(
       "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadAsset(string "
       "projectName,string "
@@ -168,11 +186,40 @@ class AssetBundleManager {
       "string assetName, Type type) 代替!")]] static std::shared_ptr<LoadAssetRequest>
   LoadAssetAsync(const std::string& projectName, const std::string& bundleName,
                  const std::string& assetName, const System::Type& type);
+  template <class T>
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadAssetAsync<T>(string "
+      "projectName , string assetName) 代替!")]] static std::shared_ptr<LoadAssetRequestT<T>>
+  LoadAssetAsync(const std::string& projectName, const std::string& bundleName,
+                 const std::string& assetName) {
+    const System::Type& type = System::TypeOf<T>();
+    return std::dynamic_pointer_cast<LoadAssetRequestT<T>>(LoadAssetAsyncInternal(
+        projectName, BundleNameOr(projectName, assetName, type, bundleName), assetName, &type,
+        [] { return std::make_shared<LoadAssetRequestT<T>>(); }));
+  }
   static std::vector<QuarnEngine::Ref<QuarnEngine::Object>> LoadAssetWithSubAssets(
       const std::string& projectName, const std::string& assetName, const System::Type& type);
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadAssetWithSubAssets("
+      "string projectName , string assetName, Type type) 代替!")]] static std::
+      vector<QuarnEngine::Ref<QuarnEngine::Object>>
+      LoadAssetWithSubAssets(const std::string& projectName, const std::string& bundleName,
+                             const std::string& assetName, const System::Type& type);
   // A new request per call.
   static std::shared_ptr<LoadAssetsRequest> LoadAssetWithSubAssetsAsync(
       const std::string& projectName, const std::string& assetName, const System::Type& type);
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager."
+      "LoadAssetWithSubAssetsAsync(string projectName , string assetName, Type type) "
+      "代替!")]] static std::shared_ptr<LoadAssetsRequest>
+  LoadAssetWithSubAssetsAsync(const std::string& projectName, const std::string& bundleName,
+                              const std::string& assetName, const System::Type& type);
+  static std::vector<QuarnEngine::Ref<QuarnEngine::Object>> LoadAssetWithSubAssetsInternal(
+      const std::string& projectName, const std::string& bundleName, const std::string& assetName,
+      const System::Type& type);
+  static std::shared_ptr<LoadAssetsRequest> LoadAssetWithSubAssetsAsyncInternal(
+      const std::string& projectName, const std::string& bundleName, const std::string& assetName,
+      const System::Type& type);
   // Every object of the bundle (of the type when one is given); the bundle name is used as given.
   static std::vector<QuarnEngine::Ref<QuarnEngine::Object>> LoadAllAssets(
       const std::string& projectName, const std::string& bundleName,
@@ -213,6 +260,17 @@ class AssetBundleManager {
     return ArrayCast<T>(&list);
   }
   template <class T>
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadAssetWithSubAssets<T>("
+      "string projectName , string assetName) 代替!")]] static std::vector<QuarnEngine::Ref<T>>
+  LoadAssetWithSubAssets(const std::string& projectName, const std::string& bundleName,
+                         const std::string& assetName) {
+    const System::Type& type = System::TypeOf<T>();
+    auto list = LoadAssetWithSubAssetsInternal(
+        projectName, BundleNameOr(projectName, assetName, type, bundleName), assetName, type);
+    return ArrayCast<T>(&list);
+  }
+  template <class T>
   static std::vector<QuarnEngine::Ref<T>> LoadAllAssets(const std::string& projectName,
                                                         const std::string& bundleName) {
     auto list = LoadAllAssets(projectName, bundleName, &System::TypeOf<T>());
@@ -235,6 +293,17 @@ class AssetBundleManager {
   static std::shared_ptr<LoadAssetsRequest> LoadAssetWithSubAssetsAsync(
       const std::string& projectName, const std::string& assetName) {
     return LoadAssetWithSubAssetsAsync(projectName, assetName, System::TypeOf<T>());
+  }
+  template <class T>
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager."
+      "LoadAssetWithSubAssetsAsync<T>(string projectName , string assetName) "
+      "代替!")]] static std::shared_ptr<LoadAssetsRequest>
+  LoadAssetWithSubAssetsAsync(const std::string& projectName, const std::string& bundleName,
+                              const std::string& assetName) {
+    const System::Type& type = System::TypeOf<T>();
+    return LoadAssetWithSubAssetsAsyncInternal(
+        projectName, BundleNameOr(projectName, assetName, type, bundleName), assetName, type);
   }
   template <class T>
   static std::shared_ptr<LoadAssetsRequest> LoadAllAssetsAsync(const std::string& projectName,
@@ -289,6 +358,12 @@ class AssetBundleManager {
       shared_ptr<QuarnEngine::AsyncOperation>
       LoadSceneAsync(const std::string& projectName, const std::string& sceneName,
                      QuarnEngine::LoadSceneMode mode);
+  [[deprecated(
+      "该方法已经过时,将会在未来的版本中移除,请使用AssetBundleManager.LoadSceneAsync(string "
+      "projectName , string sceneName, LoadSceneMode mode) 代替!")]] static std::
+      shared_ptr<QuarnEngine::AsyncOperation>
+      LoadSceneAsync(const std::string& projectName, const std::string& bundleName,
+                     const std::string& sceneName, QuarnEngine::LoadSceneMode mode);
   // One request per "LoadSceneAsynchrony:{project}_{scene}".
   static std::shared_ptr<LoadSceneRequest> LoadSceneAsynchrony(const std::string& projectName,
                                                                const std::string& sceneName,

@@ -209,24 +209,45 @@ Ref<Object> AssetBundleManager::LoadAsset(const std::string& projectName,
   return LoadAssetInternal(projectName, bundle, assetName, &type);
 }
 
+std::string AssetBundleManager::BundleNameOr(const std::string& projectName,
+                                             const std::string& assetName,
+                                             const System::Type& type,
+                                             const std::string& bundleName) {
+  std::string mapped = GetBundleName(projectName, assetName, &type);
+  return mapped.empty() ? bundleName : mapped;
+}
+
 Ref<Object> AssetBundleManager::LoadAsset(const std::string& projectName,
                                           const std::string& bundleName,
                                           const std::string& assetName, const System::Type& type) {
-  std::string bundle = GetBundleName(projectName, assetName, &type);
-  if (bundle.empty()) bundle = bundleName;
-  return LoadAssetInternal(projectName, bundle, assetName, &type);
+  return LoadAssetInternal(projectName, BundleNameOr(projectName, assetName, type, bundleName),
+                           assetName, &type);
 }
 
-std::vector<Ref<Object>> AssetBundleManager::LoadAssetWithSubAssets(const std::string& projectName,
-                                                                    const std::string& assetName,
-                                                                    const System::Type& type) {
-  std::string bundleName = GetBundleName(projectName, assetName, &type);
-  if (bundleName.empty()) return {};
+std::vector<Ref<Object>> AssetBundleManager::LoadAssetWithSubAssetsInternal(
+    const std::string& projectName, const std::string& bundleName, const std::string& assetName,
+    const System::Type& type) {
+  if (projectName.empty() || bundleName.empty() || assetName.empty()) return {};
   Ref<AssetBundle> bundle = LoadAssetBundle(projectName, KeyOf(projectName, bundleName));
   if (!bundle) return {};
   auto list = bundle->LoadAssetWithSubAssets(assetName, CppOf(&type));
   AddAssetCache(projectName, bundleName, list);
   return list;
+}
+
+std::vector<Ref<Object>> AssetBundleManager::LoadAssetWithSubAssets(const std::string& projectName,
+                                                                    const std::string& assetName,
+                                                                    const System::Type& type) {
+  return LoadAssetWithSubAssetsInternal(projectName, GetBundleName(projectName, assetName, &type),
+                                        assetName, type);
+}
+
+std::vector<Ref<Object>> AssetBundleManager::LoadAssetWithSubAssets(const std::string& projectName,
+                                                                    const std::string& bundleName,
+                                                                    const std::string& assetName,
+                                                                    const System::Type& type) {
+  return LoadAssetWithSubAssetsInternal(
+      projectName, BundleNameOr(projectName, assetName, type, bundleName), assetName, type);
 }
 
 std::vector<Ref<Object>> AssetBundleManager::LoadAllAssets(const std::string& projectName,
@@ -428,20 +449,32 @@ std::shared_ptr<LoadAssetRequest> AssetBundleManager::LoadAssetAsync(const std::
                                                                      const std::string& bundleName,
                                                                      const std::string& assetName,
                                                                      const System::Type& type) {
-  std::string bundle = GetBundleName(projectName, assetName, &type);
-  if (bundle.empty()) bundle = bundleName;
-  return LoadAssetAsyncInternal(projectName, bundle, assetName, &type,
-                                [] { return std::make_shared<LoadAssetRequest>(); });
+  return LoadAssetAsyncInternal(projectName,
+                                BundleNameOr(projectName, assetName, type, bundleName), assetName,
+                                &type, [] { return std::make_shared<LoadAssetRequest>(); });
+}
+
+std::shared_ptr<LoadAssetsRequest> AssetBundleManager::LoadAssetWithSubAssetsAsyncInternal(
+    const std::string& projectName, const std::string& bundleName, const std::string& assetName,
+    const System::Type& type) {
+  auto r = std::make_shared<LoadAssetsRequest>();
+  RunRequest(r, ListSteps(r, projectName, bundleName, assetName, CppOf(&type),
+                          ListKind::WithSubAssets));
+  return r;
 }
 
 std::shared_ptr<LoadAssetsRequest> AssetBundleManager::LoadAssetWithSubAssetsAsync(
     const std::string& projectName, const std::string& assetName, const System::Type& type) {
   std::string bundle = GetBundleName(projectName, assetName, &type);
   if (bundle.empty()) return nullptr;
-  auto r = std::make_shared<LoadAssetsRequest>();
-  RunRequest(r,
-             ListSteps(r, projectName, bundle, assetName, CppOf(&type), ListKind::WithSubAssets));
-  return r;
+  return LoadAssetWithSubAssetsAsyncInternal(projectName, bundle, assetName, type);
+}
+
+std::shared_ptr<LoadAssetsRequest> AssetBundleManager::LoadAssetWithSubAssetsAsync(
+    const std::string& projectName, const std::string& bundleName, const std::string& assetName,
+    const System::Type& type) {
+  return LoadAssetWithSubAssetsAsyncInternal(
+      projectName, BundleNameOr(projectName, assetName, type, bundleName), assetName, type);
 }
 
 std::shared_ptr<LoadAssetsRequest> AssetBundleManager::LoadAllAssetsAsync(

@@ -284,6 +284,14 @@ std::string AssetBundleManager::GetSecret(const std::string& projectName) {
   return it == secrets.end() ? std::string() : it->second;
 }
 
+LoadedBundleTable& AssetBundleManager::AssetBundles() {
+  return State().assetBundles;
+}
+
+BundleAssetTable& AssetBundleManager::BundleLoadedAssets() {
+  return State().bundle_assets;
+}
+
 std::vector<std::string> AssetBundleManager::LoadedBundleKeys(const std::string& projectName) {
   std::vector<std::string> keys;
   if (auto* table = State().assetBundles.Find(projectName))

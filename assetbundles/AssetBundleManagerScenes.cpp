@@ -79,9 +79,8 @@ void AssetBundleManager::LoadScene(const std::string& projectName, const std::st
 
 void AssetBundleManager::LoadScene(const std::string& projectName, const std::string& bundleName,
                                    const std::string& sceneName, LoadSceneMode mode) {
-  std::string bundle = GetBundleName(projectName, sceneName, &SceneType());
-  if (bundle.empty()) bundle = bundleName;
-  LoadSceneInternal(projectName, bundle, sceneName, mode);
+  LoadSceneInternal(projectName, BundleNameOr(projectName, sceneName, SceneType(), bundleName),
+                    sceneName, mode);
 }
 
 std::shared_ptr<QuarnEngine::AsyncOperation> AssetBundleManager::LoadSceneAsyncInternal(
@@ -104,6 +103,13 @@ std::shared_ptr<QuarnEngine::AsyncOperation> AssetBundleManager::LoadSceneAsync(
   std::string bundle = GetBundleName(projectName, sceneName, &SceneType());
   if (bundle.empty()) return nullptr;
   return LoadSceneAsyncInternal(projectName, bundle, sceneName, mode);
+}
+
+std::shared_ptr<QuarnEngine::AsyncOperation> AssetBundleManager::LoadSceneAsync(
+    const std::string& projectName, const std::string& bundleName, const std::string& sceneName,
+    LoadSceneMode mode) {
+  return LoadSceneAsyncInternal(
+      projectName, BundleNameOr(projectName, sceneName, SceneType(), bundleName), sceneName, mode);
 }
 
 namespace {

@@ -90,6 +90,11 @@ std::string KilnABTools::GetLocalVersion(std::string_view projectName) {
   }
 }
 
+std::string KilnABTools::FileUrl(std::string_view path) {
+  if (path.find("://") != std::string_view::npos) return std::string(path);
+  return "file://" + std::string(path);
+}
+
 bool KilnABTools::IsSafeRelativeName(std::string_view name) {
   if (name.empty() || name.front() == '/') return false;
   if (name.size() >= 2 && name[1] == ':') return false;  // a drive ("C:")

@@ -31,6 +31,9 @@ struct KilnABTools {
   static std::string BuildInDataPath(std::string_view projectName, std::string_view fileName);
   // "{built-in root}/{P}/{PF}/" (with the "/").
   static std::string BuildInDataPath(std::string_view projectName);
+  // The address under which a web request reads a local file: "file://" before a path that
+  // has no scheme yet (a bare path is no URL to the web request).
+  static std::string FileUrl(std::string_view path);
   // The installed server-path provider's URL of a file of a project version.
   static std::string ServerPath(std::string_view url, std::string_view projectName,
                                 std::string_view version, std::string_view fileName);

@@ -13,18 +13,13 @@
 #include "assetbundles/AssetTypes.h"
 #include "assetbundles/CustomAsyncOperation.h"
 #include "assetbundles/LoadSceneRequest.h"
+#include "assetbundles/ManagerTables.h"
 #include "assetbundles/OrderedMap.h"
 #include "assetbundles/SceneObject.h"
 #include "assetbundles/ServerFilePath.h"
 #include "engine/core/Ref.h"
 
 namespace KilnABManager {
-
-// A cached asset: an engine object, or a scene record.
-struct CachedAsset {
-  QuarnEngine::Ref<QuarnEngine::Object> object;
-  std::optional<SceneObject> scene;
-};
 
 // The sub-assets of one main asset, by name.
 class SubObjects {
@@ -41,9 +36,6 @@ class SubObjects {
 
 namespace Detail {
 
-// Identity code of a cached asset: an engine object's instance id, a scene record's code (kept
-// apart from instance ids so the two can never collide).
-using AssetCode = std::int64_t;
 inline AssetCode CodeOf(const QuarnEngine::Object& o) {
   return o.GetInstanceID();
 }
@@ -63,7 +55,7 @@ struct ManagerState {
   std::shared_ptr<IServerFilePath> serverFilePath;
 
   // Bundles.
-  OrderedMap<std::string, OrderedMap<std::string, QuarnEngine::Ref<AssetBundle>>> assetBundles;
+  LoadedBundleTable assetBundles;
   std::map<int, std::vector<std::string>> dependence_assetbundles;  // by identity code
   std::map<int, QuarnEngine::Ref<AssetBundle>> depnecnce_deleted_bundles;
   QuarnEngine::Ref<AssetBundle> dependenceBundle;
@@ -75,7 +67,7 @@ struct ManagerState {
   std::map<std::string, OrderedMap<std::string, std::vector<MappingEntry>>>
       AssetBundleNameMappingUpgrade;
   std::map<std::string, std::map<std::string, std::string>> AssetBundleNameMapping;
-  OrderedMap<std::string, OrderedMap<std::string, std::map<AssetCode, CachedAsset>>> bundle_assets;
+  BundleAssetTable bundle_assets;
   std::map<AssetCode, std::string> asset_hash_project_name;
   std::map<std::string, std::map<std::string, std::map<std::string, SubObjects>>> bundle_sub_assets;
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "assetbundles/KilnABTools.h"
+#include "engine/core/Debug.h"
 #include "engine/system/Exceptions.h"
 
 namespace KilnABManager {
@@ -54,7 +55,16 @@ ProjectBuildInfo ProjectBuildInfo::Parse(std::string_view json) {
     if (auto it = o.find("bundleInfos"); it != o.end() && !it->is_null()) {
       for (const auto& b : *it) {
         BundleInfo bi;
-        bi.bundleName = CheckedName(Text(b, "bundleName"), "bundle name");
+        bi.bundleName = Text(b, "bundleName");
+        // An empty name stays (the readers skip it). A name that would leave the project's
+        // folder is dropped here, so that one bad entry neither blocks the rest of the list
+        // nor reaches a path.
+        if (!bi.bundleName.empty() && !KilnABTools::IsSafeRelativeName(bi.bundleName)) {
+          QuarnEngine::Debug::LogError(
+              "build info of \"" + info.projectName + "\": skipped the bundle \"" +
+              bi.bundleName + "\" (names must be relative, without \"..\", \"\\\" or a drive)");
+          continue;
+        }
         if (auto s = b.find("bundleSize"); s != b.end() && !s->is_null())
           bi.bundleSize = s->get<std::int64_t>();
         bi.md5 = Text(b, "md5");

@@ -28,10 +28,12 @@ class ProjectBuildInfo {
   ProjectBuildInfo() = default;
   explicit ProjectBuildInfo(std::string projectName) : projectName(std::move(projectName)) {}
 
-  // Reads the JSON text the build writes. Every key is optional. Names that come from outside
-  // are checked here: every `bundleName` and `dependenceProject` entry must be a safe relative
-  // name and `suffix` may hold only letters, digits, ".", "_" and "-"; otherwise, as for text
-  // that is not such a JSON object, System::FormatException is thrown with the reason.
+  // Reads the JSON text the build writes. Every key is optional, also in a bundle object (an
+  // entry without `bundleName` keeps an empty name, which the readers skip). Names that come
+  // from outside are checked here: a bundle entry whose name is rooted or climbs out of the
+  // folder is dropped with an error log naming it; a `dependenceProject` entry must be a safe
+  // relative name and `suffix` may hold only letters, digits, ".", "_" and "-", otherwise, as
+  // for text that is not such a JSON object, System::FormatException is thrown with the reason.
   static ProjectBuildInfo Parse(std::string_view json);
   // The JSON text of the fields (the packer writes it; the program never does).
   std::string ToJson() const;

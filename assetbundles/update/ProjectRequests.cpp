@@ -204,7 +204,7 @@ Routine IsHaveBuiltInResRequest::Run(std::shared_ptr<IsHaveBuiltInResRequest> se
   if (BuiltInReadableAsFiles()) {
     self->isHave = File::Exists(path);
   } else {
-    auto request = WebRequest::Get(path);
+    auto request = WebRequest::Get(KilnABTools::FileUrl(path));
     if (DownloadText::Send(*request).empty()) {
       while (!request->isDone()) co_yield nullptr;
       self->isHave = request->error().empty();
@@ -251,7 +251,7 @@ Routine ReadBuildInProjectBuildInfoRequest::Run(
       co_return;
     }
   } else {
-    auto request = WebRequest::Get(path);
+    auto request = WebRequest::Get(KilnABTools::FileUrl(path));
     std::string failure = DownloadText::Send(*request);
     if (failure.empty()) {
       while (!request->isDone()) co_yield nullptr;

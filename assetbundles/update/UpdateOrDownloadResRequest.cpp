@@ -421,8 +421,7 @@ Routine CopyFileRequest::Run(std::shared_ptr<CopyFileRequest> self, std::string 
   auto folder = std::filesystem::path(des).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   DeleteQuietly(des);
-  auto request = std::make_shared<WebRequest>(
-      source.find("://") == std::string::npos ? "file://" + source : source, WebRequest::kGet);
+  auto request = std::make_shared<WebRequest>(KilnABTools::FileUrl(source), WebRequest::kGet);
   request->SetDownloadHandler(std::make_shared<QuarnEngine::DownloadHandlerFile>(des));
   if (std::string failure = DownloadText::Send(*request); !failure.empty()) {
     request->Dispose();

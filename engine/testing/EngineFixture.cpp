@@ -46,6 +46,16 @@ void EngineTest::StepFrames(int count, float deltaTime) {
   for (int i = 0; i < count; ++i) Engine::Step(deltaTime);
 }
 
+void EngineTest::SetPlatform(RuntimePlatform platform) {
+  Application::Settings s;
+  s.persistentDataPath = Application::persistentDataPath();
+  s.streamingAssetsPath = Application::streamingAssetsPath();
+  s.dataPath = Application::dataPath();
+  s.temporaryCachePath = Application::temporaryCachePath();
+  s.platform = platform;
+  Application::Configure(s);
+}
+
 Ref<GameObject> EngineTest::CreateObject(const std::string& name, const Ref<GameObject>& parent) {
   auto go = GameObject::Create(name);
   if (parent) go->transform()->SetParent(parent->transform(), false);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +33,9 @@ class EngineTest : public ::testing::Test {
   // Runs `count` frames of `deltaTime` seconds each.
   void StepFrames(int count, float deltaTime = kFrame);
   void StepFrame(float deltaTime = kFrame) { StepFrames(1, deltaTime); }
+
+  // Makes the program run as on `platform`, keeping the test's folders.
+  void SetPlatform(RuntimePlatform platform);
 
   // An active root object in the active scene (or a child of `parent`, local placement zero).
   Ref<GameObject> CreateObject(const std::string& name, const Ref<GameObject>& parent = nullptr);

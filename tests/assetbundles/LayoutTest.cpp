@@ -2,6 +2,8 @@
 // checksum store and its worker, name checks.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/File.h"
 #include "assetbundles/KilnABTools.h"
@@ -20,15 +22,6 @@ namespace {
 
 class LayoutTest : public QuarnEngine::Testing::EngineTest {
  protected:
-  void SetPlatform(QuarnEngine::RuntimePlatform platform) {
-    QuarnEngine::Application::Settings s;
-    s.persistentDataPath = Application::persistentDataPath();
-    s.streamingAssetsPath = Application::streamingAssetsPath();
-    s.dataPath = Application::dataPath();
-    s.temporaryCachePath = Application::temporaryCachePath();
-    s.platform = platform;
-    Application::Configure(s);
-  }
   void Write(const std::string& path, const std::string& text) {
     Directory::CreateDirectory(System::IO::Path::GetDirectoryName(path));
     File::WriteAllText(path, text);
@@ -59,7 +52,7 @@ TEST_F(LayoutTest, DefaultServerPathDropsTrailingSlashes) {
             "http://h/P/1.0/StandaloneLinux64/a.ab");
 }
 
-TEST_F(LayoutTest, BuildInfoReadsOptionalKeysAndRejectsNamesFromOutsideTheFolder) {
+TEST_F(LayoutTest, BuildInfoReadsOptionalKeysAndSkipsBundlesFromOutsideTheFolder) {
   auto info = ProjectBuildInfo::Parse(
       R"({"projectName":"P","bundleInfos":[{"bundleName":"p_a.ab","bundleSize":5000000000,
           "md5":"00112233445566778899aabbccddeeff"}],"suffix":".ab","version":"3"})");
@@ -70,16 +63,32 @@ TEST_F(LayoutTest, BuildInfoReadsOptionalKeysAndRejectsNamesFromOutsideTheFolder
   EXPECT_FALSE(info.EqualBundleFile("other", ""));
   EXPECT_EQ(ProjectBuildInfo::Parse("{}").bundleInfos.size(), 0u);
 
-  for (const char* bad :
-       {R"({"bundleInfos":[{"bundleName":"../x"}]})",
-        R"({"bundleInfos":[{"bundleName":"/etc/x"}]})", R"({"bundleInfos":[{"bundleName":"C:x"}]})",
-        R"({"bundleInfos":[{"bundleName":"a\\b"}]})",
-        R"({"bundleInfos":[{"bundleName":"a/../../b"}]})", R"({"dependenceProject":[".."]})",
-        R"({"suffix":"/.."})", R"({"suffix":".a b"})", "[1]", "not json"}) {
+  // Every key of a bundle object is optional; an empty name is kept for the readers to skip.
+  auto sparse = ProjectBuildInfo::Parse(
+      R"({"bundleInfos":[{},{"bundleName":""},{"md5":"m"},{"bundleName":"b","bundleSize":null}]})");
+  EXPECT_EQ(sparse.bundleInfos, (std::vector<BundleInfo>{{"", 0, ""}, {"", 0, ""}, {"", 0, "m"},
+                                                         {"b", 0, ""}}));
+
+  // A bundle name that would leave the folder is dropped with an error naming it; the rest stays.
+  for (const std::string& bad : {std::string("../x"), std::string("/etc/x"), std::string("C:x"),
+                                 std::string("a\\b"), std::string("a/../../b"),
+                                 std::string("a\0b", 3)}) {
+    ClearLogs();
+    nlohmann::json json = {
+        {"projectName", "P"},
+        {"bundleInfos", nlohmann::json::array({nlohmann::json{{"bundleName", bad}},
+                                               nlohmann::json{{"bundleName", "ok.ab"}}})}};
+    auto skipped = ProjectBuildInfo::Parse(json.dump());
+    EXPECT_EQ(skipped.bundleInfos, (std::vector<BundleInfo>{{"ok.ab", 0, ""}})) << json.dump();
+    EXPECT_TRUE(HasLog(QuarnEngine::LogType::Error, "skipped the bundle \"" + bad + "\""))
+        << json.dump();
+  }
+
+  for (const char* bad : {R"({"dependenceProject":[".."]})", R"({"suffix":"/.."})",
+                          R"({"suffix":".a b"})", R"({"bundleInfos":[{"bundleSize":"x"}]})",
+                          "[1]", "not json"}) {
     EXPECT_THROW(ProjectBuildInfo::Parse(bad), System::FormatException) << bad;
   }
-  std::string nul = std::string(R"({"bundleInfos":[{"bundleName":"a\u0000b"}]})");
-  EXPECT_THROW(ProjectBuildInfo::Parse(nul), System::FormatException);
 }
 
 TEST_F(LayoutTest, UpdateBundleFileAppendsUnknownAndKeepsThePlaceOfKnown) {

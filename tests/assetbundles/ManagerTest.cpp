@@ -46,13 +46,7 @@ TEST_F(ManagerTest, KeysAreLowerCasedByLoadsButNotByTheLoadedTest) {
 
 TEST_F(ManagerTest, TheLocalCopyWinsOverTheBuiltInOne) {
   // On Android the data folder is the persistent one: pack a second copy there with other text.
-  QuarnEngine::Application::Settings s;
-  s.persistentDataPath = QuarnEngine::Application::persistentDataPath();
-  s.streamingAssetsPath = QuarnEngine::Application::streamingAssetsPath();
-  s.dataPath = QuarnEngine::Application::dataPath();
-  s.temporaryCachePath = QuarnEngine::Application::temporaryCachePath();
-  s.platform = QuarnEngine::RuntimePlatform::Android;
-  QuarnEngine::Application::Configure(s);
+  SetPlatform(QuarnEngine::RuntimePlatform::Android);
   Pack("Main", {.platform = "Android"});
   WriteContent("Data/Notes.txt", "local");
   Pack("Main", {.platform = "Android"}, QuarnEngine::Application::persistentDataPath());
@@ -359,3 +353,50 @@ TEST_F(ManagerTest, TypedFormsKeepOnlyTheirType) {
     EXPECT_EQ(e.Message(), "objects is null!");
   }
 }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+TEST_F(ManagerTest, FormsTakingABundleNameUseItOnlyWhenTheMappingNamesNone) {
+  using QuarnEngine::TextAsset;
+  using QuarnEngine::Texture2D;
+  // A mapped asset is found under its mapped bundle, whatever bundle the caller names.
+  auto mapped = Mgr::LoadAsset<TextAsset>("Main", "Wrong", "Notes");
+  ASSERT_TRUE(mapped);
+  EXPECT_EQ(Mgr::CachedAssetCount("Main", "Data"), 1u);
+
+  // A project whose mappings name nothing: only the given bundle names find the assets.
+  Pack("Bare");
+  const std::string dir = KilnABTools::DataPath("Bare");
+  IO::File::WriteAllText(dir + "/AssetBundleNameMappingUpgrade.txt", "{}");
+  IO::File::WriteAllText(dir + "/AssetBundleNameMapping.txt", "");
+  EXPECT_FALSE(Mgr::LoadAsset<TextAsset>("Bare", "Notes"));
+  auto notes = Mgr::LoadAsset<TextAsset>("Bare", "Data", "Notes");
+  ASSERT_TRUE(notes);
+  EXPECT_EQ(notes->text(), "hello");
+  EXPECT_EQ(Mgr::LoadAssetWithSubAssets<Texture2D>("Bare", "Textures", "Checker").size(), 1u);
+  EXPECT_FALSE(Mgr::LoadAssetWithSubAssets("Bare", "Textures", "Checker", T_<Texture2D>()).empty());
+
+  auto request = Mgr::LoadAssetAsync<TextAsset>("Bare", "Data", "Notes");
+  auto subs = Mgr::LoadAssetWithSubAssetsAsync<Texture2D>("Bare", "Textures", "Checker");
+  auto untypedSubs =
+      Mgr::LoadAssetWithSubAssetsAsync("Bare", "Textures", "Checker", T_<Texture2D>());
+  auto scene = Mgr::LoadSceneAsync("Bare", "Scenes", "Level1", QuarnEngine::LoadSceneMode::Additive);
+  ASSERT_TRUE(request && subs && untypedSubs && scene);
+  for (int i = 0; i < 30 && !(request->isDone() && subs->isDone() && untypedSubs->isDone() &&
+                               scene->isDone());
+       ++i)
+    StepFrame();
+  EXPECT_EQ(request->error(), "");
+  EXPECT_EQ(request->asset, notes);
+  ASSERT_TRUE(subs->assets && untypedSubs->assets);
+  EXPECT_EQ(subs->assets->size(), 1u);
+  EXPECT_EQ(Mgr::CachedAssetCount("Bare", "Scenes"), 1u);
+  EXPECT_TRUE(QuarnEngine::SceneManager::GetSceneByName("Level1").IsValid());
+
+  // The tables themselves.
+  ASSERT_NE(Mgr::AssetBundles().Find("Bare"), nullptr);
+  EXPECT_NE(Mgr::AssetBundles().Find("Bare")->Find("bare_data"), nullptr);
+  ASSERT_NE(Mgr::BundleLoadedAssets().Find("Bare"), nullptr);
+  EXPECT_EQ(Mgr::BundleLoadedAssets().Find("Bare")->Find("Data")->size(), 1u);
+}
+#pragma GCC diagnostic pop

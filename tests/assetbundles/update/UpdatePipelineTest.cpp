@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/update/CheckResUpdateRequest.h"
 #include "assetbundles/update/ReadyResRequest.h"
@@ -160,6 +162,34 @@ TEST_F(UpdateTest, ADownloadFetchesEveryBundleVerifiesThemAndRecordsTheVersion) 
   EXPECT_EQ(Read(Local("Main", "version.txt")), "1.0.0");
 }
 
+TEST_F(UpdateTest, ServerEntriesWithoutANameOrFromOutsideTheFolderAreSkipped) {
+  Profiles({{"Main", 0}});
+  SampleProject p = Sample();
+  Publish(p);
+  // The server's list also holds an entry without a name, one with no keys at all, and two
+  // whose names leave the project's folder.
+  auto info = nlohmann::json::parse(p.BuildInfoJson());
+  info["bundleInfos"].push_back({{"bundleName", ""}, {"bundleSize", 7}, {"md5", "x"}});
+  info["bundleInfos"].push_back(nlohmann::json::object());
+  info["bundleInfos"].push_back({{"bundleName", "../Other/evil.ab"}, {"bundleSize", 9}});
+  info["bundleInfos"].push_back({{"bundleName", "/tmp/evil.ab"}, {"bundleSize", 9}});
+  Write(ServerFolder(p) + "/project_build_info.json", info.dump());
+
+  auto update = AssetBundleManager::UpdateOrDownloadRes("Main");
+  ASSERT_TRUE(Finish(update));
+  EXPECT_EQ(update->error(), "");
+  for (const auto& [bundle, content] : p.bundles)
+    EXPECT_EQ(Read(Local("Main", bundle)), content) << bundle;
+  EXPECT_EQ(Requests("GET", "evil"), 0);
+  ExpectLog("skipped the bundle \"../Other/evil.ab\"");
+  ExpectLog("skipped the bundle \"/tmp/evil.ab\"");
+
+  auto again = AssetBundleManager::CheckResUpdate("Main");
+  ASSERT_TRUE(Finish(again));
+  EXPECT_EQ(again->error(), "");
+  EXPECT_EQ(again->result->updateType, UpdateType::DontNeedUpdate);
+}
+
 TEST_F(UpdateTest, ABundleThatFailsItsChecksumIsDeletedAndTheUpdateFails) {
   Profiles({{"Main", 0}});
   SampleProject p = Sample();
@@ -284,6 +314,31 @@ TEST_F(UpdateTest, ReadyingAListStopsAtTheFirstFailureAndSkipsResultsThatNeedNot
   ASSERT_TRUE(Finish(stops));
   EXPECT_EQ(stops->error(), "准备资源失败,broken");
   EXPECT_EQ(stops->CurrentProjectName, "C");
+  EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(UpdateTest, OnThePhoneTheBuiltInFolderIsReadThroughFileAddresses) {
+  // There the built-in folder is no plain folder: the check and the build-info read go
+  // through web requests, which need a file address.
+  SetPlatform(QuarnEngine::RuntimePlatform::Android);
+  Profiles({{"Main", 1}});
+  SampleProject p = Sample();
+  for (const auto& [bundle, content] : p.bundles)
+    Write(KilnABTools::BuildInDataPath("Main", bundle), content);
+  Write(KilnABTools::BuildInDataPath("Main", "project_build_info.json"), p.BuildInfoJson());
+
+  auto check = AssetBundleManager::CheckResUpdate("Main");
+  ASSERT_TRUE(Finish(check));
+  ASSERT_EQ(check->error(), "");
+  EXPECT_EQ(check->result->updateType, UpdateType::ExtractLocal);
+  EXPECT_EQ(Names(check->result->need_update_bundles),
+            (std::vector<std::string>{"a.ab", "b.ab", "c.ab"}));
+
+  auto ready = AssetBundleManager::ReadyRes("Main");
+  ASSERT_TRUE(Finish(ready));
+  EXPECT_EQ(ready->error(), "");
+  for (const auto& [bundle, content] : p.bundles)
+    EXPECT_EQ(Read(Local("Main", bundle)), content) << bundle;
   EXPECT_TRUE(server->Requests().empty());
 }
 
