@@ -3,6 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/codec/ZipArchive.h"
 #include "engine/core/Debug.h"
 #include "engine/storage/FileSystem.h"
@@ -35,6 +38,31 @@ bool ZipTools::CreateZipFile(const std::string& dirPath, const std::string& zipF
   }
 }
 
+std::uint64_t ZipTools::UnpackLimit(const std::string& zipFilePath) {
+  std::error_code ec;
+  const std::uint64_t length = std::filesystem::file_size(zipFilePath, ec);
+  const std::uint64_t engineCap = QuarnEngine::Codec::ZipExtractOptions{}.maxTotalBytes;
+  if (ec || length > engineCap / kMaxUnpackRatio) return engineCap;
+  return std::max(kMinUnpackLimit, length * kMaxUnpackRatio);
+}
+
+namespace {
+
+QuarnEngine::Codec::ZipExtractOptions LimitedOptions(const std::string& zipFilePath) {
+  QuarnEngine::Codec::ZipExtractOptions options;
+  options.maxTotalBytes = ZipTools::UnpackLimit(zipFilePath);
+  return options;
+}
+
+void LogOverLimit(const std::string& zipFilePath, const std::exception& e) {
+  QuarnEngine::Debug::LogError(fmt::format(
+      "Refused to unpack '{0}': {1} An archive may unpack to {2} times its length (at least "
+      "{3} bytes); an archive past that is no project the server built.",
+      zipFilePath, e.what(), ZipTools::kMaxUnpackRatio, ZipTools::kMinUnpackLimit));
+}
+
+}  // namespace
+
 bool ZipTools::UnZipFile(const std::string& zipFilePath, const std::string& targetDirectory) {
   if (!IO::File::Exists(zipFilePath)) {
     QuarnEngine::Debug::LogError(fmt::format("Cannot find file '{0}'", zipFilePath));
@@ -42,8 +70,11 @@ bool ZipTools::UnZipFile(const std::string& zipFilePath, const std::string& targ
   }
   try {
     IO::Directory::CreateDirectory(targetDirectory);
-    ZipArchive::Extract(zipFilePath, targetDirectory);
+    ZipArchive::Extract(zipFilePath, targetDirectory, LimitedOptions(zipFilePath));
     return true;
+  } catch (const QuarnEngine::Codec::ZipSizeLimitException& e) {
+    LogOverLimit(zipFilePath, e);
+    return false;
   } catch (...) {
     return false;
   }
@@ -60,13 +91,16 @@ System::Threading::Tasks::Task<bool> ZipTools::UnZipFileAsync(const std::string&
   IO::Directory::CreateDirectory(targetDirectory);
   return Task<bool>::Run([zipFilePath, targetDirectory, progress = std::move(progress)] {
     try {
-      QuarnEngine::Codec::ZipExtractOptions options;
+      QuarnEngine::Codec::ZipExtractOptions options = LimitedOptions(zipFilePath);
       if (progress)
         options.progress = [&](std::size_t done, std::size_t count) {
           progress(count == 0 ? 1.0f : static_cast<float>(done) / static_cast<float>(count));
         };
       ZipArchive::Extract(zipFilePath, targetDirectory, options);
       return true;
+    } catch (const QuarnEngine::Codec::ZipSizeLimitException& e) {
+      LogOverLimit(zipFilePath, e);
+      return false;
     } catch (const std::exception& e) {
       QuarnEngine::Debug::Log(e.what());
       return false;

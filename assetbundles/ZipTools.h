@@ -3,6 +3,7 @@
 // outside the target folder, and a refused entry fails the whole extraction.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,12 +16,20 @@ struct ZipTools {
   // False with the error log "Cannot find directory '{0}'", "file path is empty!" or
   // "Exception during processing {0}". An older archive at the path is deleted first.
   static bool CreateZipFile(const std::string& dirPath, const std::string& zipFilePath);
+  // What an archive may unpack to: kMaxUnpackRatio times its own length, at least
+  // kMinUnpackLimit. A project's files (bundles, short texts) stay far below it; a zip bomb
+  // does not.
+  static constexpr std::uint64_t kMaxUnpackRatio = 100;
+  static constexpr std::uint64_t kMinUnpackLimit = std::uint64_t(16) << 20;
+  static std::uint64_t UnpackLimit(const std::string& zipFilePath);
+
   // True when every entry was unpacked below the target folder (created when missing). False:
-  // "Cannot find file '{0}'" logged for a missing archive; nothing logged otherwise, and the
-  // target is left as it was.
+  // "Cannot find file '{0}'" logged for a missing archive; an archive past UnpackLimit logged
+  // as an error naming the limit; nothing logged otherwise, and the target is left as it was.
   static bool UnZipFile(const std::string& zipFilePath, const std::string& targetDirectory);
   // The same on a thread-pool thread; `progress` (called on that thread) gets entries done /
-  // entry count after every entry. A failure there is logged as an ordinary log line.
+  // entry count after every entry. A failure there is logged as an ordinary log line, an
+  // archive past UnpackLimit as an error.
   static System::Threading::Tasks::Task<bool> UnZipFileAsync(
       const std::string& zipFilePath, const std::string& targetDirectory,
       std::function<void(float)> progress = {});

@@ -39,8 +39,8 @@ void PloverSdkPayResult::OnPayResult(const PayResult& payResult) {
 }
 
 void PloverSdkGiftResult::OnGiftResult(bool success, int count, const std::string& productName) {
-  Debug::Log(std::string("礼包结果：") + (success ? "True" : "False") +
-             " count=" + std::to_string(count) + " productName=" + productName);
+  Debug::Log(std::string(success ? "兑换成功" : "兑换失败") + ",count=" + std::to_string(count) +
+             "，productName=" + productName);
 }
 
 namespace {

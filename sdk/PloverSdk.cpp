@@ -634,6 +634,7 @@ std::vector<std::string> PloverSdk::GetAndroidAssetsFiles(const std::string& dir
   return lister.GetAndroidAssetsFiles(dir);
 }
 DeviceInfo PloverSdk::GetDeviceInfo() {
+  if (_sdk) return _sdk->GetDeviceInfo();
   DeviceInfo info;
   info.GAID = info.gaid = DeviceUniqueIdentifier();
   return info;

@@ -147,6 +147,20 @@ QuarnEngine::Routine DownloadFileRequest::Run(std::shared_ptr<DownloadFileReques
       } else {
         self->DownloadedSize = self->AllSize = have;
       }
+    } else if (error.empty()) {
+      // Whole only at the length the server gave: the answer's own total, else the probe's.
+      std::int64_t total =
+          TotalFromContentRange(self->downloadFile->GetResponseHeader("Content-Range"));
+      if (total < 0 && length > 0) total = length;
+      const std::int64_t have = FileLength(self->tempfile);
+      if (total >= 0 && have != total) {
+        error = DownloadText::UrlError(
+            self->file_url, fmt::format("the download has {0} bytes where the server's file has "
+                                        "{1}; the file was not replaced",
+                                        have, total));
+        std::error_code ec;
+        if (have > total) std::filesystem::remove(self->tempfile, ec);  // the next try starts over
+      }
     }
     if (error.empty()) break;
     self->ReleaseTry();

@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "engine/core/Debug.h"
 #include "engine/storage/IOExceptions.h"
@@ -22,6 +24,18 @@ std::size_t CheckedBuffer(std::int64_t bufferLength) {
   if (bufferLength <= 0)
     throw System::ArgumentException(DownloadHandlerFileRange::kBadBufferLength);
   return static_cast<std::size_t>(bufferLength);
+}
+
+// The first byte of a "Content-Range: bytes <first>-<last>/<length>" value; -1 when the value
+// is of another form or unreadable.
+std::int64_t RangeStart(std::string_view value) {
+  constexpr std::string_view kUnit = "bytes ";
+  if (value.substr(0, kUnit.size()) != kUnit) return -1;
+  value.remove_prefix(kUnit.size());
+  std::int64_t first = -1;
+  auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), first);
+  if (ec != std::errc() || end == value.data() + value.size() || *end != '-') return -1;
+  return first;
 }
 
 }  // namespace
@@ -67,20 +81,42 @@ void DownloadHandlerFileRange::Close() {
   fd_ = -1;
 }
 
-void DownloadHandlerFileRange::CheckAnswer() {
-  if (answerChecked_) return;
-  answerChecked_ = true;
-  auto request = quarnWebRequest.lock();
-  if (!request || request->responseCode() != 200 || localFileSize_ == 0 || fd_ < 0) return;
-  // The server ignored the range and sends the whole file: appending would corrupt it.
+bool DownloadHandlerFileRange::StartOver() {
   if (::ftruncate(fd_, 0) != 0) {
     QuarnEngine::Debug::LogError("Could not start '" + path_ + "' over: " + std::strerror(errno));
     Close();
-    return;
+    return false;
   }
   totalFileSize_ -= localFileSize_;
   localFileSize_ = 0;
   curFileSize_ = 0;
+  return true;
+}
+
+void DownloadHandlerFileRange::CheckAnswer() {
+  if (answerChecked_) return;
+  answerChecked_ = true;
+  auto request = quarnWebRequest.lock();
+  if (!request || fd_ < 0) return;
+  const std::int64_t status = request->responseCode();
+  if (status == 200) {
+    // The server ignored the range and sends the whole file: appending would corrupt it.
+    if (localFileSize_ > 0) StartOver();
+    return;
+  }
+  if (status != 206) return;
+  const std::int64_t from = RangeStart(request->GetResponseHeader("Content-Range"));
+  if (from == localFileSize_) return;
+  if (from == 0) {  // the file from its start: it replaces what was there
+    StartOver();
+    return;
+  }
+  // Bytes from elsewhere would leave a hole or an overlap in the file.
+  answerRefused_ = true;
+  SetError("the server answered the range " + std::to_string(localFileSize_) + "- with \"" +
+           request->GetResponseHeader("Content-Range") +
+           "\"; the file starts over at the next try");
+  StartOver();
 }
 
 void DownloadHandlerFileRange::ReceiveContentLengthHeader(std::uint64_t contentLength) {
@@ -96,7 +132,7 @@ bool DownloadHandlerFileRange::ReceiveData(const std::uint8_t* data, std::size_t
   auto request = quarnWebRequest.lock();
   if (request && request->responseCode() >= 400) return false;  // an error page is no file
   CheckAnswer();
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || answerRefused_) return false;
   std::size_t written = 0;
   while (written < dataLength) {
     ssize_t n = ::write(fd_, data + written, dataLength - written);

@@ -18,8 +18,10 @@ namespace KilnABManager {
 
 // Serves one web request. Creation opens (or creates) the file for appending and sets the
 // request's "Range" header to "bytes=<file length>-". Answers with an HTTP status of 400 or
-// more write nothing; a 200 answer to a request that asked for a range (the server ignored it)
-// starts the file over, so the whole body replaces what was there. Main thread.
+// more write nothing. An answer that does not continue the file starts it over: a 200 (the
+// server ignored the range) and a 206 from byte 0 replace what was there with their body; a
+// 206 from any other byte, or one without a readable "Content-Range", empties the file and
+// fails the request without writing, so that the next try asks from byte 0. Main thread.
 class DownloadHandlerFileRange : public QuarnEngine::DownloadHandlerScript {
  public:
   static constexpr const char* kBadBufferLength = "bufferLength必须大于0!";
@@ -62,8 +64,10 @@ class DownloadHandlerFileRange : public QuarnEngine::DownloadHandlerScript {
 
  private:
   void Open();
-  // Once per answer: a 200 to a ranged request starts the file over.
+  // Once per answer: an answer that does not continue the file starts it over.
   void CheckAnswer();
+  // Empties the file; false (the file closed) when that fails.
+  bool StartOver();
   static std::int64_t NowSeconds();
 
   std::string path_;
@@ -73,6 +77,7 @@ class DownloadHandlerFileRange : public QuarnEngine::DownloadHandlerScript {
   std::int64_t totalFileSize_ = 0;
   std::int64_t curFileSize_ = 0;
   bool answerChecked_ = false;
+  bool answerRefused_ = false;
   std::map<std::int64_t, std::int64_t> number_of_bytes_downloaded_per_second;
   std::vector<std::int64_t> temp_list;
 };

@@ -2,6 +2,8 @@
 // prefabs), loaders registered by other modules, and asynchronous requests.
 #include "engine/assets/Resources.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -69,12 +71,32 @@ std::string AssetName(std::string_view path) {
   return Path::GetFileName(path);
 }
 
-// The first existing file among base + extension.
-std::optional<std::string> FindFile(const std::string& base,
+// Whether `file`, with every symbolic link on its way followed, lies inside `folder`.
+bool ResolvesInside(const std::string& file, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path real = fs::canonical(file, ec);
+  if (ec) return false;
+  const fs::path inside = fs::canonical(folder, ec);
+  if (ec) return false;
+  auto [end, at] = std::mismatch(inside.begin(), inside.end(), real.begin(), real.end());
+  return end == inside.end();
+}
+
+// The first existing file among base + extension. A file that a symbolic link takes out of
+// `folder` is refused, as a path with ".." is.
+std::optional<std::string> FindFile(const std::string& folder, const std::string& base,
                                     const std::vector<std::string>& extensions) {
   for (const auto& extension : extensions) {
     std::string file = base + extension;
-    if (File::Exists(file)) return file;
+    if (!File::Exists(file)) continue;
+    if (!ResolvesInside(file, folder)) {
+      Debug::LogError("Resources.Load: '" + file +
+                      "' leads through a symbolic link outside the Resources folder; keep the "
+                      "assets themselves inside it.");
+      return std::nullopt;
+    }
+    return file;
   }
   return std::nullopt;
 }
@@ -90,9 +112,11 @@ std::optional<std::string> ReadText(const std::string& file) {
   }
 }
 
-Ref<Object> LoadData(const std::string& base, std::string_view path, std::type_index asked) {
-  const std::string file = base + ".asset.json";
-  if (!File::Exists(file)) return Ref<Object>();
+Ref<Object> LoadData(const std::string& folder, const std::string& base, std::string_view path,
+                     std::type_index asked) {
+  auto found = FindFile(folder, base, {".asset.json"});
+  if (!found) return Ref<Object>();
+  const std::string& file = *found;
   auto text = ReadText(file);
   if (!text) return Ref<Object>();
   nlohmann::json data = nlohmann::json::parse(*text, nullptr, false);
@@ -106,18 +130,18 @@ Ref<Object> LoadData(const std::string& base, std::string_view path, std::type_i
   return asset;
 }
 
-Ref<Object> LoadText(const std::string& base, std::string_view path) {
-  auto file = FindFile(base, {".txt", ".json", ".bytes"});
+Ref<Object> LoadText(const std::string& folder, const std::string& base, std::string_view path) {
+  auto file = FindFile(folder, base, {".txt", ".json", ".bytes"});
   if (!file) return Ref<Object>();
   auto text = ReadText(*file);
   if (!text) return Ref<Object>();
   return Ref<Object>(std::make_shared<TextAsset>(std::move(*text), AssetName(path)));
 }
 
-Ref<Object> LoadPrefab(const std::string& base) {
-  const std::string file = base + ".prefab.json";
-  if (!File::Exists(file)) return Ref<Object>();
-  return PrefabLoader::LoadFile(file);
+Ref<Object> LoadPrefab(const std::string& folder, const std::string& base) {
+  auto file = FindFile(folder, base, {".prefab.json"});
+  if (!file) return Ref<Object>();
+  return PrefabLoader::LoadFile(*file);
 }
 
 // One kind at `path`, through the cache.
@@ -222,15 +246,18 @@ Ref<Object> Resources::LoadObject(std::string_view path, std::type_index type, b
                     "' is not inside the Resources folder; give a relative path without \"..\".");
     return Ref<Object>();
   }
-  const std::string base = Path::Combine(Path::Combine(s.root, "Resources"), path);
+  const std::string folder = Path::Combine(s.root, "Resources");
+  const std::string base = Path::Combine(folder, path);
   const bool any = type == std::type_index(typeid(Object));
 
-  auto data = [&] { return Cached(s, "data", path, [&] { return LoadData(base, path, type); }); };
-  auto text = [&] { return Cached(s, "text", path, [&] { return LoadText(base, path); }); };
-  auto prefab = [&] { return Cached(s, "prefab", path, [&] { return LoadPrefab(base); }); };
+  auto data = [&] {
+    return Cached(s, "data", path, [&] { return LoadData(folder, base, path, type); });
+  };
+  auto text = [&] { return Cached(s, "text", path, [&] { return LoadText(folder, base, path); }); };
+  auto prefab = [&] { return Cached(s, "prefab", path, [&] { return LoadPrefab(folder, base); }); };
   auto viaLoader = [&](const Loader& loader) {
     return Cached(s, std::string("loader:") + loader.type.name(), path, [&] {
-      auto file = FindFile(base, loader.extensions);
+      auto file = FindFile(folder, base, loader.extensions);
       return file ? loader.load(*file, AssetName(path)) : Ref<Object>();
     });
   };

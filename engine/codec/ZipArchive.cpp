@@ -167,7 +167,8 @@ std::uint64_t UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string&
     if (n == 0) break;
     written += std::uint64_t(n);
     if (written > budget) {
-      throw ZipException("Zip entry '" + name + "' unpacks to more than the allowed size.", name);
+      throw ZipSizeLimitException("Zip entry '" + name + "' unpacks to more than the allowed size.",
+                                  name);
     }
     for (zip_int64_t off = 0; off < n;) {
       ssize_t w = ::write(fd, buffer.data() + off, std::size_t(n - off));
@@ -361,10 +362,11 @@ ZipExtractResult ZipArchive::Extract(const std::string& zipPath, const std::stri
     std::uint64_t size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
     total += size;
     if (total > options.maxTotalBytes) {
-      throw ZipException("The zip archive '" + zipPath + "' unpacks to more than the allowed " +
-                             std::to_string(options.maxTotalBytes) + " bytes (at entry '" + name +
-                             "').",
-                         name);
+      throw ZipSizeLimitException("The zip archive '" + zipPath +
+                                      "' unpacks to more than the allowed " +
+                                      std::to_string(options.maxTotalBytes) + " bytes (at entry '" +
+                                      name + "').",
+                                  name);
     }
     bool folder = name.back() == '/';
     list.push_back({std::move(name), folder, size, (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0});

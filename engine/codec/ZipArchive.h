@@ -29,6 +29,12 @@ class ZipException : public System::IO::IOException {
   std::string entryName_;
 };
 
+// An archive, or one of its entries, unpacks to more than the extraction allows.
+class ZipSizeLimitException : public ZipException {
+ public:
+  using ZipException::ZipException;
+};
+
 struct ZipEntrySource {
   std::string name;  // the entry's name in the archive ('/' separates folders)
   std::string path;  // the file whose bytes it holds
@@ -61,7 +67,7 @@ struct ZipArchive {
   // "<target>/<entry name>"; entry times become the files' last-write times. Refused, failing
   // the whole extraction: names that are empty, rooted ('/'), start with a drive letter ("C:"),
   // hold a backslash, a NUL or a ".." step; symbolic-link entries; more than maxEntries entries
-  // or more than maxTotalBytes unpacked. Entries are unpacked into a staging folder beside the
+  // or more than maxTotalBytes unpacked (ZipSizeLimitException). Entries are unpacked into a staging folder beside the
   // target; only when all came out whole are they moved into the target (replacing files of the
   // same name, leaving other files there alone). On any failure the staging folder is removed
   // and the target is as it was. Throws System::IO::FileNotFoundException for a missing

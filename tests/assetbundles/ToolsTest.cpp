@@ -118,6 +118,23 @@ TEST_F(ToolsTest, ZipPacksTopLevelFilesAndUnpacksOnlyInsideTheTarget) {
   ExpectLog("Cannot find file '" + TempDir() + "/none.zip'");
 }
 
+TEST_F(ToolsTest, AnArchiveThatUnpacksFarBeyondItsLengthIsRefused) {
+  // 20 MiB of zeros pack into some kilobytes: past a hundred times the archive's length and
+  // past the 16 MiB floor.
+  Write("bomb/zeros.bin", std::string(std::size_t(20) << 20, '\0'));
+  std::string bomb = TempDir() + "/bomb.zip";
+  ASSERT_TRUE(ZipTools::CreateZipFile(TempDir() + "/bomb", bomb));
+  EXPECT_EQ(ZipTools::UnpackLimit(bomb), ZipTools::kMinUnpackLimit);
+  EXPECT_FALSE(ZipTools::UnZipFile(bomb, TempDir() + "/out"));
+  EXPECT_FALSE(ZipTools::UnZipFileAsync(bomb, TempDir() + "/async").Result());
+  for (const char* folder : {"/out/zeros.bin", "/async/zeros.bin"})
+    EXPECT_FALSE(IO::File::Exists(TempDir() + folder)) << folder;
+  ExpectLog("Refused to unpack '" + bomb + "'");
+  // Big archives get a hundred times their length.
+  Write("big.zip", std::string(std::size_t(1) << 20, 'z'));
+  EXPECT_EQ(ZipTools::UnpackLimit(TempDir() + "/big.zip"), std::uint64_t(100) << 20);
+}
+
 TEST_F(ToolsTest, CopyDirectoryKeepsTheTreeAndSkipsExcludedEndings) {
   Write("tree/a.txt", "a");
   Write("tree/a.txt.meta", "m");

@@ -105,5 +105,13 @@ TEST_F(BaseAdapterTest, PayResultsReachEitherKindOfListener) {
   EXPECT_EQ(full->got.orderId, "o2");
 }
 
+TEST_F(BaseAdapterTest, TheGiftListenerWritesItsOutcomeLines) {
+  PloverSdkGiftResult gifts;
+  gifts.OnGiftResult(true, 3, "gem");
+  gifts.OnGiftResult(false, 0, "coin");
+  ExpectLog("兑换成功,count=3，productName=gem");
+  ExpectLog("兑换失败,count=0，productName=coin");
+}
+
 }  // namespace
 }  // namespace Plover::Testing

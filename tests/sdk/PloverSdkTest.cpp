@@ -92,6 +92,15 @@ TEST_F(PloverSdkTest, WithoutAnAdapterNothingIsReportedAsSuccess) {
   EXPECT_EQ(sdk->GetDeviceInfo().GAID, sdk->GetDeviceUniqueID());
 }
 
+TEST_F(PloverSdkTest, DeviceInfoComesFromTheBoundAdapter) {
+  ASSERT_NE(Google(), nullptr);
+  DeviceInfo info = PloverSdk::Instance()->GetDeviceInfo();
+  EXPECT_EQ(device->CallCount("getDeviceInfo"), 1);
+  EXPECT_EQ(info.country, "US");
+  EXPECT_EQ(info.gameCode, 1);
+  EXPECT_EQ(info.GAID, "standin-device");
+}
+
 TEST_F(PloverSdkTest, RemoteConfigRacesItsTimeOut) {
   device->config.remoteConfig = R"({"ads":1})";
   struct Case {

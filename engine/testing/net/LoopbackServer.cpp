@@ -137,6 +137,8 @@ struct LoopbackServer::State {
     }
     std::shared_ptr<const std::string> content =
         rule.body ? std::make_shared<const std::string>(*rule.body) : ReadFile(req.path);
+    if (content && req.method == "HEAD" && rule.headLength >= 0)
+      content = std::make_shared<const std::string>(std::size_t(rule.headLength), '\0');
     if (!content) {
       res.status = req.path.find("..") != std::string::npos ? 403 : 404;
       res.set_content("not found", "text/plain");
@@ -152,7 +154,9 @@ struct LoopbackServer::State {
         return;
       }
       auto [first, last] = ranges[0];
-      if (first < 0) {  // suffix: the last `last` bytes
+      if (rule.rangeFrom >= 0) {
+        begin = std::size_t(rule.rangeFrom);
+      } else if (first < 0) {  // suffix: the last `last` bytes
         begin = size - std::min<std::size_t>(size, std::size_t(last));
       } else {
         begin = std::size_t(first);

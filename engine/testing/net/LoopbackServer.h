@@ -1,8 +1,9 @@
 // LoopbackServer: an HTTP server on 127.0.0.1 and a free port for tests and benchmarks. It serves
 // the files of one folder (GET and HEAD, with single-range "Range" requests answered 206 or
-// 416), echoes POST bodies, and can be told per path to misbehave: ignore Range, answer a fixed
-// status, cut the connection after N body bytes, stall before the body, throttle, redirect, or
-// send a wrong body. It never listens on another address.
+// 416), echoes POST bodies, and can be told per path to misbehave: ignore Range, answer a range
+// from another byte than asked, announce another length to HEAD, answer a fixed status, cut the
+// connection after N body bytes, stall before the body, throttle, redirect, or send a wrong
+// body. It never listens on another address.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,8 @@ struct LoopbackRule {
   std::int64_t bytesPerSecond = 0;  // throttle the body (0: as fast as possible)
   std::string redirectTo;           // answer 302 with this Location
   std::optional<std::string> body;  // send these bytes instead of the file
+  std::int64_t rangeFrom = -1;      // answer a ranged request 206 from this byte, whatever it asked
+  std::int64_t headLength = -1;     // the length a HEAD answer announces (-1: the file's)
 
   static LoopbackRule IgnoreRange() {
     return With([](auto& r) { r.ignoreRange = true; });
@@ -44,6 +47,12 @@ struct LoopbackRule {
   }
   static LoopbackRule Body(std::string b) {
     return With([&](auto& r) { r.body = b; });
+  }
+  static LoopbackRule RangeFrom(std::int64_t first) {
+    return With([&](auto& r) { r.rangeFrom = first; });
+  }
+  static LoopbackRule HeadLength(std::int64_t n) {
+    return With([&](auto& r) { r.headLength = n; });
   }
 
  private:

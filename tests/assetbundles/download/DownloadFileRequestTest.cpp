@@ -1,5 +1,6 @@
 // Tests of the resumable download over the loopback server: fresh and resumed downloads, a
-// complete temporary file (416), a server that ignores Range, error pages, retries 1 s apart,
+// complete temporary file (416), a server that ignores Range or answers a range from another
+// byte, a length other than the server's, error pages, retries 1 s apart,
 // the stall time-out, refusals, once-per-address joining, one temporary file per target, the
 // connection cut at 50 offsets, and redacted addresses.
 #include "assetbundles/download/DownloadFileRequest.h"
@@ -92,6 +93,52 @@ TEST_F(DownloadFileRequestTest, AServerThatIgnoresRangeNeverLeavesACorruptFile) 
     EXPECT_EQ(Read(Target("i.bin")), body) << present;
     EXPECT_EQ(request->AllSize, 100) << present;
   }
+}
+
+TEST_F(DownloadFileRequestTest, APartialAnswerThatDoesNotContinueTheFileStartsItOver) {
+  const std::string body = Serve("g.bin", 100);
+  struct Case {
+    std::int64_t answeredFrom;  // the server's 206 starts here whatever was asked
+    int gets;                   // a body from elsewhere than 0 is refused and asked again
+  };
+  for (Case c : {Case{0, 1}, Case{20, 2}, Case{60, 2}}) {
+    const std::string target = Target("g" + std::to_string(c.answeredFrom) + ".bin");
+    Write(target + ".tempFile", body.substr(0, 40));
+    server->ClearRequests();
+    server->SetRule("/g.bin", LoopbackRule::RangeFrom(c.answeredFrom));
+    auto request = DownloadFileRequest::Download(server->Url("/g.bin"), target);
+    // A refused answer empties the temporary file; the server mends before the next try.
+    if (c.answeredFrom != 0) {
+      ASSERT_TRUE(StepUntil([&] {
+        return request->isDone() || (Gets("/g.bin") >= 1 && Read(target + ".tempFile").empty());
+      }));
+      server->ClearRules();
+    }
+    ASSERT_TRUE(Finish(request));
+    EXPECT_EQ(request->error(), "") << c.answeredFrom;
+    EXPECT_EQ(Read(target), body) << c.answeredFrom;
+    EXPECT_EQ(Gets("/g.bin"), c.gets) << c.answeredFrom;
+    if (c.gets > 1) {
+      EXPECT_EQ(RangeOf("/g.bin", 1), "bytes=0-") << c.answeredFrom;
+    }
+  }
+}
+
+TEST_F(DownloadFileRequestTest, ADownloadOfAnotherLengthThanTheServersFailsAndKeepsTheTarget) {
+  const std::string body = Serve("l.bin", 100);
+  Write(Target("l.bin"), "old content");
+  // The probe announces 90 bytes; the answer, a 200 without a range, carries 100.
+  LoopbackRule rule = LoopbackRule::HeadLength(90);
+  rule.ignoreRange = true;
+  server->SetRule("/l.bin", rule);
+  auto request = DownloadFileRequest::Download(server->Url("/l.bin"), Target("l.bin"));
+  ASSERT_TRUE(Finish(request));
+  EXPECT_EQ(request->error(), "url:" + server->Url("/l.bin") +
+                                  " error:the download has 100 bytes where the server's file has "
+                                  "90; the file was not replaced");
+  EXPECT_EQ(Gets("/l.bin"), 3);
+  EXPECT_EQ(Read(Target("l.bin")), "old content");
+  EXPECT_FALSE(Exists(Target("l.bin") + ".tempFile"));  // too long: the next download starts over
 }
 
 TEST_F(DownloadFileRequestTest, AnErrorPageIsNeverWrittenAndIsTriedThreeTimesOneSecondApart) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/assets/TextAsset.h"
 #include "engine/core/GameObject.h"
 #include "engine/storage/FileSystem.h"
@@ -134,6 +136,30 @@ TEST_F(ResourcesTest, ContentRootChangeAndEngineResetDropTheCache) {
   File::WriteAllText(root + "/Resources/Table/tbball.txt", "scratch");
   EXPECT_EQ(Resources::Load<TextAsset>("Table/tbball")->text(), "scratch");
   EXPECT_NE(Resources::Load<TextAsset>("Table/tbball"), first);
+}
+
+TEST_F(ResourcesTest, SymbolicLinksOutOfTheResourcesFolderAreRefused) {
+  namespace fs = std::filesystem;
+  std::string root = UseScratchContent();
+  const fs::path resources = fs::path(root) / "Resources";
+  const fs::path outside = fs::path(root) / "outside";
+  fs::create_directories(resources / "inner");
+  fs::create_directories(outside);
+  File::WriteAllText((outside / "secret.txt").string(), "secret");
+  File::WriteAllText((resources / "inner" / "plain.txt").string(), "plain");
+  fs::create_directory_symlink(outside, resources / "link");
+  fs::create_symlink(outside / "secret.txt", resources / "secretfile.txt");
+  fs::create_symlink(resources / "inner" / "plain.txt", resources / "alias.txt");
+
+  for (const char* path : {"link/secret", "secretfile"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(Resources::Load<TextAsset>(path));
+    EXPECT_FALSE(Resources::Load(path));
+  }
+  ExpectLog("outside the Resources folder");
+  // A link that stays inside the folder is followed.
+  ASSERT_TRUE(Resources::Load<TextAsset>("alias"));
+  EXPECT_EQ(Resources::Load<TextAsset>("alias")->text(), "plain");
 }
 
 }  // namespace
