@@ -313,26 +313,28 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   }
   Plover::PloverSdk::Instance();
 
-  // A window, or an offscreen one when pictures are asked for headless.
+  // A window; headless, an offscreen one when pictures are asked for. Without a display the run
+  // goes on headless (a display that was named but did not answer says why first).
   const bool pictures = !o.screenshot.empty() || !o.screenshots.empty();
   std::unique_ptr<Window> window;
-  if (!o.headless && !DisplayPresent()) {
-    log.Say(pictures ? "no display: running headless, drawing offscreen for the pictures"
-                     : "no display: running headless");
-    o.headless = true;
-  }
-  if (!o.headless || pictures) {
-    WindowOptions wo;
-    wo.width = width;
-    wo.height = height;
-    wo.offscreen = o.headless;
-    std::string error;
-    window = Window::Open(wo, &error);
-    if (!window && !o.headless) {
-      log.Fail("%s", error.c_str());
-      log.Fail("running headless instead");
+  WindowOptions wo;
+  wo.width = width;
+  wo.height = height;
+  std::string error;
+  if (!o.headless) {
+    const bool display = DisplayPresent();
+    if (display) window = Window::Open(wo, &error);
+    if (!window) {
+      if (display) log.Fail("%s", error.c_str());
+      log.Say("%s: running headless%s", display ? "no window" : "no display",
+              pictures ? ", drawing offscreen for the pictures" : "");
       o.headless = true;
-    } else if (!window) {
+    }
+  }
+  if (!window && pictures) {
+    wo.offscreen = true;
+    window = Window::Open(wo, &error);
+    if (!window) {
       log.Fail("%s", error.c_str());
       Engine::Shutdown();
       return 1;

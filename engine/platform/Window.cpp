@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/Application.h"
@@ -19,7 +20,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     if (error) *error = std::move(message);
     return std::unique_ptr<Window>();
   };
-  if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (options.offscreen) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  } else if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && !std::getenv("WAYLAND_DISPLAY") &&
+             !std::getenv("XDG_RUNTIME_DIR")) {
+    // Wayland cannot connect without either; trying it would only print its error on stderr.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -29,6 +36,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string driverName = driver ? driver : "";
+  if (!options.offscreen && driverName == "offscreen" && !std::getenv("SDL_VIDEODRIVER")) {
+    // SDL falls back to drawing offscreen when no display answers: that is no window (unless
+    // the user asked for that driver).
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(
+        "No display answered to open a window on. Run with --headless, or set "
+        "SDL_VIDEODRIVER=offscreen to draw without a display.");
+  }
   if (driverName == "dummy") {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(

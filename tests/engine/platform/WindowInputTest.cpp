@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
@@ -136,6 +140,34 @@ TEST_F(WindowOpenTest, NoDisplayGivesAClearMessage) {
   EXPECT_FALSE(window);
   EXPECT_NE(error.find("--headless"), std::string::npos) << error;
   EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << error;
+}
+
+// A display named but not answering, on a machine where Wayland cannot connect either: no
+// window (SDL's own fall-back draws offscreen, which is no window), and no toolkit noise.
+TEST_F(WindowOpenTest, ADisplayThatDoesNotAnswerIsNoWindow) {
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    unsetenv(name);
+  }
+  setenv("DISPLAY", ":7654321", 1);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  ::testing::internal::CaptureStderr();
+  std::string error;
+  auto window = Window::Open(WindowOptions{}, &error);
+  const std::string console = ::testing::internal::GetCapturedStderr();
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i])
+      setenv(names[i], saved[i]->c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
+  EXPECT_FALSE(window) << "driver " << (window ? window->videoDriver() : "");
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  EXPECT_EQ(console, "");
 }
 
 }  // namespace
