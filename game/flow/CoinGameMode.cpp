@@ -15,7 +15,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
 #include "game/flow/IBallController.h"
-#include "game/flow/modes/ModeKits.h"
+#include "game/flow/ModeKits.h"
 #include "kits/audio/AudioKit.h"
 #include "kits/event/EventKit.h"
 

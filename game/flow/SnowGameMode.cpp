@@ -21,8 +21,8 @@
 #include "game/data/Tables.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
+#include "game/flow/ModeKits.h"
 #include "game/flow/SnowHooks.h"
-#include "game/flow/modes/ModeKits.h"
 #include "kits/audio/AudioKit.h"
 #include "kits/event/EventKit.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/system/Exceptions.h"
-#include "game/flow/modes/ModeKits.h"
+#include "game/flow/ModeKits.h"
 
 namespace Game {
 namespace {

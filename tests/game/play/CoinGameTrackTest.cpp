@@ -10,7 +10,7 @@
 
 #include "engine/addressables/Addressables.h"
 #include "engine/assets/Assets.h"
-#include "game/flow/modes/ModeKits.h"
+#include "game/flow/ModeKits.h"
 #include "game/play/CoinGameBallController.h"
 #include "game/play/Pickups.h"
 #include "tests/game/play/CoinGamePilot.h"

@@ -1,4 +1,4 @@
-#include "game/flow/modes/ModeKits.h"
+#include "game/flow/ModeKits.h"
 
 #include <algorithm>
 
