@@ -5,6 +5,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshPath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
@@ -111,18 +113,50 @@ float AIBallController::LeadLimit() const {
   return std::clamp(speed + kLeadGrowth, kMinLead, std::max(kMinLead, agentSpeed));
 }
 
+Vector3 AIBallController::AroundCorners(const Vector3& gap) const {
+  if (!rigid || !agent || agent->isOnOffMeshLink()) return gap;
+  const float length = gap.magnitude();
+  if (length <= 0.00001f) return gap;
+  const Vector3 ball = rigid->position();
+  QuarnEngine::NavMeshPath way;
+  if (!QuarnEngine::NavMesh::CalculatePath(ball, ball + gap, agent->areaMask(), way) ||
+      way.status() != QuarnEngine::NavMeshPathStatus::PathComplete || way.corners().size() <= 2)
+    return gap;
+  const Vector3 bend = way.corners()[1] - ball;
+  const Vector3 flat(bend.x, 0, bend.z);
+  const float toBend = flat.magnitude();
+  return toBend > 0.00001f ? flat * (length / toBend) : gap;
+}
+
+Vector3 AIBallController::ClearOfWalls(const Vector3& velocity) const {
+  const float speed = velocity.magnitude();
+  if (!rigid || speed <= 0.00001f) return velocity;
+  const float reach = speed * QuarnEngine::Time::fixedDeltaTime() + kWallMargin;
+  Vector3 clear = velocity;
+  for (const auto& hit : QuarnEngine::Physics::SphereCastAll(
+           rigid->position() + Vector3(0, kSweepLift, 0), kSweepRadius, velocity / speed, reach,
+           QuarnEngine::Physics::DefaultRaycastLayers, QuarnEngine::QueryTriggerInteraction::Ignore)) {
+    // Ground and ramps ahead carry the ball; only a steep face holds it up.
+    if (!hit.collider() || hit.rigidbody() == rigid || std::abs(hit.normal().y) > 0.7f) continue;
+    const Vector3 face = Vector3(hit.normal().x, 0, hit.normal().z).normalized();
+    const float into = Vector3::Dot(clear, face);
+    if (into < 0) clear = clear - face * into;
+  }
+  return clear;
+}
+
 Vector3 AIBallController::TiedVelocity(const Vector3& direction) {
   Vector3 gap(direction.x, 0, direction.z);
   const float limit = LeadLimit();
   const float length = gap.magnitude();
-  if (length <= limit || length <= 0.00001f || !rigid) return gap;
+  if (length <= limit || length <= 0.00001f || !rigid) return AroundCorners(gap);
   gap = gap * (limit / length);
-  if (!agent || !agent->isOnNavMesh() || agent->isOnOffMeshLink()) return gap;
+  if (!agent || !agent->isOnNavMesh() || agent->isOnOffMeshLink()) return AroundCorners(gap);
   const Vector3 ball = rigid->position();
   agent->SetNextPosition(ball + Vector3(0, agent->baseOffset(), 0) + gap);
   const Vector3 pulled = agent->nextPosition() - ball;
   const Vector3 pulledGap(pulled.x, 0, pulled.z);
-  if (pulledGap.magnitude() <= limit + 0.05f) return pulledGap;
+  if (pulledGap.magnitude() <= limit + 0.05f) return AroundCorners(pulledGap);
   // The pull was stopped on the way: the agent is past something the ball is not. It starts
   // again from the ball and finds its way round from there.
   AIServicesKit::Warp(*this, ball);
@@ -134,7 +168,7 @@ void AIBallController::NavMeshFixedUpdate(const Vector3& direction) {
   const Vector3 end = EndPos();
   const Vector3 position = rigid->position();
   if (Vector3::Distance(position, end) >= kEndApproachDistance) {
-    const Vector3 velocity = TiedVelocity(direction);
+    const Vector3 velocity = ClearOfWalls(TiedVelocity(direction));
     rigid->SetVelocity(Vector3(velocity.x, rigid->velocity().y, velocity.z));
     return;
   }

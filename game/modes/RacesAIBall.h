@@ -62,11 +62,24 @@ class AIBallController : public BaseBallController, public TansyFrameWork::AI::I
   // (a wall) stops the pull, so a held ball is never pushed harder than it is moving - a ball
   // pushed into a wall at full speed climbs it.
   QuarnEngine::Vector3 TiedVelocity(const QuarnEngine::Vector3& direction);
+  // A gap whose straight line would cut a wall's corner turns toward the first bend of the
+  // ball's own way to that point on the mesh, at the same speed: the ball rounds a corner its
+  // agent has already turned instead of pressing into the wall.
+  QuarnEngine::Vector3 AroundCorners(const QuarnEngine::Vector3& gap) const;
+  // The velocity less its part into a wall the ball would touch within this physics step (a
+  // sweep just inside the ball and clear of the ground under it): a ball that grazes a
+  // corner slides past it instead of pressing into the wall.
+  QuarnEngine::Vector3 ClearOfWalls(const QuarnEngine::Vector3& velocity) const;
   // The longest gap the ball may take as its velocity now.
   float LeadLimit() const;
 
   // The lead a standing ball may take (metres, so metres per second of push).
   static constexpr float kMinLead = 1.5f;
+  // The wall sweep: its radius (the ball's is 0.5 m), raised so that it clears the ground the
+  // ball stands on, and how far past this step it looks.
+  static constexpr float kSweepRadius = 0.48f;
+  static constexpr float kSweepLift = 0.03f;
+  static constexpr float kWallMargin = 0.05f;
   // How much the lead may exceed the ball's speed: its speed grows by at most this much per
   // physics step (20 m/s² at 50 steps a second).
   static constexpr float kLeadGrowth = 0.4f;

@@ -2,6 +2,7 @@
 // ("Assets/AppData/Configs/*.asset.json") below a content folder. The output depends on nothing
 // but this program, so running it again gives the same bytes; --check compares instead of
 // writing and fails when a committed file differs.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,14 @@ std::string Turntable() {
   return Rows(rows);
 }
 
+// The push of a computer ball's last stretch ("PhysicsSpeed", newtons): what holds a 100 kg
+// ball at 1.2 times its agent's speed against the game's rolling brake (0.05 v^2 (8 + 8 v))
+// and drag (0.1 per second), so the ball keeps its pace to the line. Halves of a newton.
+double HoldingPush(double agentSpeed) {
+  const double v = 1.2 * agentSpeed;
+  return std::round(2 * (0.05 * v * v * (8 + 8 * v) + 100 * 0.1 * v)) / 2;
+}
+
 // Navigation group i: eight agents (ids 0-7) whose speeds grow with the group.
 std::string AIConfig(int group) {
   Json infos = Json::array();
@@ -173,7 +182,7 @@ std::string AIConfig(int group) {
              {"speed", speed},
              {"parameters", Json::array({Json{{"paramKey", "PhysicsSpeed"},
                                               {"paramType", 0},
-                                              {"floatValue", 14.0 + group + agent * 0.5}}})},
+                                              {"floatValue", HoldingPush(speed)}}})},
              {"areaCastInfos", Json::array({Json{{"areaName", "Walkable"}, {"cast", 1.0}},
                                             Json{{"areaName", "Jump"}, {"cast", 2.0}}})},
              {"isLinkIgnore", false},

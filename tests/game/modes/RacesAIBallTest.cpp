@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -46,6 +48,13 @@ Ref<TansyFrameWork::AI::AIServicesConfig> Config(float physicsSpeed) {
   info->parameters.push_back(speed);
   config->aiServicesInfos.push_back(info);
   return config;
+}
+
+// The shipped configurations' push (tools/content_gen): what holds a 100 kg ball at 1.2 times
+// its agent's speed against the rolling brake and the drag.
+float HoldingPush(float agentSpeed) {
+  const float u = 1.2f * agentSpeed;
+  return std::round(2 * (0.05f * u * u * (8 + 8 * u) + 100 * 0.1f * u)) / 2;
 }
 
 float Horizontal(const Vector3& v) {
@@ -149,6 +158,101 @@ TEST_F(RacesAIBallTest, AHeldBallIsNeverPushedAboveItsSpeedNorOverTheWall) {
   EXPECT_LE(fastest, kAgentSpeed + 0.01f);
   EXPECT_LT(highest, 1.2f) << "the ball climbed the wall";
   EXPECT_GT(body->position().z, 4.0f) << "the ball found its way past the wall";
+}
+
+// A generated course: 64 m between side walls, three baffles from alternate sides with the
+// last 20 m clear, the end point on the finish line. Each ball races alone beside a free agent
+// of its speed; the ball must arrive within 1.2 times the agent's time and never press into a
+// wall, climb one or leave the track.
+TEST_F(RacesAIBallTest, OnABaffledCourseEachBallKeepsUpWithItsAgentAndOffTheWalls) {
+  constexpr float kLength = 64, kHalfWidth = 5;
+  auto box = [this](const char* name, const Vector3& at, const Vector3& size) {
+    auto go = CreateObject(name);
+    go->transform()->SetPosition(at);
+    go->AddComponent<QuarnEngine::BoxCollider>()->SetSize(size);
+    return go;
+  };
+  box("Floor", {0, -0.5f, kLength / 2}, {2 * kHalfWidth + 2, 1, kLength + 12});
+  std::vector<Ref<QuarnEngine::GameObject>> walls;
+  for (float side : {-1.0f, 1.0f})
+    walls.push_back(box("Side", {side * (kHalfWidth + 0.25f), 1, kLength / 2}, {0.5f, 2, kLength + 12}));
+  // Each baffle leaves a 3 m gap at one side.
+  for (int i = 0; i < 3; ++i) {
+    const float side = i % 2 == 0 ? -1.0f : 1.0f;
+    const float width = 2 * kHalfWidth - 3;
+    walls.push_back(box("Baffle", {side * (kHalfWidth - width / 2), 1, 11.0f + 11 * i},
+                        {width, 2, 0.5f}));
+  }
+  auto finish = box("Finish", {0, 1, kLength}, {2 * kHalfWidth, 2, 0.5f});
+  finish->SetTag("Finish");
+  finish->GetComponent<QuarnEngine::BoxCollider>()->SetIsTrigger(true);
+  Bake();
+  gm->RacesEndPositon = Vector3(0, 0.5f, kLength);
+  const Vector3 start(0, 0.5f, 0);
+
+  using namespace TansyFrameWork::AI;
+  auto config = QuarnEngine::ScriptableObject::CreateInstance<AIServicesConfig>();
+  config->groupName = "Course";
+  for (int i = 0; i < 8; ++i) {
+    auto info = QuarnEngine::ScriptableObject::CreateInstance<AIServicesInfo>();
+    info->id = i;
+    info->speed = info->agentSpeed = 5.0f + 0.5f * static_cast<float>(i);
+    AIServicesParam push;
+    push.paramKey = "PhysicsSpeed";
+    push.floatValue = HoldingPush(info->agentSpeed);
+    info->parameters.push_back(push);
+    config->aiServicesInfos.push_back(info);
+  }
+  AIServicesKit::LoadAIServicesConfig(config);
+
+  for (int i = 0; i < 8; ++i) {
+    const float speed = 5.0f + 0.5f * static_cast<float>(i);
+    SCOPED_TRACE(speed);
+    auto free = CreateWithComponent<QuarnEngine::NavMeshAgent>("Free");
+    free->transform()->SetPosition(start);
+    free->SetBaseOffset(0.5f);
+    free->SetSpeed(speed);
+    free->SetAcceleration(60);
+    free->SetAutoBraking(false);
+    free->Warp(start);
+    free->SetDestination(gm->RacesEndPositon);
+
+    auto go = CreateObject(std::to_string(i));
+    go->transform()->SetPosition(start);
+    go->AddComponent<QuarnEngine::SphereCollider>()->SetRadius(0.5f);
+    go->AddComponent<QuarnEngine::Rigidbody>()->SetMass(100);
+    auto ball = go->AddComponent<AIBallController>();
+    AIServicesKit::RegisterServices(*ball, "Course", i);
+    gm->isGameRunning = true;
+
+    int agentFrames = 0, ballFrames = 0;
+    float deepest = 0, highest = 0, widest = 0;
+    for (int frame = 1; frame <= 3000 && !ballFrames; ++frame) {
+      StepFrame();
+      if (!agentFrames && free->transform()->position().z >= kLength - 0.25f) agentFrames = frame;
+      if (ball->IsCompleted()) ballFrames = frame;
+      const Vector3 at = ball->Rigidbody()->position();
+      highest = std::max(highest, at.y);
+      widest = std::max(widest, std::abs(at.x));
+      for (auto& wall : walls) {
+        const Vector3 near = wall->GetComponent<QuarnEngine::BoxCollider>()->ClosestPoint(at);
+        deepest = std::max(deepest, 0.5f - Vector3::Distance(near, at));
+      }
+    }
+    ::testing::Test::RecordProperty("frames_" + std::to_string(i),
+                                    std::to_string(agentFrames) + "/" + std::to_string(ballFrames));
+    std::printf("agent speed %.1f: agent %d frames, ball %d frames (%.2fx), deepest into a wall %.3f m, highest %.2f m\n",
+                speed, agentFrames, ballFrames,
+                agentFrames ? static_cast<float>(ballFrames) / agentFrames : 0.0f, deepest, highest);
+    ASSERT_GT(agentFrames, 0);
+    ASSERT_GT(ballFrames, 0) << "the ball never reached the finish";
+    EXPECT_LE(ballFrames, 1.2f * agentFrames);
+    EXPECT_LT(deepest, 0.05f) << "the ball pressed into a wall";
+    EXPECT_LT(highest, 0.7f) << "the ball climbed";
+    EXPECT_LT(widest, kHalfWidth - 0.45f) << "the ball left the track";
+    QuarnEngine::Object::DestroyImmediate(go);
+    QuarnEngine::Object::DestroyImmediate(free->gameObject());
+  }
 }
 
 TEST_F(RacesAIBallTest, ALostBallIsReportedAfterThreeAndAHalfSecondsAtMostOnceEach) {
