@@ -113,8 +113,9 @@ float AIBallController::LeadLimit() const {
   return std::clamp(speed + kLeadGrowth, kMinLead, std::max(kMinLead, agentSpeed));
 }
 
-Vector3 AIBallController::AroundCorners(const Vector3& gap) const {
-  if (!rigid || !agent || agent->isOnOffMeshLink()) return gap;
+Vector3 AIBallController::AroundCorners(const Vector3& gap, float rise) const {
+  // Off the ball's own floor (a link, a drop or a climb between them) the law stands as it is.
+  if (!rigid || !agent || agent->isOnOffMeshLink() || std::abs(rise) > kSameFloor) return gap;
   const float length = gap.magnitude();
   if (length <= 0.00001f) return gap;
   const Vector3 ball = rigid->position();
@@ -122,10 +123,15 @@ Vector3 AIBallController::AroundCorners(const Vector3& gap) const {
   if (!QuarnEngine::NavMesh::CalculatePath(ball, ball + gap, agent->areaMask(), way) ||
       way.status() != QuarnEngine::NavMeshPathStatus::PathComplete || way.corners().size() <= 2)
     return gap;
-  const Vector3 bend = way.corners()[1] - ball;
-  const Vector3 flat(bend.x, 0, bend.z);
-  const float toBend = flat.magnitude();
-  return toBend > 0.00001f ? flat * (length / toBend) : gap;
+  // The first bend the ball has not reached yet, on the floor it rolls on.
+  const auto& corners = way.corners();
+  for (size_t i = 1; i + 1 < corners.size(); ++i) {
+    if (std::abs(corners[i].y - corners[0].y) > kSameFloor) return gap;
+    const Vector3 flat(corners[i].x - ball.x, 0, corners[i].z - ball.z);
+    const float toBend = flat.magnitude();
+    if (toBend > kBendReached) return flat * (length / toBend);
+  }
+  return gap;
 }
 
 Vector3 AIBallController::ClearOfWalls(const Vector3& velocity) const {
@@ -136,8 +142,11 @@ Vector3 AIBallController::ClearOfWalls(const Vector3& velocity) const {
   for (const auto& hit : QuarnEngine::Physics::SphereCastAll(
            rigid->position() + Vector3(0, kSweepLift, 0), kSweepRadius, velocity / speed, reach,
            QuarnEngine::Physics::DefaultRaycastLayers, QuarnEngine::QueryTriggerInteraction::Ignore)) {
-    // Ground and ramps ahead carry the ball; only a steep face holds it up.
-    if (!hit.collider() || hit.rigidbody() == rigid || std::abs(hit.normal().y) > 0.7f) continue;
+    // Ground, ramps, their edges and low steps ahead carry the ball (it is touched below its
+    // centre, so the face leans back); other balls are pushed, not walls. Only a face that
+    // stands upright where it touches holds the ball up.
+    if (!hit.collider() || std::abs(hit.normal().y) > kUprightFace) continue;
+    if (const auto body = hit.rigidbody(); body && !body->isKinematic()) continue;
     const Vector3 face = Vector3(hit.normal().x, 0, hit.normal().z).normalized();
     const float into = Vector3::Dot(clear, face);
     if (into < 0) clear = clear - face * into;
@@ -149,14 +158,14 @@ Vector3 AIBallController::TiedVelocity(const Vector3& direction) {
   Vector3 gap(direction.x, 0, direction.z);
   const float limit = LeadLimit();
   const float length = gap.magnitude();
-  if (length <= limit || length <= 0.00001f || !rigid) return AroundCorners(gap);
+  if (length <= limit || length <= 0.00001f || !rigid) return AroundCorners(gap, direction.y);
   gap = gap * (limit / length);
-  if (!agent || !agent->isOnNavMesh() || agent->isOnOffMeshLink()) return AroundCorners(gap);
+  if (!agent || !agent->isOnNavMesh() || agent->isOnOffMeshLink()) return AroundCorners(gap, direction.y);
   const Vector3 ball = rigid->position();
   agent->SetNextPosition(ball + Vector3(0, agent->baseOffset(), 0) + gap);
   const Vector3 pulled = agent->nextPosition() - ball;
   const Vector3 pulledGap(pulled.x, 0, pulled.z);
-  if (pulledGap.magnitude() <= limit + 0.05f) return AroundCorners(pulledGap);
+  if (pulledGap.magnitude() <= limit + 0.05f) return AroundCorners(pulledGap, direction.y);
   // The pull was stopped on the way: the agent is past something the ball is not. It starts
   // again from the ball and finds its way round from there.
   AIServicesKit::Warp(*this, ball);

@@ -65,7 +65,8 @@ class AIBallController : public BaseBallController, public TansyFrameWork::AI::I
   // A gap whose straight line would cut a wall's corner turns toward the first bend of the
   // ball's own way to that point on the mesh, at the same speed: the ball rounds a corner its
   // agent has already turned instead of pressing into the wall.
-  QuarnEngine::Vector3 AroundCorners(const QuarnEngine::Vector3& gap) const;
+  // `rise` is the height of the agent above the ball.
+  QuarnEngine::Vector3 AroundCorners(const QuarnEngine::Vector3& gap, float rise) const;
   // The velocity less its part into a wall the ball would touch within this physics step (a
   // sweep just inside the ball and clear of the ground under it): a ball that grazes a
   // corner slides past it instead of pressing into the wall.
@@ -80,6 +81,12 @@ class AIBallController : public BaseBallController, public TansyFrameWork::AI::I
   static constexpr float kSweepRadius = 0.48f;
   static constexpr float kSweepLift = 0.03f;
   static constexpr float kWallMargin = 0.05f;
+  // A face whose normal rises less than this (about 17 degrees) stands upright: a wall.
+  static constexpr float kUprightFace = 0.3f;
+  // Heights within this of each other are one floor.
+  static constexpr float kSameFloor = 0.5f;
+  // A bend of the way this near (horizontally) is where the ball already is.
+  static constexpr float kBendReached = 0.25f;
   // How much the lead may exceed the ball's speed: its speed grows by at most this much per
   // physics step (20 m/s² at 50 steps a second).
   static constexpr float kLeadGrowth = 0.4f;
