@@ -1,6 +1,7 @@
-// Benchmarks of a race, headless, in the game scene: one frame of a race under way (the player
-// ball and eight computer balls on a track of the shipped start, five mids and finish, eight
-// navigation agents, the race's progress, plates and live rank, the podium tweens) beside the
+// Benchmarks of a race, headless, in the game scene: one frame of a race under way as a player
+// has it (the player ball and eight computer balls on a track of the shipped start, five mids
+// and finish, eight navigation agents, the race's progress, plates and live rank, the podium
+// tweens, and the race's screens: its HUD with the rank, progress and countdown) beside the
 // physics scene's step alone on the same scene; and the bake of the assembled track's navigation
 // mesh beside a bake of a plain floor of the same footprint.
 #include <benchmark/benchmark.h>
@@ -25,6 +26,8 @@
 #include "game/flow/GameManager.h"
 #include "game/modes/ModesRegistration.h"
 #include "game/play/PlayRegistry.h"
+#include "game/screens/ScreensRegistration.h"
+#include "game/ui/UIManager.h"
 #include "kits/event/EventKit.h"
 
 namespace Game {
@@ -59,12 +62,16 @@ void Step() {
 struct RaceScene {
   RaceScene() {
     const std::string content = std::string(QUARN_SOURCE_DIR) + "/content";
+    // The screens of an earlier run's engine are gone: so must be their event handlers.
+    Brace::Event::EventKit::Clear();
     Engine::Initialize();
     Assets::Initialize(content);
     Render::RegisterFileTypes();
     RegisterFlowComponents();
     RegisterPlayComponents();
     Modes::RegisterFileTypes();
+    Screens::RegisterFileTypes();
+    Screens::UseViewManagerForGameViews();
     SDKTool::SetImplForTesting(std::make_shared<NoAds>());
     auto& archive = Archive::Default();
     archive.currentLevelIndex = 12;
@@ -96,14 +103,25 @@ struct RaceScene {
   Ref<GameManager> game;
 };
 
+// The race's HUD stands (the frames measure it with the race).
+bool HudShown() {
+  auto ui = UIManager::Instance();
+  return ui && ui->Get("RacesGameView");
+}
+
 void BM_RaceFrame(benchmark::State& state) {
   RaceScene scene;
+  if (!HudShown()) state.SkipWithError("the race HUD is not shown");
   int frames = 0;
   for (auto _ : state) {
     // The balls take about half a minute to the finish: a new race before they all stand.
     if (++frames % 1200 == 0) {
       state.PauseTiming();
       scene.Enter();
+      if (!HudShown()) {
+        state.SkipWithError("the race HUD is not shown");
+        break;
+      }
       state.ResumeTiming();
     }
     Engine::Step(kFrame);
