@@ -65,8 +65,10 @@ struct LifecycleState {
 };
 
 LifecycleState& L() {
-  static LifecycleState state;
-  return state;
+  // Never destroyed: objects freed by other statics at exit (a scene, a cache, a pool) still
+  // leave the frame lists through here, whatever order the statics go in.
+  static LifecycleState* state = new LifecycleState();
+  return *state;
 }
 
 template <class F>

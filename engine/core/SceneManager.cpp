@@ -56,8 +56,10 @@ struct SceneState {
 };
 
 SceneState& S() {
-  static SceneState state;
-  return state;
+  // Never destroyed: a program that leaves without Engine::Shutdown keeps its scenes to the end
+  // instead of freeing their objects in a static destructor (see ObjectLifecycle's lists).
+  static SceneState* state = new SceneState();
+  return *state;
 }
 
 std::string NameFromPath(const std::string& path) {
