@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,14 @@ using Json = nlohmann::json;
 // ==================================================================================== writer
 
 namespace {
+
+// What a float member holds instead of a value that cannot be stored: 0 for NaN, the largest
+// finite float of the sign for an infinity.
+float FiniteValue(float v) {
+  if (std::isnan(v)) return 0.0f;
+  if (std::isinf(v)) return v > 0 ? FLT_MAX : -FLT_MAX;
+  return v;
+}
 
 class JsonWriter {
  public:
@@ -63,13 +73,12 @@ class JsonWriter {
     Separator();
     out += "null";
   }
-  // The shortest text that reads back to the same float, with ".0" on whole numbers.
+  // The shortest text that reads back to the same float, with ".0" on whole numbers. A value
+  // that is not finite (a derived magnitude that overflowed) is written as the one a save
+  // decides for it, since null or infinity would not read back.
   void Float(float v) {
     Separator();
-    if (!std::isfinite(v)) {
-      out += "null";
-      return;
-    }
+    v = FiniteValue(v);
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
     std::string text(buffer, end);
@@ -121,6 +130,7 @@ void WriteVector(JsonWriter& w, const QuarnEngine::Vector3& v, int depth = 0) {
 }
 
 void WritePlayer(JsonWriter& w, const RacesPlayerInfo& p) {
+  if (p.storedNull) return w.Null();
   w.BeginObject();
   w.Key("ballId"), w.Int(p.ballId);
   w.Key("integral"), w.Int(p.integral);
@@ -148,6 +158,7 @@ void WriteMap(JsonWriter& w, const RandomLevelMap& m) {
 }
 
 void WriteSkyBox(JsonWriter& w, const RuntimeSkyBox& s) {
+  if (s.storedNull) return w.Null();
   w.BeginObject();
   w.Key("Name"), w.Text(s.Name);
   w.Key("TextureName"), w.Text(s.TextureName);
@@ -265,8 +276,12 @@ class MemberReader {
   }
   void Float(const char* name, float& field) {
     Member(name, [&](const Json& v) {
-      if (!v.is_number()) throw std::invalid_argument("not a number");
-      field = v.get<float>();
+      if (!v.is_number() && !v.is_string()) throw std::invalid_argument("not a number");
+      const double d = v.is_string() ? ParseNumber(v.get<std::string>()) : v.get<double>();
+      // Beyond a float's range the value would change across a save (to infinity, then null).
+      // The limit is half a step above the largest float: anything below rounds to it.
+      if (!std::isfinite(d) || std::fabs(d) >= 0x1.ffffffp+127) throw std::out_of_range("float");
+      field = static_cast<float>(d);
     });
   }
   void Bool(const char* name, bool& field) {
@@ -296,7 +311,30 @@ class MemberReader {
     });
   }
 
+  // A numeric text, as the stored form's reader converts one (surrounding blanks allowed);
+  // anything else throws.
+  static double ParseNumber(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos) throw std::invalid_argument("not a number");
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    if (*begin == '+') ++begin;
+    double value = 0;
+    auto [stop, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || stop != end) throw std::invalid_argument("not a number");
+    return value;
+  }
+
   static int32_t ToInt(const Json& v) {
+    if (v.is_string()) {
+      const std::string& text = v.get_ref<const std::string&>();
+      const double d = ParseNumber(text);
+      // An integer text only: "5" and "-3", not "5.0" or "1e3".
+      if (text.find_first_of(".eEnN") != std::string::npos || d < INT32_MIN || d > INT32_MAX)
+        throw std::out_of_range("int");
+      return static_cast<int32_t>(d);
+    }
     if (v.is_number_integer()) {
       const auto n = v.get<int64_t>();
       if (n < INT32_MIN || n > INT32_MAX) throw std::out_of_range("int");
@@ -354,9 +392,13 @@ void ReadList(MemberReader& r, const char* name, std::vector<T>& list, F&& readO
     if (!v.is_array()) throw std::invalid_argument("not an array");
     std::vector<T> items;
     for (const auto& e : v) {
-      if (e.is_null()) continue;  // a record list has no place for an empty slot here
-      if (!e.is_object()) throw std::invalid_argument("not an object");
       T item;
+      if (e.is_null()) {
+        item.storedNull = true;  // stays a null slot across the next save
+        items.push_back(std::move(item));
+        continue;
+      }
+      if (!e.is_object()) throw std::invalid_argument("not an object");
       MemberReader inner(e, std::string(name) + "[].", nullptr);
       readOne(inner, item);
       items.push_back(std::move(item));
@@ -364,6 +406,87 @@ void ReadList(MemberReader& r, const char* name, std::vector<T>& list, F&& readO
     list.insert(list.end(), items.begin(), items.end());
   });
 }
+
+}  // namespace
+
+namespace {
+
+// Builds what a damaged text still holds: every value that was complete before the first error,
+// in its place (open objects and arrays end there). A number that runs into the end of a text
+// cut short may itself be cut, so it is left out.
+class SalvageReader : public nlohmann::json_sax<Json> {
+ public:
+  Json root;
+
+  bool null() override { return Add(nullptr, false); }
+  bool boolean(bool v) override { return Add(v, false); }
+  bool number_integer(number_integer_t v) override { return Add(v, true); }
+  bool number_unsigned(number_unsigned_t v) override { return Add(v, true); }
+  bool number_float(number_float_t v, const string_t&) override { return Add(v, true); }
+  bool string(string_t& v) override { return Add(v, false); }
+  bool binary(binary_t&) override { return Add(nullptr, false); }
+  bool start_object(std::size_t) override {
+    open_.push_back(Place(Json::object()));
+    return true;
+  }
+  bool key(string_t& name) override {
+    key_ = name;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override {
+    open_.push_back(Place(Json::array()));
+    return true;
+  }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception&) override {
+    if (lastWasNumber_ && position >= textSize && lastParent_ != nullptr) {
+      if (lastParent_->is_object())
+        lastParent_->erase(lastKey_);
+      else if (lastParent_->is_array() && !lastParent_->empty())
+        lastParent_->erase(lastParent_->size() - 1);
+    }
+    return false;
+  }
+
+  std::size_t textSize = 0;
+
+ private:
+  Json* Place(Json value) {
+    lastParent_ = open_.empty() ? nullptr : open_.back();
+    lastKey_ = key_;
+    if (lastParent_ == nullptr) {
+      root = std::move(value);
+      return &root;
+    }
+    if (lastParent_->is_object()) {
+      Json& slot = (*lastParent_)[key_];
+      slot = std::move(value);
+      return &slot;
+    }
+    lastParent_->push_back(std::move(value));
+    return &lastParent_->back();
+  }
+  bool Add(Json value, bool number) {
+    Place(std::move(value));
+    lastWasNumber_ = number;
+    return true;
+  }
+  bool Close() {
+    if (!open_.empty()) open_.pop_back();
+    lastWasNumber_ = false;
+    return true;
+  }
+
+  std::vector<Json*> open_;
+  std::string key_;
+  Json* lastParent_ = nullptr;
+  std::string lastKey_;
+  bool lastWasNumber_ = false;
+};
+
+void ReadArchive(const Json& root, Archive& archive, std::vector<std::string>* badMembers);
 
 }  // namespace
 
@@ -379,8 +502,28 @@ std::unique_ptr<Archive> Archive::GetObject(const std::string& json,
   if (root.is_null()) return nullptr;
   if (!root.is_object())
     throw TansyFrameWork::JsonReaderException("the archive text is not a JSON object");
-
   auto a = std::make_unique<Archive>();
+  ReadArchive(root, *a, badMembers);
+  return a;
+}
+
+std::unique_ptr<Archive> Archive::Salvage(const std::string& json) {
+  SalvageReader reader;
+  reader.textSize = json.size();
+  Json::sax_parse(json, &reader);
+  if (!reader.root.is_object() || reader.root.empty()) return nullptr;
+  // A fresh start with what could be read on top: members lost to the damage get the starting
+  // values a new player gets, not bare creation values.
+  auto a = std::make_unique<Archive>();
+  a->SetDefault();
+  ReadArchive(reader.root, *a, nullptr);
+  return a;
+}
+
+namespace {
+
+void ReadArchive(const Json& root, Archive& archive, std::vector<std::string>* badMembers) {
+  Archive* a = &archive;
   MemberReader r(root, "", badMembers);
   r.Int("dateVersions", a->dateVersions);
   r.Int("_coin", a->_coin);
@@ -451,17 +594,26 @@ std::unique_ptr<Archive> Archive::GetObject(const std::string& json,
   r.Bool("isFirstOpenApp", a->isFirstOpenApp);
   r.Bool("isFirstEnterGame", a->isFirstEnterGame);
   r.Int("selectSkyBoxSortId", a->selectSkyBoxSortId);
-  return a;
 }
+
+}  // namespace
 
 // ========================================================================= instance, saving
 
 namespace {
 
+bool& DamagedFlag() {
+  static bool damaged = false;
+  return damaged;
+}
+
 std::unique_ptr<Archive>& DefaultSlot() {
   static std::unique_ptr<Archive> slot;
   static const bool hooked = [] {
-    QuarnEngine::Engine::AddResetHook([] { slot.reset(); });
+    QuarnEngine::Engine::AddResetHook([] {
+      slot.reset();
+      DamagedFlag() = false;
+    });
     return true;
   }();
   (void)hooked;
@@ -504,6 +656,15 @@ Archive& Archive::Default() {
     } catch (const std::exception& e) {
       KeepUnreadableText(text, e.what());
       slot.reset();
+      // A damaged text: what can still be read comes back, the rest starts afresh.
+      if (!text.empty()) {
+        DamagedFlag() = true;
+        slot = Salvage(text);
+        if (slot)
+          QuarnEngine::Debug::LogWarning(
+              "Archive: the members that could still be read were read back from the damaged "
+              "save.");
+      }
     }
     if (slot) return *slot;
   }
@@ -514,9 +675,51 @@ Archive& Archive::Default() {
 
 void Archive::ResetDefault() {
   DefaultSlot().reset();
+  DamagedFlag() = false;
 }
 
+bool Archive::LoadedFromDamagedText() {
+  return DamagedFlag();
+}
+
+namespace {
+
+// Every stored float member, by its path in the stored text.
+template <typename F>
+void ForEachFloat(Archive& a, F&& visit) {
+  visit("originalBirthPoint.x", a.originalBirthPoint.x);
+  visit("originalBirthPoint.y", a.originalBirthPoint.y);
+  visit("originalBirthPoint.z", a.originalBirthPoint.z);
+  const std::pair<const char*, RandomLevelMap*> maps[] = {
+      {"lastRandomMap", &a.lastRandomMap},
+      {"curRandomMap", &a.curRandomMap},
+      {"nextRandomMap", &a.nextRandomMap}};
+  for (const auto& [name, map] : maps) {
+    const std::string prefix = std::string(name) + ".";
+    visit(prefix + "startPositionX", map->startPositionX);
+    visit(prefix + "startPositionY", map->startPositionY);
+    visit(prefix + "startPositionZ", map->startPositionZ);
+    visit(prefix + "endPositionX", map->endPositionX);
+    visit(prefix + "endPositionY", map->endPositionY);
+    visit(prefix + "endPositionZ", map->endPositionZ);
+  }
+  visit("dropBallData.progress", a.dropBallData.progress);
+  visit("dropBallData.skinProgress", a.dropBallData.skinProgress);
+  visit("dropBallData.ticketProgress", a.dropBallData.ticketProgress);
+}
+
+}  // namespace
+
 void Archive::Save() {
+  // A computed NaN or infinity cannot be stored (it would read back as something else): the
+  // member holds the value the text gets, and the log says so.
+  ForEachFloat(*this, [](const std::string& name, float& value) {
+    if (std::isfinite(value)) return;
+    const float stored = FiniteValue(value);
+    QuarnEngine::Debug::LogWarning(fmt::format(
+        "Archive: {} was {}; it holds {} from this save on.", name, value, stored));
+    value = stored;
+  });
   QuarnEngine::PlayerPrefs::SetString(_key, GetJson(*this));
   QuarnEngine::PlayerPrefs::Save();
 }

@@ -25,6 +25,8 @@ struct RacesPlayerInfo {
   int32_t integral = 0;
   OptionalText name;
   int32_t selectCountryIndex = 0;
+  // A null slot of the stored list: kept as one, so the next save writes it back as null.
+  bool storedNull = false;
 };
 
 struct MiniGame_DropBallData {
@@ -49,6 +51,8 @@ struct RuntimeSkyBox {
   int32_t UnlockLevel = 0;
   int32_t UnlockBallId = 0;
   bool IsUnlock = false;
+  // A null slot of the stored list (see RacesPlayerInfo).
+  bool storedNull = false;
 };
 
 // The description of one random level (its behaviour lives with the level chain).
@@ -73,6 +77,10 @@ class Archive {
   // The one archive: loaded on first use, or created with the starting values when nothing
   // readable is stored.
   static Archive& Default();
+  // Whether the stored text Default() found was damaged (not readable as JSON): its text is kept
+  // under BackupKey, every member that could still be read was read, and the start-up tells
+  // the player.
+  static bool LoadedFromDamagedText();
   // Forgets the loaded archive (the next Default() reads the store again). For tests and for a
   // program that switches save folders.
   static void ResetDefault();
@@ -81,10 +89,14 @@ class Archive {
   void Save();
   static std::string GetJson(const Archive& data);
   // Reads a stored text. Throws JsonReaderException when the text is not a JSON object.
-  // Members whose value has the wrong type keep their creation values and are named in
-  // `badMembers` (when given).
+  // Members whose value has the wrong type (or a number out of the field's range) keep their
+  // creation values and are named in `badMembers` (when given); a numeric text converts.
   static std::unique_ptr<Archive> GetObject(const std::string& json,
                                             std::vector<std::string>* badMembers = nullptr);
+  // What a text that is not readable JSON (cut short, damaged) still holds: an archive with the
+  // starting values and, over them, every member that was complete before the damage; null when
+  // nothing of an archive object is left.
+  static std::unique_ptr<Archive> Salvage(const std::string& json);
   void SetDefault();
 
   // Plays "ui_Coin_Claim" or "ui_Coin_Use" in the sound group "GroupUI" on a change; no clamp,

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <set>
 
 #include "engine/storage/PlayerPrefs.h"
@@ -95,6 +97,94 @@ TEST_F(ArchiveTest, AnUnreadableSaveGivesAFreshArchiveAndIsBackedUpBeforeTheNext
   EXPECT_EQ(PlayerPrefs::GetString(Archive::BackupKey), "{not json");
   EXPECT_THROW(Archive::GetObject("[1,2]"), TansyFrameWork::JsonReaderException);
   EXPECT_EQ(Archive::GetObject("null"), nullptr);
+}
+
+TEST_F(ArchiveTest, NumericTextsConvertAndOtherTextsAreRefused) {
+  std::vector<std::string> bad;
+  auto a = Archive::GetObject(
+      R"({"_coin":"5","key":" -3 ","adTicket":"5.0","lifeBallCount":"9999999999",
+          "dropBallData":{"progress":"0.25","skinProgress":"half"}})",
+      &bad);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->_coin, 5);
+  EXPECT_EQ(a->key, -3);
+  EXPECT_EQ(a->adTicket, 0);
+  EXPECT_EQ(a->lifeBallCount, 0);
+  EXPECT_FLOAT_EQ(a->dropBallData.progress, 0.25f);
+  EXPECT_EQ(bad, (std::vector<std::string>{"adTicket", "lifeBallCount",
+                                           "dropBallData.skinProgress"}));
+}
+
+TEST_F(ArchiveTest, NullSlotsOfRecordListsStayNullAcrossASave) {
+  auto a = Archive::GetObject(
+      R"({"RuntimeSkyBoxes":[null,{"Id":2}],"runtimeRacesAIInfos":[{"ballId":1},null]})");
+  ASSERT_TRUE(a);
+  ASSERT_EQ(a->RuntimeSkyBoxes.size(), 2u);
+  EXPECT_EQ(a->RuntimeSkyBoxes[1].Id, 2);
+  ASSERT_EQ(a->runtimeRacesAIInfos.size(), 2u);
+  const std::string text = Archive::GetJson(*a);
+  EXPECT_NE(text.find(R"("RuntimeSkyBoxes":[null,{"Name":null,)"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("selectCountryIndex":0},null],)"), std::string::npos) << text;
+  EXPECT_EQ(Archive::GetJson(*Archive::GetObject(text)), text);
+}
+
+TEST_F(ArchiveTest, AFloatOutOfRangeKeepsItsValueAndTheText) {
+  const std::string stored = R"({"_coin":4,"dropBallData":{"progress":1e39,"skinProgress":0.5}})";
+  PlayerPrefs::SetString(Archive::_key, stored);
+  Archive& a = Archive::Default();
+  EXPECT_EQ(a._coin, 4);
+  EXPECT_EQ(a.dropBallData.progress, 0.0f);
+  EXPECT_EQ(a.dropBallData.skinProgress, 0.5f);
+  EXPECT_EQ(PlayerPrefs::GetString(Archive::BackupKey), stored);
+  ExpectLog("dropBallData.progress");
+}
+
+TEST_F(ArchiveTest, AComputedNanOrInfinityIsStoredAsTheValueTheMemberThenHolds) {
+  Archive& a = Archive::Default();
+  a.dropBallData.progress = std::nanf("");
+  a.dropBallData.skinProgress = INFINITY;
+  a.curRandomMap.endPositionZ = -INFINITY;
+  a.Save();
+  EXPECT_EQ(a.dropBallData.progress, 0.0f);
+  EXPECT_EQ(a.dropBallData.skinProgress, FLT_MAX);
+  EXPECT_EQ(a.curRandomMap.endPositionZ, -FLT_MAX);
+  ExpectLog("dropBallData.skinProgress");
+  ExpectLog("curRandomMap.endPositionZ");
+  const std::string saved = Archive::GetJson(a);
+  EXPECT_EQ(saved.find("null,\"skinProgress\""), std::string::npos);
+  Archive::ResetDefault();
+  Archive& b = Archive::Default();
+  EXPECT_EQ(b.dropBallData.skinProgress, FLT_MAX);
+  EXPECT_EQ(b.curRandomMap.endPositionZ, -FLT_MAX);
+  EXPECT_FALSE(PlayerPrefs::HasKey(Archive::BackupKey));
+}
+
+TEST_F(ArchiveTest, ADamagedTextGivesBackEveryMemberStillReadable) {
+  Archive& a = Archive::Default();
+  a._coin = 35;
+  a.currentLevelIndex = 7;
+  a.ballLockArr = std::vector<int32_t>{3, 5};
+  a.dropBallData.totalCoin = 123;
+  const std::string whole = Archive::GetJson(a);
+  Archive::ResetDefault();
+  // Cut inside dropBallData, just after its first digits of totalCoin ("12" of 123).
+  const std::string cut = whole.substr(0, whole.find("\"totalCoin\":123") + 14);
+  PlayerPrefs::SetString(Archive::_key, cut);
+  Archive& b = Archive::Default();
+  EXPECT_TRUE(Archive::LoadedFromDamagedText());
+  EXPECT_EQ(b._coin, 35);
+  EXPECT_EQ(b.currentLevelIndex, 7);
+  EXPECT_EQ(*b.ballLockArr, (std::vector<int32_t>{3, 5}));
+  EXPECT_EQ(b.dropBallData.totalCoin, 0);  // a number cut by the end is not trusted
+  EXPECT_EQ(b.raceTicketCount, 20);        // read before the cut
+  EXPECT_TRUE(b.isFirstEnterGame);         // lost to the cut: the starting value
+  EXPECT_EQ(PlayerPrefs::GetString(Archive::BackupKey), cut);
+  ExpectLog(Archive::BackupKey);
+
+  Archive::ResetDefault();
+  PlayerPrefs::SetString(Archive::_key, "{not json");
+  EXPECT_EQ(Archive::Default().raceTicketCount, 20);
+  EXPECT_TRUE(Archive::LoadedFromDamagedText());
 }
 
 TEST_F(ArchiveTest, TheSaveSurvivesAReload) {
