@@ -124,4 +124,9 @@ std::string PlayerPrefs::filePath() {
   return f.store ? f.store->filePath() : std::string();
 }
 
+std::string PlayerPrefs::damagedCopy() {
+  std::lock_guard lock(State().mutex);
+  return Current().damagedCopy();
+}
+
 }  // namespace QuarnEngine

@@ -37,6 +37,9 @@ class PlayerPrefs {
   static void Close();
   // The file in use (empty before first use).
   static std::string filePath();
+  // Where the store in use moved a damaged settings file it found when it opened (empty when it
+  // found none); opens the store when needed.
+  static std::string damagedCopy();
 };
 
 }  // namespace QuarnEngine

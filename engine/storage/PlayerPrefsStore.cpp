@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -57,6 +58,8 @@ struct PlayerPrefsStore::Impl {
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* clear = nullptr;
   std::string openError;
+  int openCode = SQLITE_OK;  // the primary result code of the failed step
+  std::string damagedCopy;
 
   // What the file holds as of the last successful open or Save.
   std::map<std::string, Value, std::less<>> committed;
@@ -78,10 +81,45 @@ struct PlayerPrefsStore::Impl {
   std::string DbError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
   bool Fail(std::string message) {
+    openCode = db ? (sqlite3_errcode(db) & 0xff) : SQLITE_NOMEM;
     openError = std::move(message);
     Close();
     return false;
   }
+
+  // The file is there but is no settings database, or a damaged one (cut short, overwritten).
+  bool Damaged() const {
+    std::error_code ec;
+    return (openCode == SQLITE_NOTADB || openCode == SQLITE_CORRUPT) &&
+           std::filesystem::exists(file, ec);
+  }
+
+  // Moves a damaged file (with its journal files) aside under a name that says so, never
+  // deleting it; false when it cannot be moved.
+  bool MoveAside() {
+    namespace fs = std::filesystem;
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string target;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+      target = folder + "/PlayerPrefs.damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") +
+               ".sqlite";
+      if (!fs::exists(target, ec)) break;
+    }
+    fs::rename(file, target, ec);
+    if (ec) return false;
+    for (const char* side : {"-wal", "-shm"}) {
+      std::error_code sideError;
+      if (fs::exists(file + side, sideError)) fs::rename(file + side, target + side, sideError);
+    }
+    damagedCopy = target;
+    return true;
+  }
+
 
   // Opens the file, creates the table and reads every entry into `committed`. On failure the
   // store stays closed, `openError` says why, and nothing on disk was changed.
@@ -206,10 +244,20 @@ struct PlayerPrefsStore::Impl {
 PlayerPrefsStore::PlayerPrefsStore(std::string folder) : impl_(std::make_unique<Impl>()) {
   impl_->folder = std::move(folder);
   if (!impl_->folder.empty()) impl_->file = impl_->folder + "/" + kFileName;
-  if (!impl_->TryOpen()) {
-    Debug::LogError("PlayerPrefs: cannot open the settings file '" + impl_->file + "' (" +
-                    impl_->openError + "); values are kept in memory until a save succeeds.");
+  if (impl_->TryOpen()) return;
+  // A damaged file would fail every save of this run and lose what the player earns: it goes
+  // aside (kept whole for whoever wants to look at it) and a new file is started.
+  if (impl_->Damaged()) {
+    const std::string reason = impl_->openError;
+    if (impl_->MoveAside() && impl_->TryOpen()) {
+      Debug::LogError("PlayerPrefs: the settings file '" + impl_->file + "' is damaged (" +
+                      reason + "); it was moved aside to '" + impl_->damagedCopy +
+                      "' and a new settings file was started.");
+      return;
+    }
   }
+  Debug::LogError("PlayerPrefs: cannot open the settings file '" + impl_->file + "' (" +
+                  impl_->openError + "); values are kept in memory until a save succeeds.");
 }
 
 PlayerPrefsStore::~PlayerPrefsStore() = default;
@@ -219,6 +267,10 @@ const std::string& PlayerPrefsStore::folder() const {
 }
 const std::string& PlayerPrefsStore::filePath() const {
   return impl_->file;
+}
+
+const std::string& PlayerPrefsStore::damagedCopy() const {
+  return impl_->damagedCopy;
 }
 
 bool PlayerPrefsStore::isOpen() const {

@@ -15,10 +15,13 @@ namespace QuarnEngine {
 // transaction: a crash before or during a Save leaves the file with the values of the previous
 // Save, complete. Keys and values are bound as SQL parameters, so any text is stored literally.
 //
-// The file is opened at construction (folder created when missing). When it cannot be opened or
-// read (no folder given, no permission, not a database file) the store still answers from memory,
-// logs the reason once, and Save raises System::IO::IOException after retrying the open; the
-// file on disk is never replaced or deleted. Thread-safe (one internal lock); the engine uses it
+// The file is opened at construction (folder created when missing). A file that is damaged (not a
+// database, or cut short or overwritten so that it cannot be read) is moved aside, with its
+// journal files, as "PlayerPrefs.damaged-<local date-time>.sqlite" in the same folder, never
+// deleted; a new file is started and the error log says where the damaged copy is. When the file
+// cannot be opened otherwise (no folder given, no permission) the store still answers from
+// memory, logs the reason once, and Save raises System::IO::IOException after retrying the open;
+// the file on disk is never replaced or deleted. Thread-safe (one internal lock); the engine uses it
 // from the main thread.
 class PlayerPrefsStore {
  public:
@@ -35,6 +38,8 @@ class PlayerPrefsStore {
   const std::string& filePath() const;
   // Whether the file is open and readable.
   bool isOpen() const;
+  // Where a damaged file found at construction was moved (empty when none was).
+  const std::string& damagedCopy() const;
 
   std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;

@@ -439,9 +439,8 @@ class SalvageReader : public nlohmann::json_sax<Json> {
     return true;
   }
   bool end_array() override { return Close(); }
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception&) override {
-    if (lastWasNumber_ && position >= textSize && lastParent_ != nullptr) {
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    if (lastWasNumber_ && EndsInANumber() && lastParent_ != nullptr) {
       if (lastParent_->is_object())
         lastParent_->erase(lastKey_);
       else if (lastParent_->is_array() && !lastParent_->empty())
@@ -450,9 +449,24 @@ class SalvageReader : public nlohmann::json_sax<Json> {
     return false;
   }
 
-  std::size_t textSize = 0;
+  std::string_view text;
 
  private:
+  // Whether the text's last token is a bare number (digits right after ':', ',' or '['), which
+  // the end may have cut.
+  bool EndsInANumber() const {
+    std::size_t end = text.find_last_not_of(" \t\r\n");
+    if (end == std::string_view::npos) return false;
+    std::size_t start = end + 1;
+    while (start > 0 && std::string_view("0123456789.eE+-").find(text[start - 1]) !=
+                            std::string_view::npos)
+      --start;
+    if (start == end + 1) return false;
+    const std::size_t before = text.find_last_not_of(" \t\r\n", start == 0 ? 0 : start - 1);
+    return start > 0 && before != std::string_view::npos &&
+           std::string_view(":,[").find(text[before]) != std::string_view::npos;
+  }
+
   Json* Place(Json value) {
     lastParent_ = open_.empty() ? nullptr : open_.back();
     lastKey_ = key_;
@@ -509,7 +523,7 @@ std::unique_ptr<Archive> Archive::GetObject(const std::string& json,
 
 std::unique_ptr<Archive> Archive::Salvage(const std::string& json) {
   SalvageReader reader;
-  reader.textSize = json.size();
+  reader.text = json;
   Json::sax_parse(json, &reader);
   if (!reader.root.is_object() || reader.root.empty()) return nullptr;
   // A fresh start with what could be read on top: members lost to the damage get the starting

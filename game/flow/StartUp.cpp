@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/graphics/VirtualCamera.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "framework/core/ReddotKit.h"
 #include "game/data/ConfigLoaders.h"
 #include "game/data/ResourcesManager.h"
@@ -34,6 +35,30 @@ using QuarnEngine::Vector3;
 using Brace::Event::EventKit;
 using QuarnEngine::Debug;
 using TansyFrameWork::Audio::AudioKit;
+
+namespace {
+
+// A save found damaged at start (the settings file moved aside, or the archive text read back in
+// part) is told to the player on the first screen, and the log says where the damaged copy is.
+void TellIfTheSaveWasDamaged() {
+  const std::string copy = QuarnEngine::PlayerPrefs::damagedCopy();
+  const bool text = Archive::LoadedFromDamagedText();
+  if (copy.empty() && !text) return;
+  if (!copy.empty())
+    Debug::LogWarning(fmt::format(
+        "Save: the settings file was damaged and a new one was started; the damaged copy is "
+        "'{}'.",
+        copy));
+  if (text)
+    Debug::LogWarning(fmt::format(
+        "Save: the stored save was damaged; what could be read was restored and its text is kept "
+        "under \"{}\".",
+        Archive::BackupKey));
+  if (auto* tips = GameViews::OpenAs<ITextTips>("TipsView"))
+    tips->PlayTextTip(copy.empty() ? "SAVE DAMAGED, PARTLY RESTORED" : "SAVE DAMAGED, COPY KEPT");
+}
+
+}  // namespace
 
 void GameManager::SetUpKits() {
   if (!AudioKit::IsInit()) AudioKit::Init(std::make_shared<SoundManager::SoundLoaderPools>());
@@ -221,6 +246,7 @@ GameManager::Task GameManager::StartUp() {
   } else {
     GameViews::Open("MainView");
   }
+  TellIfTheSaveWasDamaged();
   EventKit::Emit<E::GameLoadingCompleted>();
   isGameLoadCompleted = true;
   if (CameraRootTransposer) CameraRootTransposer->m_FollowOffset = cameraFollowOffset;

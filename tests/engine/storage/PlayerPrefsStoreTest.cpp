@@ -1,5 +1,6 @@
 // Tests of the SQLite settings store: typed reads with defaults, buffering until Save, survival of
-// a reopen, literal storage of SQL-looking text, unreadable files, and a process killed mid-save.
+// a reopen, literal storage of SQL-looking text, damaged files moved aside, and a process killed
+// mid-save.
 #include "engine/storage/PlayerPrefsStore.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -179,30 +181,75 @@ TEST(PlayerPrefsStore, SqlLookingKeysAndValuesAreStoredLiterally) {
   EXPECT_FALSE(store.HasKey("x"));
 }
 
-TEST(PlayerPrefsStore, UnreadableFileIsKeptAndSaveFailsUntilItIsFixed) {
+// A settings file of several pages, as a player's would be after a while.
+std::string MakeSavedFile(const TempFolder& dir) {
+  {
+    PlayerPrefsStore store(dir.path());
+    for (int i = 0; i < 300; ++i)
+      store.SetString("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
+    store.Save();
+  }
+  return ReadFile(dir / "PlayerPrefs.sqlite");
+}
+
+std::vector<std::string> DamagedCopies(const TempFolder& dir) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("PlayerPrefs.damaged-", 0) == 0 && name.ends_with(".sqlite"))
+      found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+TEST(PlayerPrefsStore, ADamagedFileIsMovedAsideWholeAndANewOneWorks) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const std::string& saved)> damage;
+  };
+  const Case cases[] = {
+      {"cut at a page boundary", [](const std::string& f) { return f.substr(0, 4096 * 3); }},
+      {"cut in the middle", [](const std::string& f) { return f.substr(0, f.size() / 2 + 100); }},
+      {"garbage", [](const std::string&) { return std::string(8192, 'Z'); }},
+      {"garbage over the header", [](const std::string& f) { return std::string(100, '\x7f') + f.substr(100); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    const std::string damaged = c.damage(MakeSavedFile(dir));
+    std::ofstream(dir / "PlayerPrefs.sqlite", std::ios::binary | std::ios::trunc) << damaged;
+
+    LogCapture log;
+    PlayerPrefsStore store(dir.path());
+    EXPECT_TRUE(store.isOpen());
+    ASSERT_FALSE(store.damagedCopy().empty());
+    EXPECT_EQ(ReadFile(store.damagedCopy()), damaged) << "the damaged file is kept byte for byte";
+    EXPECT_EQ(DamagedCopies(dir), std::vector<std::string>{store.damagedCopy()});
+    EXPECT_TRUE(log.Contains(LogType::Error, store.damagedCopy()));
+    EXPECT_TRUE(log.Contains(LogType::Error, "is damaged"));
+
+    // The run's progress is saved, and a later normal run finds it and leaves the copy alone.
+    store.SetInt("level", 4);
+    store.Save();
+    PlayerPrefsStore later(dir.path());
+    EXPECT_EQ(later.GetInt("level"), 4);
+    EXPECT_TRUE(later.damagedCopy().empty());
+    EXPECT_EQ(DamagedCopies(dir).size(), 1u);
+    EXPECT_EQ(ReadFile(store.damagedCopy()), damaged);
+  }
+}
+
+TEST(PlayerPrefsStore, AZeroLengthFileIsAnEmptyStoreNotADamagedOne) {
   TempFolder dir;
-  const std::string garbage(4096, 'Z');
-  std::ofstream(dir / "PlayerPrefs.sqlite", std::ios::binary) << garbage;
-
-  LogCapture log;
+  std::ofstream(dir / "PlayerPrefs.sqlite", std::ios::binary);
   PlayerPrefsStore store(dir.path());
-  EXPECT_FALSE(store.isOpen());
-  EXPECT_TRUE(log.Contains(LogType::Error, "PlayerPrefs: cannot open the settings file"));
-
-  // Still answers from memory.
-  store.SetInt("k", 3);
-  EXPECT_EQ(store.GetInt("k"), 3);
-  EXPECT_THROW(store.Save(), System::IO::IOException);
-  EXPECT_EQ(ReadFile(dir / "PlayerPrefs.sqlite"), garbage)
-      << "a file we cannot read must not be overwritten";
-  EXPECT_TRUE(store.HasUnsavedChanges());
-
-  // Once the file is moved away, the kept writes reach a new file.
-  std::filesystem::rename(dir / "PlayerPrefs.sqlite", dir / "broken.sqlite");
-  store.Save();
   EXPECT_TRUE(store.isOpen());
+  EXPECT_TRUE(store.damagedCopy().empty());
+  store.SetInt("k", 3);
+  store.Save();
   PlayerPrefsStore reopened(dir.path());
   EXPECT_EQ(reopened.GetInt("k"), 3);
+  EXPECT_TRUE(DamagedCopies(dir).empty());
 }
 
 TEST(PlayerPrefsStore, WithoutFolderKeepsValuesInMemoryAndSaveRaises) {

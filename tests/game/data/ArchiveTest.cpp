@@ -182,6 +182,10 @@ TEST_F(ArchiveTest, ADamagedTextGivesBackEveryMemberStillReadable) {
   ExpectLog(Archive::BackupKey);
 
   Archive::ResetDefault();
+  PlayerPrefs::SetString(Archive::_key, R"({"_coin":5,"currentLevelInd)");  // cut in a name
+  EXPECT_EQ(Archive::Default().coin(), 5);
+
+  Archive::ResetDefault();
   PlayerPrefs::SetString(Archive::_key, "{not json");
   EXPECT_EQ(Archive::Default().raceTicketCount, 20);
   EXPECT_TRUE(Archive::LoadedFromDamagedText());

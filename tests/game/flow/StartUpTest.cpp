@@ -1,5 +1,11 @@
 // The game scene's start-up over the shipped content: the first screen, the player defaults,
 // a theme list that was never filled, and a failed load that goes back to the tab shell.
+#include <fstream>
+#include <functional>
+
+#include "engine/core/Application.h"
+#include "engine/core/Object.h"
+#include "engine/storage/PlayerPrefs.h"
 #include "tests/game/flow/FlowTestKit.h"
 
 namespace {
@@ -87,6 +93,47 @@ TEST_F(StartUpTest, AFailedLoadClosesTheLoadingScreenAndGoesToTheTabShell) {
   EXPECT_TRUE(Opened("TipsView"));
   EXPECT_TRUE(Opened("MainView"));
   EXPECT_EQ(loaded.count, 0);
+}
+
+TEST_F(StartUpTest, ADamagedSaveIsToldOnTheFirstScreen) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;  // before anything reads the store
+    const char* logged;
+  };
+  const std::string file = QuarnEngine::Application::persistentDataPath() + "/PlayerPrefs.sqlite";
+  const Case cases[] = {
+      {"nothing damaged", [] {}, nullptr},
+      {"settings file",
+       [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'Z'); },
+       "the damaged copy is"},
+      {"archive text",
+       [] {
+         QuarnEngine::PlayerPrefs::SetString(Archive::_key, R"({"_coin":5,"currentLevelInd)");
+         QuarnEngine::PlayerPrefs::Save();
+       },
+       "what could be read was restored"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    opened.clear();
+    ClearLogs();
+    QuarnEngine::PlayerPrefs::Close();
+    c.damage();
+    QuarnEngine::PlayerPrefs::Close();
+    Archive::ResetDefault();
+    Archive::Default().isFirstEnterGame = false;
+    auto gm = MakeManager();
+    auto run = gm->StartUp();
+    Await(run, 3000);
+    EXPECT_TRUE(gm->isGameLoadCompleted);
+    EXPECT_EQ(Opened("TipsView"), c.logged != nullptr);
+    if (c.logged != nullptr) {
+      ExpectLog(c.logged);
+    }
+    QuarnEngine::Object::DestroyImmediate(gm->gameObject());
+  }
+  EXPECT_EQ(Archive::Default().coin(), 5);  // read back from the damaged text
 }
 
 }  // namespace
