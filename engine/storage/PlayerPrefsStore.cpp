@@ -120,7 +120,6 @@ struct PlayerPrefsStore::Impl {
     return true;
   }
 
-
   // Opens the file, creates the table and reads every entry into `committed`. On failure the
   // store stays closed, `openError` says why, and nothing on disk was changed.
   bool TryOpen() {
@@ -250,8 +249,8 @@ PlayerPrefsStore::PlayerPrefsStore(std::string folder) : impl_(std::make_unique<
   if (impl_->Damaged()) {
     const std::string reason = impl_->openError;
     if (impl_->MoveAside() && impl_->TryOpen()) {
-      Debug::LogError("PlayerPrefs: the settings file '" + impl_->file + "' is damaged (" +
-                      reason + "); it was moved aside to '" + impl_->damagedCopy +
+      Debug::LogError("PlayerPrefs: the settings file '" + impl_->file + "' is damaged (" + reason +
+                      "); it was moved aside to '" + impl_->damagedCopy +
                       "' and a new settings file was started.");
       return;
     }

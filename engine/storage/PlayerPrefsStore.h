@@ -21,8 +21,8 @@ namespace QuarnEngine {
 // deleted; a new file is started and the error log says where the damaged copy is. When the file
 // cannot be opened otherwise (no folder given, no permission) the store still answers from
 // memory, logs the reason once, and Save raises System::IO::IOException after retrying the open;
-// the file on disk is never replaced or deleted. Thread-safe (one internal lock); the engine uses it
-// from the main thread.
+// the file on disk is never replaced or deleted. Thread-safe (one internal lock); the engine uses
+// it from the main thread.
 class PlayerPrefsStore {
  public:
   static constexpr const char* kFileName = "PlayerPrefs.sqlite";

@@ -20,8 +20,7 @@ QuarnEngine::Routine RunUntilDone(std::shared_ptr<IActionNode> node, bool init, 
   if (init && !node->IsInit()) node->OnInit();
   // A node its own code finished meanwhile is done, and not finished twice.
   auto done = [node, generation] {
-    return node->Generation() != generation ||
-           node->OnExecute(QuarnEngine::Time::deltaTime());
+    return node->Generation() != generation || node->OnExecute(QuarnEngine::Time::deltaTime());
   };  // named: see YieldTask.h
   co_yield CoroutineTool::WaitUntil(done);
   if (finish && node->Generation() == generation) node->OnFinish();
@@ -257,8 +256,7 @@ QuarnEngine::Routine Timer::ToCoroutine() {
         if (!self->CallUser(self->callBack_)) self->OnFinish();
         co_return;
       }
-      if (self->CallUser(self->callTemp_,
-                         self->isConstranit_ ? elapsed / self->maxTime_ : elapsed))
+      if (self->CallUser(self->callTemp_, self->isConstranit_ ? elapsed / self->maxTime_ : elapsed))
         co_return;
       co_yield CoroutineTool::WaitForFrame();
     }

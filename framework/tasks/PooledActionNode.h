@@ -53,7 +53,6 @@ class PooledActionNode : public ActionNode {
   }
 
  protected:
-
   static std::shared_ptr<D> Take() { return simpleObjectPools().Get(); }
 };
 

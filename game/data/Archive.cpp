@@ -458,8 +458,8 @@ class SalvageReader : public nlohmann::json_sax<Json> {
     std::size_t end = text.find_last_not_of(" \t\r\n");
     if (end == std::string_view::npos) return false;
     std::size_t start = end + 1;
-    while (start > 0 && std::string_view("0123456789.eE+-").find(text[start - 1]) !=
-                            std::string_view::npos)
+    while (start > 0 &&
+           std::string_view("0123456789.eE+-").find(text[start - 1]) != std::string_view::npos)
       --start;
     if (start == end + 1) return false;
     const std::size_t before = text.find_last_not_of(" \t\r\n", start == 0 ? 0 : start - 1);
@@ -704,10 +704,9 @@ void ForEachFloat(Archive& a, F&& visit) {
   visit("originalBirthPoint.x", a.originalBirthPoint.x);
   visit("originalBirthPoint.y", a.originalBirthPoint.y);
   visit("originalBirthPoint.z", a.originalBirthPoint.z);
-  const std::pair<const char*, RandomLevelMap*> maps[] = {
-      {"lastRandomMap", &a.lastRandomMap},
-      {"curRandomMap", &a.curRandomMap},
-      {"nextRandomMap", &a.nextRandomMap}};
+  const std::pair<const char*, RandomLevelMap*> maps[] = {{"lastRandomMap", &a.lastRandomMap},
+                                                          {"curRandomMap", &a.curRandomMap},
+                                                          {"nextRandomMap", &a.nextRandomMap}};
   for (const auto& [name, map] : maps) {
     const std::string prefix = std::string(name) + ".";
     visit(prefix + "startPositionX", map->startPositionX);
@@ -730,8 +729,8 @@ void Archive::Save() {
   ForEachFloat(*this, [](const std::string& name, float& value) {
     if (std::isfinite(value)) return;
     const float stored = FiniteValue(value);
-    QuarnEngine::Debug::LogWarning(fmt::format(
-        "Archive: {} was {}; it holds {} from this save on.", name, value, stored));
+    QuarnEngine::Debug::LogWarning(
+        fmt::format("Archive: {} was {}; it holds {} from this save on.", name, value, stored));
     value = stored;
   });
   QuarnEngine::PlayerPrefs::SetString(_key, GetJson(*this));

@@ -211,7 +211,8 @@ TEST(PlayerPrefsStore, ADamagedFileIsMovedAsideWholeAndANewOneWorks) {
       {"cut at a page boundary", [](const std::string& f) { return f.substr(0, 4096 * 3); }},
       {"cut in the middle", [](const std::string& f) { return f.substr(0, f.size() / 2 + 100); }},
       {"garbage", [](const std::string&) { return std::string(8192, 'Z'); }},
-      {"garbage over the header", [](const std::string& f) { return std::string(100, '\x7f') + f.substr(100); }},
+      {"garbage over the header",
+       [](const std::string& f) { return std::string(100, '\x7f') + f.substr(100); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

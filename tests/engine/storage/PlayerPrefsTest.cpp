@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Application.h"
@@ -66,7 +67,8 @@ TEST_F(PlayerPrefsTest, ShutdownSavesAndAFreshEngineStartsWithAnEmptyStore) {
 }
 
 TEST_F(PlayerPrefsTest, ASaveThatFailsIsLoggedAndKeepsTheWrites) {
-  std::ofstream(Application::persistentDataPath() + "/PlayerPrefs.sqlite") << "not a database";
+  // A folder where the file should be: it cannot be opened (a damaged file would be moved aside).
+  std::filesystem::create_directories(Application::persistentDataPath() + "/PlayerPrefs.sqlite");
   PlayerPrefs::SetInt("k", 5);
   PlayerPrefs::Save();
   ExpectLog("saving to '" + Application::persistentDataPath() + "/PlayerPrefs.sqlite' failed");

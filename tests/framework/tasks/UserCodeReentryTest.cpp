@@ -31,8 +31,8 @@ struct Witness {
 // Set by each test before it steps; read by the user code through statics only, since whatever
 // the closure captured is exactly what may be gone.
 struct Run {
-  static inline std::function<void()> disrupt;        // ends the action
-  static inline std::function<bool()> pooledNow;      // the running node is idle in its pool
+  static inline std::function<void()> disrupt;    // ends the action
+  static inline std::function<bool()> pooledNow;  // the running node is idle in its pool
   static inline bool ran = false;
   static inline bool freedWhileRunning = false;
   static inline bool pooledWhileRunning = false;
@@ -70,6 +70,13 @@ std::function<bool()> InPool(const std::shared_ptr<N>& node) {
   };
 }
 
+// The node, with the test of its pool set for the case.
+template <class N>
+ActionNodePtr Pooled(const std::shared_ptr<N>& node, std::function<bool()>& pooled) {
+  pooled = InPool(node);
+  return node;
+}
+
 struct Case {
   std::string name;
   // The node to start, and (optionally) the test of its pool.
@@ -77,83 +84,36 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"Delay",
-     [](auto& pooled) {
-       auto n = ActionKit::Delay(0.0f, Code());
-       pooled = InPool(n);
-       return n;
-     }},
-    {"NextFrame",
-     [](auto& pooled) {
-       auto n = ActionKit::NextFrame(Code());
-       pooled = InPool(n);
-       return n;
-     }},
+    {"Delay", [](auto& pooled) { return Pooled(ActionKit::Delay(0.0f, Code()), pooled); }},
+    {"NextFrame", [](auto& pooled) { return Pooled(ActionKit::NextFrame(Code()), pooled); }},
     {"ExecuteFramePredicate",
-     [](auto& pooled) {
-       auto n = ActionKit::ExecuteFrame(Test());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::ExecuteFrame(Test()), pooled); }},
     {"ExecuteFrameCallBack",
      [](auto& pooled) {
-       auto n = ActionKit::ExecuteFrame(System::Func<bool>([] { return true; }), Code());
-       pooled = InPool(n);
-       return n;
+       return Pooled(ActionKit::ExecuteFrame(System::Func<bool>([] { return true; }), Code()),
+                     pooled);
      }},
     {"TimerProgress",
-     [](auto& pooled) {
-       auto n = ActionKit::StartTimer(1.0f, CodeOf());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::StartTimer(1.0f, CodeOf()), pooled); }},
     {"TimerCallBack",
-     [](auto& pooled) {
-       auto n = ActionKit::StartTimer(0.0f, nullptr, Code());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::StartTimer(0.0f, nullptr, Code()), pooled); }},
     {"LerpFirstValue",
-     [](auto& pooled) {
-       auto n = ActionKit::Lerp01(1.0f, CodeOf());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::Lerp01(1.0f, CodeOf()), pooled); }},
     {"LerpFinish",
-     [](auto& pooled) {
-       auto n = ActionKit::Lerp01(0.0f, nullptr, Code());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::Lerp01(0.0f, nullptr, Code()), pooled); }},
     {"SequenceCallBack",
-     [](auto& pooled) {
-       auto n = ActionKit::Sequence()->CallBack(Code());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::Sequence()->CallBack(Code()), pooled); }},
     {"SequenceCondition",
-     [](auto& pooled) {
-       auto n = ActionKit::Sequence()->Condition(Test());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::Sequence()->Condition(Test()), pooled); }},
     {"SequenceBuilder",
      [](auto&) {
        return ActionKit::Sequence()->Sequence_(SequenceBuilder(
            [w = std::make_shared<Witness>()](std::shared_ptr<Sequence>) { UserCode(*w); }));
      }},
     {"ParallelDelay",
-     [](auto& pooled) {
-       auto n = ActionKit::Parallel()->Delay(0.0f, Code());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::Parallel()->Delay(0.0f, Code()), pooled); }},
     {"RepeatDelay",
-     [](auto& pooled) {
-       auto n = ActionKit::Repeat(-1)->Delay(0.0f, Code());
-       pooled = InPool(n);
-       return n;
-     }},
+     [](auto& pooled) { return Pooled(ActionKit::Repeat(-1)->Delay(0.0f, Code()), pooled); }},
     {"UpdateHandler",
      [](auto&) {
        auto n = ActionKit::OnUpdate();

@@ -126,7 +126,8 @@ TEST_F(GeometryEngineTest, LaunchVelocitiesAndColliderPoints) {
   EXPECT_EQ(mesh->vertices()[0], Vector3(-1, 0.5f, 0));
   EXPECT_EQ(MeshEx::LD_RectMesh(1, 1)->triangles(), (std::vector<int32_t>{0, 2, 1, 0, 3, 2}));
   EXPECT_EQ(mesh->uv(), (std::vector<QuarnEngine::Vector2>{{0, 1}, {1, 1}, {1, 0}, {0, 0}}));
-  EXPECT_EQ(MeshEx::LD_Square()->uv(), (std::vector<QuarnEngine::Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(MeshEx::LD_Square()->uv(),
+            (std::vector<QuarnEngine::Vector2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
 }
 
 }  // namespace

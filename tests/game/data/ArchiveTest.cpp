@@ -111,8 +111,8 @@ TEST_F(ArchiveTest, NumericTextsConvertAndOtherTextsAreRefused) {
   EXPECT_EQ(a->adTicket, 0);
   EXPECT_EQ(a->lifeBallCount, 0);
   EXPECT_FLOAT_EQ(a->dropBallData.progress, 0.25f);
-  EXPECT_EQ(bad, (std::vector<std::string>{"adTicket", "lifeBallCount",
-                                           "dropBallData.skinProgress"}));
+  EXPECT_EQ(bad,
+            (std::vector<std::string>{"adTicket", "lifeBallCount", "dropBallData.skinProgress"}));
 }
 
 TEST_F(ArchiveTest, NullSlotsOfRecordListsStayNullAcrossASave) {
