@@ -3,6 +3,8 @@
 // changed), many out-of-range requests get a default answer instead of an error, and every item
 // added through Add is announced on the list's add event (IBindableProperty<T>).
 //
+// The storage, the searches and the copies are ListStorage's, shared with ListSafe.
+//
 // Sections: construction and properties / adding and inserting / reading / removing /
 // searching / ordering and walking / bindable members / untyped members / internals.
 #pragma once
@@ -32,7 +34,7 @@
 #include "framework/collections/IObjectList.h"
 #include "framework/collections/ListAlgorithms.h"
 #include "framework/collections/ListSafe.h"
-#include "framework/collections/ObjectListMembers.h"
+#include "framework/collections/ListStorage.h"
 #include "framework/collections/ReadOnlyCollection.h"
 #include "framework/collections/ThrowHelper.h"
 #include "framework/events/EasyEvent.h"
@@ -45,8 +47,8 @@ namespace TansyFrameWork {
 // (a block copy, clear or search with a bad position or length) System::ArgumentOutOfRange-
 // Exception for a negative position and System::ArgumentException for one past the end.
 //
-// Storage: a std::vector<T> whose size() is the capacity. Slots from Count() on hold T{} for
-// element types that own something (strings, handles: a freed slot lets go of what it held);
+// Storage (ListStorage): a std::vector<T> whose size() is the capacity. Slots from Count() on
+// hold T{} for element types that own something (strings, handles: a freed slot lets go of what it held);
 // for trivially copyable types Clear only resets the count, and the slots keep their old
 // values until they are written again (as the runtime's list does for types without
 // references).
@@ -61,15 +63,14 @@ namespace TansyFrameWork {
 // Threads: no lock; main thread. SyncRoot() is created on first use with an atomic
 // compare-and-swap so concurrent first readers get the one mutex; FastListSafe locks on it.
 template <typename T>
-class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<T>, T> {
-  static_assert(!std::is_same_v<T, bool>,
-                "FastList<bool> is not supported (std::vector<bool> has no element references)");
+class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
+  using Storage = ListStorage<FastList, T>;
 
  public:
-  using value_type = T;
-  using Predicate = std::function<bool(const T&)>;
-  using ItemAction = std::function<void(const T&)>;
-  using Comparison = TansyFrameWork::Comparison<T>;
+  using typename Storage::Comparison;
+  using typename Storage::ItemAction;
+  using typename Storage::Predicate;
+  using typename Storage::value_type;
   template <typename T1>
   using FunctorComparer = TansyFrameWork::FunctorComparer<T1>;
   using SynchronizedList = typename ListSafe<T>::SynchronizedList;
@@ -79,27 +80,12 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
   FastList() noexcept = default;
 
   // capacity < 0: out-of-range "capacity".
-  explicit FastList(int32_t capacity) {
-    if (capacity < 0)
-      ThrowHelper::ThrowArgumentOutOfRangeException(
-          ExceptionArgument::capacity, ExceptionResource::ArgumentOutOfRange_NeedNonNegNum);
-    if (capacity > 0) _items.resize(static_cast<size_t>(capacity));
-    UpdateFastAddLimit();
-  }
+  explicit FastList(int32_t capacity) : Storage(capacity) { UpdateFastAddLimit(); }
 
   // No collection: null-argument "collection". A sized collection gives exactly its count of
   // slots, copied; any other sequence is added item by item through Add.
   explicit FastList(const CollectionSource<T>& collection) {
-    if (!collection.IsPresent())
-      ThrowHelper::ThrowArgumentNullException(ExceptionArgument::collection);
-    if (collection.HasCount()) {
-      int32_t n = collection.Count();
-      if (n > 0) {
-        _items.resize(static_cast<size_t>(n));
-        collection.CopyTo(_items.data());
-        _size = n;
-      }
-    } else {
+    if (!this->TakeSized(collection)) {
       collection.ForEach([this](const T& item) { Add(item); });
       // Found while only this base was built: a derived list's override is looked for again.
       addPath_ = AddPath::Unknown;
@@ -111,100 +97,46 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
 
   // A copy holds the same items (capacity = count) and has its own, empty add event.
   FastList(const FastList& other)
-      : IBindableProperty<T>(),
-        ObjectListMembers<FastList<T>, T>(),
-        _items(other._items.begin(), other._items.begin() + other._size),
-        _size(other._size),
-        addPath_(CopiedAddPath(other)) {
+      : IBindableProperty<T>(), Storage(other), addPath_(CopiedAddPath(other)) {
     UpdateFastAddLimit();
   }
   FastList& operator=(const FastList& other) {
     if (this != &other) {
-      std::vector<T> copy(other._items.begin(), other._items.begin() + other._size);
-      _items = std::move(copy);
-      _size = other._size;
+      this->AssignItems(other);
       UpdateFastAddLimit();
     }
     return *this;
   }
   // A move takes the items, the add event and its handlers.
   FastList(FastList&& other) noexcept
-      : easyEvent(std::move(other.easyEvent)),
-        _items(std::move(other._items)),
-        _size(std::exchange(other._size, 0)),
+      : Storage(std::move(other)),
+        easyEvent(std::move(other.easyEvent)),
         addPath_(CopiedAddPath(other)) {
-    other._items.clear();
     UpdateFastAddLimit();
     other.UpdateFastAddLimit();
   }
   FastList& operator=(FastList&& other) noexcept {
     if (this != &other) {
       easyEvent = std::move(other.easyEvent);
-      _items = std::move(other._items);
-      other._items.clear();
-      _size = std::exchange(other._size, 0);
+      this->AssignItems(std::move(other));
       UpdateFastAddLimit();
       other.UpdateFastAddLimit();
     }
     return *this;
   }
-  ~FastList() override { delete _syncRoot.load(std::memory_order_acquire); }
+  ~FastList() override = default;
 
-  int32_t Count() const noexcept { return static_cast<int32_t>(_size); }
-  int32_t Capacity() const noexcept { return static_cast<int32_t>(_items.size()); }
-
-  // value < Count: out-of-range "value"; equal: nothing; >= 1: new storage of exactly value
-  // slots with the items; <= 0 (only on an empty list): no storage.
-  void SetCapacity(int32_t value) {
-    if (value < _size)
-      ThrowHelper::ThrowArgumentOutOfRangeException(
-          ExceptionArgument::value, ExceptionResource::ArgumentOutOfRange_SmallCapacity);
-    if (value == Capacity()) return;
-    if (value >= 1) {
-      std::vector<T> next(static_cast<size_t>(value));
-      std::move(_items.begin(), _items.begin() + _size, next.begin());
-      _items = std::move(next);
-    } else {
-      _items = std::vector<T>();
-    }
-    UpdateFastAddLimit();
-  }
-
-  // The backing storage itself (its size() is the capacity): writes through it change the
-  // list's slots.
-  std::span<T> Items() noexcept { return std::span<T>(_items); }
-  std::span<const T> Items() const noexcept { return std::span<const T>(_items); }
-  // Replaces the storage; Count stays (the writer keeps it within the new length).
-  void SetItems(std::vector<T> items) noexcept {
-    _items = std::move(items);
-    UpdateFastAddLimit();
-  }
-
-  // The lock object, created on first use.
-  std::recursive_mutex& SyncRoot() const {
-    auto* root = _syncRoot.load(std::memory_order_acquire);
-    if (root == nullptr) {
-      auto* fresh = new std::recursive_mutex();
-      if (_syncRoot.compare_exchange_strong(root, fresh, std::memory_order_acq_rel)) {
-        root = fresh;
-      } else {
-        delete fresh;
-      }
-    }
-    return *root;
-  }
-
-  bool IsReadOnly() const noexcept { return false; }
-  bool IsFixedSize() const noexcept { return false; }
-  bool IsSynchronized() const noexcept { return false; }
+  using Storage::Count;
+  using Storage::Capacity;
 
   // ----- adding and inserting (only Add sends the add event) -----
 
   // Goes through Add(item, index), so a derived list's override of it is reached (the typed,
   // untyped and delegating forms alike); a plain FastList adds without a virtual call.
   void Add(const T& item) {
-    // A derived list never reads the count here (a locked one may be written by another thread).
-    if (addPath_ == AddPath::Plain && _size < fastAddLimit_) [[likely]] {
+    // A derived list never reads the count here (its limit is -1; a locked one may be written
+    // by another thread).
+    if (fastAddLimit_ > _size) [[likely]] {
       _items[static_cast<size_t>(_size)] = item;
       ++_size;
       return;
@@ -224,13 +156,7 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
   // index > Count: nothing. Grows when full, shifts the tail up, stores; no event. A negative
   // index fails with an array-range error after the growth step.
   virtual void Insert(int32_t index, const T& item) {
-    if (index > _size) return;
-    T copy = item;
-    if (_size == Capacity()) EnsureCapacity(_size + 1);
-    if (index < 0) ThrowArrayRange("index");
-    if (index < _size) std::move_backward(Slot(index), Slot(_size), Slot(_size + 1));
-    _items[static_cast<size_t>(index)] = std::move(copy);
-    ++_size;
+    if (index <= _size) this->InsertItem(index, item);
   }
 
   // No collection or index > Count: nothing. No event. The list itself as collection inserts
@@ -238,28 +164,7 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
   // inserted item by item through Insert.
   virtual void InsertRange(int32_t index, const CollectionSource<T>& collection) {
     if (!collection.IsPresent() || index > _size) return;
-    if (collection.HasCount()) {
-      int32_t n = collection.Count();
-      if (n < 1) return;
-      std::vector<T> temp;
-      bool self = collection.Identity() == static_cast<const void*>(this);
-      if (!self) {
-        temp.resize(static_cast<size_t>(n));
-        collection.CopyTo(temp.data());
-      }
-      EnsureCapacity(_size + n);
-      if (index < 0) ThrowArrayRange("index");
-      if (index < _size) std::move_backward(Slot(index), Slot(_size), Slot(_size + n));
-      if (self) {
-        std::copy(Slot(0), Slot(index), Slot(index));
-        std::copy(Slot(index + n), Slot(index + n) + (_size - index), Slot(2 * index));
-      } else {
-        std::move(temp.begin(), temp.end(), Slot(index));
-      }
-      _size += n;
-    } else {
-      collection.ForEach([this, &index](const T& item) { Insert(index++, item); });
-    }
+    this->InsertItems(index, collection, [this](int32_t at, const T& item) { Insert(at, item); });
   }
 
   // ----- reading -----
@@ -281,45 +186,18 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
   // index < 0 or count < 0: none. Otherwise up to count items from index; index == Count
   // gives an empty array; index > Count is an overflow error (an array of negative length).
   virtual std::optional<std::vector<T>> GetRange(int32_t index, int32_t count) const {
-    if (index < 0 || count < 0) return std::nullopt;
-    int32_t n = std::min(count, Count() - index);
-    if (n < 0) throw System::OverflowException("Arithmetic operation resulted in an overflow.");
-    return std::vector<T>(Slot(index), Slot(index) + n);
+    return this->RangeCopy(index, count);
   }
 
-  virtual std::vector<T> ToArray() const {
-    return std::vector<T>(_items.begin(), _items.begin() + _size);
-  }
-
+  // The copies (ListStorage), overridable.
+  virtual std::vector<T> ToArray() const { return Storage::ToArray(); }
   virtual void CopyTo(std::span<T> array) const { CopyTo(array, 0); }
-
-  // Copies all items to array[arrayIndex ..); bad positions are array-range errors.
   virtual void CopyTo(std::span<T> array, int32_t arrayIndex) const {
-    CopyBlock(0, array, arrayIndex, _size);
+    Storage::CopyTo(array, arrayIndex);
   }
-
-  // Count - index < count: argument error "Argument_InvalidOffLen"; otherwise copies count items.
   virtual void CopyTo(int32_t index, std::span<T> array, int32_t arrayIndex, int32_t count) const {
-    if (_size - index < count)
-      ThrowHelper::ThrowArgumentException(ExceptionResource::Argument_InvalidOffLen);
-    CopyBlock(index, array, arrayIndex, count);
+    Storage::CopyTo(index, array, arrayIndex, count);
   }
-
-  // A new list of the converted items (capacity Count); it sends no add event.
-  template <typename TOutput, typename TConverter>
-  FastList<TOutput> ConvertAll(const TConverter& converter) const {
-    if constexpr (requires { converter == nullptr; }) {
-      if (converter == nullptr)
-        ThrowHelper::ThrowArgumentNullException(ExceptionArgument::converter);
-    }
-    FastList<TOutput> result(_size);
-    for (int32_t i = 0; i < _size; ++i)
-      result._items[static_cast<size_t>(i)] = converter(_items[static_cast<size_t>(i)]);
-    result._size = _size;
-    return result;
-  }
-
-  ReadOnlyCollection<FastList> AsReadOnly() const { return ReadOnlyCollection<FastList>(*this); }
 
   // ----- removing (no event) -----
 
@@ -327,7 +205,7 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
   virtual void RemoveAt(int32_t index) { RemoveAtInternal(index); }
 
   // Removes the first equal item (the last item moves into its slot); false when absent.
-  virtual bool Remove(const T& item) { return RemoveAtInternal(IndexOf(item)); }
+  virtual bool Remove(const T& item) { return RemoveAtInternal(this->IndexOf(item)); }
 
   // Count - index < count: argument error "Argument_InvalidOffLen"; count < 1: nothing; a
   // negative index: out-of-range "index". Otherwise removes the range keeping the order.
@@ -335,12 +213,8 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
     if (_size - index < count)
       ThrowHelper::ThrowArgumentException(ExceptionResource::Argument_InvalidOffLen);
     if (count < 1) return;
-    if (index < 0)
-      ThrowHelper::ThrowArgumentOutOfRangeException(
-          ExceptionArgument::index, ExceptionResource::ArgumentOutOfRange_NeedNonNegNum);
-    std::move(Slot(index + count), Slot(_size), Slot(index));
-    std::fill(Slot(_size - count), Slot(_size), T());
-    _size -= count;
+    ThrowIfNegativeIndex(index);
+    this->RemoveItems(index, count, true);
   }
 
   // n = min(count, Count - index); n < 1 gives none and changes nothing. A negative index is
@@ -348,32 +222,15 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
   virtual std::optional<std::vector<T>> GetRemoveRange(int32_t index, int32_t count) {
     int32_t n = std::min(count, Count() - index);
     if (n < 1) return std::nullopt;
-    if (index < 0)
-      ThrowHelper::ThrowArgumentOutOfRangeException(
-          ExceptionArgument::index, ExceptionResource::ArgumentOutOfRange_NeedNonNegNum);
-    std::vector<T> result(Slot(index), Slot(index) + n);
-    std::move(Slot(index + n), Slot(_size), Slot(index));
-    std::fill(Slot(_size - n), Slot(_size), T());
-    _size -= n;
+    ThrowIfNegativeIndex(index);
+    auto result = this->RangeCopy(index, n);
+    this->RemoveItems(index, n, true);
     return result;
   }
 
   // Removes every matching item, keeping the order of the rest; match runs once per item in
   // index order. Returns the number removed.
-  virtual int32_t RemoveAll(const Predicate& match) {
-    if (!match) ThrowHelper::ThrowArgumentNullException(ExceptionArgument::match);
-    int32_t freeIndex = 0;
-    while (freeIndex < _size && !match(_items[static_cast<size_t>(freeIndex)])) ++freeIndex;
-    if (freeIndex >= _size) return 0;
-    for (int32_t current = freeIndex + 1; current < _size; ++current) {
-      if (!match(_items[static_cast<size_t>(current)]))
-        _items[static_cast<size_t>(freeIndex++)] = std::move(_items[static_cast<size_t>(current)]);
-    }
-    std::fill(Slot(freeIndex), Slot(_size), T());
-    int32_t removed = _size - freeIndex;
-    _size = freeIndex;
-    return removed;
-  }
+  virtual int32_t RemoveAll(const Predicate& match) { return this->RemoveMatching(match); }
 
   // Clears the items; the capacity and the add event's handlers stay.
   virtual void Clear() {
@@ -383,101 +240,29 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
     _size = 0;
   }
 
-  // The capacity shrinks to Count when the items fill less than 90 % of it.
-  void TrimExcess() {
-    auto threshold = static_cast<int32_t>(static_cast<double>(Capacity()) * 0.9);
-    if (_size < threshold) SetCapacity(_size);
-  }
+  // ----- searching (ListStorage's; the four-argument BinarySearch, its checks there, may be
+  // overridden, and the shorter forms go through it) -----
 
-  // ----- searching (the element type's default equality; checks in ListAlgorithms) -----
-
-  bool Contains(const T& item) const { return ListAlgorithms::Contains(Data(), _size, item); }
-  int32_t IndexOf(const T& item) const {
-    return ListAlgorithms::IndexOfRange(Data(), 0, _size, item);
-  }
-  int32_t IndexOf(const T& item, int32_t index) const {
-    return ListAlgorithms::IndexOf(Data(), _size, item, index);
-  }
-  int32_t IndexOf(const T& item, int32_t index, int32_t count) const {
-    return ListAlgorithms::IndexOf(Data(), _size, item, index, count);
-  }
-  int32_t LastIndexOf(const T& item) const {
-    return ListAlgorithms::LastIndexOf(Data(), _size, item);
-  }
-  int32_t LastIndexOf(const T& item, int32_t index) const {
-    return ListAlgorithms::LastIndexOf(Data(), _size, item, index);
-  }
-  int32_t LastIndexOf(const T& item, int32_t index, int32_t count) const {
-    return ListAlgorithms::LastIndexOf(Data(), _size, item, index, count);
-  }
-  // The first (last) matching item, or T{}.
-  T Find(const Predicate& match) const { return ListAlgorithms::Find(Data(), _size, match); }
-  T FindLast(const Predicate& match) const {
-    return ListAlgorithms::FindLast(Data(), _size, match);
-  }
-  // A new standard list of the matching items in index order.
-  std::vector<T> FindAll(const Predicate& match) const {
-    return ListAlgorithms::FindAll(Data(), _size, match);
-  }
-  int32_t FindIndex(const Predicate& match) const { return FindIndex(0, _size, match); }
-  int32_t FindIndex(int32_t startIndex, const Predicate& match) const {
-    return FindIndex(startIndex, _size - startIndex, match);
-  }
-  int32_t FindIndex(int32_t startIndex, int32_t count, const Predicate& match) const {
-    return ListAlgorithms::FindIndex(Data(), _size, Capacity(), startIndex, count, match);
-  }
-  int32_t FindLastIndex(const Predicate& match) const {
-    return FindLastIndex(_size - 1, _size, match);
-  }
-  int32_t FindLastIndex(int32_t startIndex, const Predicate& match) const {
-    return FindLastIndex(startIndex, startIndex + 1, match);
-  }
-  int32_t FindLastIndex(int32_t startIndex, int32_t count, const Predicate& match) const {
-    return ListAlgorithms::FindLastIndex(Data(), _size, Capacity(), startIndex, count, match);
-  }
-  bool Exists(const Predicate& match) const { return FindIndex(0, _size, match) != -1; }
-  bool TrueForAll(const Predicate& match) const {
-    return ListAlgorithms::TrueForAll(Data(), _size, match);
-  }
-
-  // Checks: index < 0: out-of-range "index"; count < 0: out-of-range "count";
-  // Count - index < count: argument error "Argument_InvalidOffLen". Then a binary search with
-  // the comparer (null: the default ordering): the index, or the complement of the insertion
-  // point.
   virtual int32_t BinarySearch(int32_t index, int32_t count, const T& item,
                                const IComparer<T>* comparer) const {
-    CheckRange(index, count);
-    return ArraySort::BinarySearch(_items.data(), index, count, item, comparer);
+    return Storage::BinarySearch(index, count, item, comparer);
   }
-  int32_t BinarySearch(const T& item) const { return BinarySearch(0, Count(), item, nullptr); }
-  int32_t BinarySearch(const T& item, const IComparer<T>* comparer) const {
-    return BinarySearch(0, Count(), item, comparer);
-  }
+  using Storage::BinarySearch;
 
   // ----- ordering and walking -----
 
   virtual void Reverse() { Reverse(0, Count()); }
   // The range checks of BinarySearch; reverses the range in place.
-  virtual void Reverse(int32_t index, int32_t count) {
-    CheckRange(index, count);
-    std::reverse(Slot(index), Slot(index + count));
-  }
+  virtual void Reverse(int32_t index, int32_t count) { this->ReverseItems(index, count); }
 
   virtual void Sort() { Sort(0, Count(), nullptr); }
   virtual void Sort(const IComparer<T>* comparer) { Sort(0, Count(), comparer); }
   // The range checks of BinarySearch; an introspective (not stable) sort of the range.
   virtual void Sort(int32_t index, int32_t count, const IComparer<T>* comparer) {
-    CheckRange(index, count);
-    ArraySort::Sort(_items.data(), index, count, comparer);
+    this->SortItems(index, count, comparer);
   }
   // No comparison: null-argument "match".
-  virtual void Sort(const Comparison& comparison) {
-    if (!comparison) ThrowHelper::ThrowArgumentNullException(ExceptionArgument::match);
-    if (_size > 0) {
-      FunctorComparer<T> comparer(comparison);
-      ArraySort::Sort(_items.data(), 0, _size, &comparer);
-    }
-  }
+  virtual void Sort(const Comparison& comparison) { this->SortBy(comparison); }
 
   // Calls action with each item (a copy) while index < Count, reading Count anew each time.
   // No action: null-argument "match".
@@ -517,33 +302,7 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
 
   Enumerator GetEnumerator() const { return Enumerator{this, 0, T()}; }
 
-  // Range-for support with the enumerator's rules (live Count).
-  struct Sentinel {};
-  class Iterator {
-   public:
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    Iterator() = default;
-    Iterator(const FastList* list, int32_t index) : list_(list), index_(index) {}
-    const T& operator*() const { return list_->_items[static_cast<size_t>(index_)]; }
-    Iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator before = *this;
-      ++index_;
-      return before;
-    }
-    bool operator==(Sentinel) const { return index_ >= list_->_size; }
-
-   private:
-    const FastList* list_ = nullptr;
-    int32_t index_ = 0;
-  };
-  Iterator begin() const { return Iterator(this, 0); }
-  Sentinel end() const { return Sentinel{}; }
-  size_t size() const { return static_cast<size_t>(_size); }
+  // Range-for (ListStorage::Iterator) reads the live Count at every step, as the enumerator.
 
   // ----- bindable members (the add event) -----
 
@@ -597,6 +356,14 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
  private:
   template <typename U>
   friend class FastList;
+  friend Storage;
+  using Storage::_items;
+  using Storage::_size;
+  using Storage::Data;
+  using Storage::EnsureCapacity;
+  using Storage::Slot;
+
+  void StorageChanged() noexcept { UpdateFastAddLimit(); }
 
   // The add itself: small enough to inline; growth and the event send are out of line.
   void AddItem(const T& item) {
@@ -613,7 +380,7 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
   // Every add that is not a plain store into free room: through a derived list's override,
   // with growth, or with a send. Takes the item by value so that a caller's variable does not
   // have to live in memory.
-  [[gnu::noinline, gnu::cold]] void AddSlow(T item) {
+  [[gnu::noinline]] void AddSlow(T item) {
     if (addPath_ == AddPath::Unknown) {
       // The dynamic type is final once the list is built: any derived list goes through the
       // virtual form (whether or not it overrides it), a plain one stores directly.
@@ -637,13 +404,16 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
     return other.addPath_ == AddPath::Derived ? AddPath::Derived : AddPath::Unknown;
   }
 
-  // Add(item) stores directly while Count() is below this (for a plain list): the capacity
-  // without an add event, -1 with one. Kept in step by every change of the storage or event.
+  // Add(item) stores directly while Count() is below this: the capacity for a plain list
+  // without an add event, -1 otherwise (path not known yet, a derived list, or an event). Kept
+  // in step by every change of the storage, the event or the path.
   void UpdateFastAddLimit() noexcept {
-    fastAddLimit_ = easyEvent ? -1 : static_cast<int64_t>(_items.size());
+    fastAddLimit_ = addPath_ == AddPath::Plain && !easyEvent
+                        ? static_cast<int64_t>(_items.size())
+                        : -1;
   }
 
-  [[gnu::noinline]] void GrowAndAdd(const T& item) {
+  void GrowAndAdd(const T& item) {
     T copy = item;  // item may live in this list's storage
     EnsureCapacity(_size + 1);
     _items[static_cast<size_t>(_size)] = std::move(copy);
@@ -670,43 +440,15 @@ class FastList : public IBindableProperty<T>, public ObjectListMembers<FastList<
   }
 
   static void ThrowIndex() { ListAlgorithms::ThrowIndex(); }
-  static void ThrowArrayRange(const char* paramName) { ListAlgorithms::ThrowArrayRange(paramName); }
-
-  const T* Data() const noexcept { return _items.data(); }
-  // Pointer to slot i (i in [0, capacity]); callers have checked the range.
-  T* Slot(int32_t i) noexcept { return _items.data() + i; }
-  const T* Slot(int32_t i) const noexcept { return _items.data() + i; }
-
-  void EnsureCapacity(int32_t min) {
-    if (Capacity() >= min) return;
-    int64_t next = Capacity() == 0 ? 4 : static_cast<int64_t>(Capacity()) * 2;
-    if (next > 0x7FEFFFFF) next = 0x7FEFFFFF;
-    if (next < min) next = min;
-    SetCapacity(static_cast<int32_t>(next));
-  }
-
-  void CheckRange(int32_t index, int32_t count) const {
-    ListAlgorithms::CheckRange(_size, index, count);
-  }
-  static void CheckBlock(int32_t sourceIndex, int32_t sourceLength, int32_t destLength,
-                         int32_t destIndex, int32_t length) {
-    ListAlgorithms::CheckBlock(sourceIndex, sourceLength, destLength, destIndex, length);
-  }
-
-  void CopyBlock(int32_t index, std::span<T> array, int32_t arrayIndex, int32_t count) const {
-    CheckBlock(index, Capacity(), static_cast<int32_t>(array.size()), arrayIndex, count);
-    std::copy(Slot(index), Slot(index) + count, array.begin() + arrayIndex);
+  static void ThrowIfNegativeIndex(int32_t index) {
+    if (index < 0)
+      ThrowHelper::ThrowArgumentOutOfRangeException(
+          ExceptionArgument::index, ExceptionResource::ArgumentOutOfRange_NeedNonNegNum);
   }
 
   std::shared_ptr<EasyEvent<T>> easyEvent;
-  std::vector<T> _items;
-  // The item count. Kept as a 64-bit integer (it never exceeds the 32-bit range) so that
-  // storing an int item cannot alias it: the compiler then keeps it in a register across a
-  // run of adds.
-  int64_t _size = 0;
   AddPath addPath_ = AddPath::Unknown;
   int64_t fastAddLimit_ = -1;
-  mutable std::atomic<std::recursive_mutex*> _syncRoot{nullptr};
 };
 
 SYSTEM_GENERIC_TYPE(FastList, "TansyFrameWork.FastList`1")
