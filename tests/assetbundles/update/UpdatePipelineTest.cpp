@@ -160,6 +160,8 @@ TEST_F(UpdateTest, ADownloadFetchesEveryBundleVerifiesThemAndRecordsTheVersion) 
               QuarnEngine::Codec::Md5::HexOf(std::string_view(content)));
   }
   EXPECT_EQ(Read(Local("Main", "version.txt")), "1.0.0");
+  EXPECT_EQ(Requests("HEAD", ".ab"), 0);  // the listed sizes stand in for size probes
+  EXPECT_EQ(Requests("GET", ".ab"), 3);
 }
 
 TEST_F(UpdateTest, ServerEntriesWithoutANameOrFromOutsideTheFolderAreSkipped) {
