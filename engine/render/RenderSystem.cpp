@@ -166,6 +166,8 @@ struct Frustum {
 
 struct DrawItem {
   Renderer* renderer;
+  const MaterialPropertyBlock* block;  // read while collecting: the renderer is in cache then
+  bool receiveShadows;
   int slot;
   GpuMesh* mesh;
   GLsizei first, count;
@@ -175,21 +177,25 @@ struct DrawItem {
   float distance;
 };
 
-// The mesh a mesh or skinned mesh renderer draws (null when none).
-const Mesh* MeshOf(const Renderer* r) {
-  if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r))
-    return skinned->sharedMesh().Get();
+// What a mesh or skinned mesh renderer draws: its mesh (null when none) and the transform it is
+// drawn at (a skinned renderer's root bone when set). One type test per renderer.
+struct Drawn {
+  const Mesh* mesh = nullptr;
+  const Matrix4x4* model = nullptr;
+};
+Drawn DrawnBy(const Renderer* r) {
+  Drawn d;
   const GameObject* go = r->gameObjectPtr();
-  auto filter = go ? go->GetComponent<MeshFilter>() : Ref<MeshFilter>();
-  return filter ? filter->sharedMesh().Get() : nullptr;
-}
-
-// The transform a renderer is drawn at (a skinned renderer's root bone when set).
-const Matrix4x4& ModelOf(const Renderer* r) {
-  if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r); skinned && skinned->rootBone()) {
-    return skinned->rootBone()->localToWorldMatrix();
+  if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
+    d.mesh = skinned->sharedMesh().Get();
+    d.model = skinned->rootBone() ? &skinned->rootBone()->localToWorldMatrix()
+                                  : &go->transformPtr()->localToWorldMatrix();
+    return d;
   }
-  return r->gameObjectPtr()->transformPtr()->localToWorldMatrix();
+  auto filter = go->GetComponent<MeshFilter>();
+  d.mesh = filter ? filter->sharedMesh().Get() : nullptr;
+  d.model = &go->transformPtr()->localToWorldMatrix();
+  return d;
 }
 
 bool InMask(int32_t mask, int layer) {
@@ -238,6 +244,21 @@ void SetFrameUniforms(Program& p, const Camera& cam, const Matrix4x4& viewProj, 
   glActiveTexture(GL_TEXTURE0);
 }
 
+// The matrix that carries normals, the inverse transpose of the model's 3x3 part: its columns are
+// the cross products of the model's columns over the determinant (no full 4x4 inverse per object).
+Matrix4x4 NormalMatrix(const Matrix4x4& m) {
+  const Vector3 a0(m.m00, m.m10, m.m20), a1(m.m01, m.m11, m.m21), a2(m.m02, m.m12, m.m22);
+  const Vector3 c0 = Vector3::Cross(a1, a2), c1 = Vector3::Cross(a2, a0),
+                c2 = Vector3::Cross(a0, a1);
+  const float det = Vector3::Dot(a0, c0);
+  const float k = std::fabs(det) > 1e-30f ? 1.0f / det : 1.0f;
+  Matrix4x4 n = Matrix4x4::identity();
+  n.m00 = c0.x * k, n.m10 = c0.y * k, n.m20 = c0.z * k;
+  n.m01 = c1.x * k, n.m11 = c1.y * k, n.m21 = c1.z * k;
+  n.m02 = c2.x * k, n.m12 = c2.y * k, n.m22 = c2.z * k;
+  return n;
+}
+
 void SetMaterialUniforms(Program& p, const ResolvedMaterial& m, const MaterialPropertyBlock* block,
                          bool lit) {
   Color color = m.color;
@@ -266,6 +287,8 @@ void DrawItems(std::vector<DrawItem>& items, Program& lit, Program& unlit) {
   const Material* lastMaterial = nullptr;
   Program* lastProgram = nullptr;
   bool lastHadBlock = false;
+  int lastHasShadow = -1;
+  GLuint lastVao = 0;
   for (DrawItem& it : items) {
     Program& p = it.resolved->kind == ShaderKind::Unlit ? unlit : lit;
     const bool isLit = &p == &lit;
@@ -273,8 +296,9 @@ void DrawItems(std::vector<DrawItem>& items, Program& lit, Program& unlit) {
       p.Use();
       lastProgram = &p;
       lastMaterial = nullptr;
+      lastHasShadow = -1;
     }
-    const MaterialPropertyBlock* block = it.renderer->propertyBlockFor(it.slot);
+    const MaterialPropertyBlock* block = it.block;
     const bool hasBlock = block != nullptr;
     if (it.material != lastMaterial || hasBlock || lastHadBlock) {
       SetMaterialUniforms(p, *it.resolved, block, isLit);
@@ -284,10 +308,13 @@ void DrawItems(std::vector<DrawItem>& items, Program& lit, Program& unlit) {
     lastHadBlock = hasBlock;
     p.Set("uModel", *it.model);
     if (isLit) {
-      p.Set("uNormalMatrix", it.model->inverse().transpose());
-      p.Set("uHasShadow", g->hasShadow && it.renderer->receiveShadows() ? 1 : 0);
+      p.Set("uNormalMatrix", NormalMatrix(*it.model));
+      const int hasShadow = g->hasShadow && it.receiveShadows ? 1 : 0;
+      if (hasShadow != lastHasShadow) p.Set("uHasShadow", hasShadow);
+      lastHasShadow = hasShadow;
     }
-    glBindVertexArray(it.mesh->vao);
+    if (it.mesh->vao != lastVao) glBindVertexArray(it.mesh->vao);
+    lastVao = it.mesh->vao;
     glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(it.first) * sizeof(uint32_t)));
     ++g->stats.drawCalls;
@@ -316,13 +343,15 @@ void RenderShadowMap(const Camera* cam) {
   const float sphereRadius = distance * 0.6f;
   Bounds casters;
   bool any = false;
-  std::vector<std::pair<GpuMesh*, const Matrix4x4*>> draws;
+  static std::vector<std::pair<GpuMesh*, const Matrix4x4*>> draws;
+  draws.clear();
   for (Renderer* r : GraphicsInternal::MeshRenderers().items()) {
     if (!r->enabled() || !r->castShadows()) continue;
     GameObject* go = r->gameObjectPtr();
     if (!go || !go->activeInHierarchy() || !InMask(sun->cullingMask(), go->layer())) continue;
     if (!InMask(cam->cullingMask(), go->layer())) continue;
-    const Mesh* mesh = MeshOf(r);
+    const Drawn drawn = DrawnBy(r);
+    const Mesh* mesh = drawn.mesh;
     if (!mesh || mesh->triangles().empty()) continue;
     const Bounds b = r->bounds();
     if ((b.center() - sphereCentre).magnitude() > sphereRadius + b.extents().magnitude()) continue;
@@ -332,7 +361,7 @@ void RenderShadowMap(const Camera* cam) {
       casters = b;
       any = true;
     }
-    draws.emplace_back(g->cache.MeshFor(*mesh), &ModelOf(r));
+    draws.emplace_back(g->cache.MeshFor(*mesh), drawn.model);
   }
   if (!any) return;
   const Vector3 centre = casters.center();
@@ -490,7 +519,8 @@ struct UIEntry {
 // target's pixels for the rect masks.
 void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw, int vh,
                 bool depthTest) {
-  std::vector<UIEntry> entries;
+  static std::vector<UIEntry> entries;
+  entries.clear();
   for (UI::Graphic* gr : UIInternal::Graphics().items()) {
     if (!gr->isActiveAndEnabled() || gr->depth() < 0) continue;
     Canvas* c = gr->canvasPtr();
@@ -586,7 +616,8 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
     }
   };
 
-  std::vector<UI::Mask*> maskStack;
+  static std::vector<UI::Mask*> maskStack;
+  maskStack.clear();
   auto isAncestor = [](const GameObject* ancestor, const Transform* t) {
     for (; t; t = t->parentPtr()) {
       if (t->gameObjectPtr() == ancestor) return true;
@@ -595,7 +626,8 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
   };
   auto drawMaskShape = [&](UI::Mask* mask, bool push) {
     UI::Graphic* mg = mask->graphicPtr();
-    std::vector<ColorVertex> verts;
+    static std::vector<ColorVertex> verts;
+    verts.clear();
     GLuint tex = 0;
     int mode = 0;
     build(mg, verts, tex, mode);
@@ -632,7 +664,7 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
     batch.clear();
   };
 
-  std::vector<ColorVertex> scratch;
+  static std::vector<ColorVertex> scratch;
   for (const UIEntry& e : entries) {
     UI::Graphic* gr = e.graphic;
     GameObject* go = gr->gameObjectPtr();
@@ -712,8 +744,11 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
   glDepthMask(GL_TRUE);
 }
 
-std::vector<Canvas*> RootCanvases() {
-  std::vector<Canvas*> roots;
+// The active root canvases by sort order (one list reused: the caller is done with it before the
+// next call).
+const std::vector<Canvas*>& RootCanvases() {
+  static std::vector<Canvas*> roots;
+  roots.clear();
   for (Canvas* c : UIInternal::Canvases().items()) {
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   }
@@ -756,12 +791,15 @@ void DrawCamera(Camera& cam, bool overlay, int targetW, int targetH) {
   // Collect the visible mesh passes.
   const Frustum frustum = Frustum::From(viewProj);
   const Vector3 camPos = cam.transform()->position();
-  std::vector<DrawItem> opaque, transparent;
+  static std::vector<DrawItem> opaque, transparent;
+  opaque.clear();
+  transparent.clear();
   for (Renderer* mr : GraphicsInternal::MeshRenderers().items()) {
     if (!mr->enabled()) continue;
     GameObject* go = mr->gameObjectPtr();
     if (!go || !go->activeInHierarchy() || !InMask(cam.cullingMask(), go->layer())) continue;
-    const Mesh* mesh = MeshOf(mr);
+    const Drawn drawn = DrawnBy(mr);
+    const Mesh* mesh = drawn.mesh;
     if (!mesh || mesh->triangles().empty()) continue;
     const Bounds b = mr->bounds();
     if (!frustum.Visible(b)) {
@@ -770,7 +808,8 @@ void DrawCamera(Camera& cam, bool overlay, int targetW, int targetH) {
     }
     mr->SetIsVisibleInternal(true);
     GpuMesh* gpu = g->cache.MeshFor(*mesh);
-    const Matrix4x4* model = &ModelOf(mr);
+    const Matrix4x4* model = drawn.model;
+    const bool receive = mr->receiveShadows();
     const auto& materials = mr->sharedMaterials();
     // Sub-mesh i draws with material i (the last material for the rest); a renderer without
     // materials draws with the default lit material.
@@ -788,8 +827,9 @@ void DrawCamera(Camera& cam, bool overlay, int targetW, int targetH) {
       }
       if (count == 0) continue;
       const ResolvedMaterial& rm = Resolve(*m);
-      DrawItem item{
-          mr, slot, gpu, first, count, m, &rm, model, (b.center() - camPos).sqrMagnitude()};
+      const MaterialPropertyBlock* block = mr->propertyBlockFor(slot);
+      const float distance = (b.center() - camPos).sqrMagnitude();
+      DrawItem item{mr, block, receive, slot, gpu, first, count, m, &rm, model, distance};
       (rm.transparent ? transparent : opaque).push_back(item);
     }
   }
@@ -909,7 +949,8 @@ void Frame() {
   if (++g->frame % 120 == 0) g->cache.Collect();
   for (Renderer* mr : GraphicsInternal::MeshRenderers().items()) mr->SetIsVisibleInternal(false);
 
-  std::vector<Camera*> bases;
+  static std::vector<Camera*> bases;
+  bases.clear();
   for (Camera* c : GraphicsInternal::Cameras().items()) {
     if (c->isActiveAndEnabled() && c->renderType() == CameraRenderType::Base) bases.push_back(c);
   }

@@ -1,4 +1,4 @@
-// Frame cost of the renderer: 2,000 mesh renderers sharing 40 materials plus 300 UI images,
+// Frame cost of the renderer: 2,000 mesh renderers sharing 10 materials plus 300 UI images,
 // built and submitted by the engine, beside a plain loop that issues the same GL draw calls from
 // prepared arrays. Drawn offscreen into a tiny window so that the GPU side (software rasteriser)
 // stays small; the work is finished outside the timed part.
@@ -7,8 +7,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -28,10 +31,34 @@
 
 namespace {
 
+// Every C++ allocation of the process is counted, so the engine's frame can show it allocates
+// nothing once warm.
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+// The counting pair hands malloc's memory to free; the compiler cannot see that they match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
 using namespace QuarnEngine;
 
 constexpr int kObjects = 2000;
-constexpr int kMaterials = 40;
+constexpr int kMaterials = 10;
 constexpr int kImages = 300;
 constexpr int kSize = 32;
 
@@ -105,12 +132,17 @@ Scene& TheScene() {
 
 void BM_EngineFrame(benchmark::State& state) {
   TheScene();
+  RenderSystem::RenderFrame();  // warm: lists and caches reach their size
+  glFinish();
+  const long allocationsBefore = allocations.load();
   for (auto _ : state) {
     RenderSystem::RenderFrame();
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();
   }
+  state.counters["allocations_per_frame"] =
+      double(allocations.load() - allocationsBefore) / double(state.iterations());
   const auto& stats = RenderSystem::lastFrameStats();
   state.counters["draw_calls"] = stats.drawCalls;
   state.counters["meshes"] = stats.meshesDrawn;

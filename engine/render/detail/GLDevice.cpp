@@ -90,16 +90,23 @@ bool Program::Build(const char* name, const char* vertex, const char* fragment) 
 }
 
 GLint Program::Loc(const char* uniform) {
+  if (auto fast = byAddress_.find(uniform); fast != byAddress_.end()) return fast->second;
   auto it = locations_.find(uniform);
-  if (it != locations_.end()) return it->second;
-  const GLint loc = glGetUniformLocation(id_, uniform);
-  locations_.emplace(uniform, loc);
+  GLint loc = -1;
+  if (it != locations_.end()) {
+    loc = it->second;
+  } else {
+    loc = glGetUniformLocation(id_, uniform);
+    locations_.emplace(uniform, loc);
+  }
+  byAddress_.emplace(uniform, loc);
   return loc;
 }
 
 void Program::Destroy() {
   if (id_) glDeleteProgram(id_);
   id_ = 0;
+  byAddress_.clear();
   locations_.clear();
 }
 

@@ -41,6 +41,8 @@ class Program {
 
  private:
   GLuint id_ = 0;
+  // By the name's address first (callers pass literals: no string made per call), then by text.
+  std::unordered_map<const char*, GLint> byAddress_;
   std::unordered_map<std::string, GLint> locations_;
 };
 
