@@ -364,17 +364,28 @@ void RenderShadowMap(const Camera* cam) {
     draws.emplace_back(g->cache.MeshFor(*mesh), drawn.model);
   }
   if (!any) return;
-  const Vector3 centre = casters.center();
-  const float radius = std::min(casters.extents().magnitude(), sphereRadius * 1.5f) + 0.5f;
-  const Vector3 eye = centre - g->lightDir * (radius + 50.0f);
-  const Matrix4x4 lightWorld = Matrix4x4::TRS(
-      eye,
-      Quaternion::LookRotation(
-          g->lightDir, std::fabs(g->lightDir.y) > 0.99f ? Vector3::forward() : Vector3::up()),
-      Vector3::one());
+  // The map covers the casters' box cut to the region ahead of the camera, fitted to that box's
+  // outline as the sun sees it (a long road seen at a slant needs much less than a square about
+  // its diagonal): the finer the map's texels, the less they show along a shadow's edge.
+  const Vector3 reach(sphereRadius, sphereRadius, sphereRadius);
+  const Vector3 lo = Vector3::Max(casters.min(), sphereCentre - reach);
+  const Vector3 hi = Vector3::Max(lo, Vector3::Min(casters.max(), sphereCentre + reach));
+  const Vector3 centre = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
+  const Quaternion lightRotation = Quaternion::LookRotation(
+      g->lightDir, std::fabs(g->lightDir.y) > 0.99f ? Vector3::forward() : Vector3::up());
+  auto halfWidth = [&extents](const Vector3& axis) {
+    return std::fabs(axis.x) * extents.x + std::fabs(axis.y) * extents.y +
+           std::fabs(axis.z) * extents.z + 0.5f;
+  };
+  const float halfX = halfWidth(lightRotation * Vector3::right());
+  const float halfY = halfWidth(lightRotation * Vector3::up());
+  const float halfZ = halfWidth(g->lightDir);
+  // Casters up to 50 units towards the sun beyond the region still shade it.
+  const Vector3 eye = centre - g->lightDir * (halfZ + 50.0f);
+  const Matrix4x4 lightWorld = Matrix4x4::TRS(eye, lightRotation, Vector3::one());
   const Matrix4x4 view = Matrix4x4::Scale(Vector3(1, 1, -1)) * lightWorld.inverse();
   const Matrix4x4 proj =
-      Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + 100.0f);
+      Matrix4x4::Ortho(-halfX, halfX, -halfY, halfY, 0.1f, 2.0f * halfZ + 100.0f);
   g->lightViewProj = proj * view;
 
   glBindFramebuffer(GL_FRAMEBUFFER, g->shadowFbo);

@@ -99,14 +99,21 @@ vec3 Fog(vec3 color) {
 float Shadow(vec3 n) {
   if (uHasShadow == 0) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Shadows fade out toward the map's sides and far end, so they end without a line.
+  vec2 side = min(p.xy, 1.0 - p.xy);
+  float fade = smoothstep(0.0, 0.12, min(side.x, side.y)) * (1.0 - smoothstep(0.9, 1.0, p.z));
+  if (fade <= 0.0) return 1.0;
   float bias = max(0.0025 * (1.0 - dot(n, -uLightDir)), 0.0006);
+  // 4x4 filtered taps 1.5 texels apart: a soft edge some seven texels wide, wide enough that
+  // the map's texel steps do not show as a saw-tooth when the camera is close.
   float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x)
-      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-  lit /= 9.0;
-  return mix(1.0, lit, uShadowStrength);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      vec2 o = (vec2(x, y) - 1.5) * (1.5 * uShadowTexel);
+      lit += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
+    }
+  lit /= 16.0;
+  return mix(1.0, lit, uShadowStrength * fade);
 }
 #endif
 

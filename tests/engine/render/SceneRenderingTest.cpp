@@ -2,9 +2,12 @@
 // stacks, shader fallbacks, shadows and screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ScreenCapture.h"
@@ -161,6 +164,87 @@ TEST_F(SceneRenderingTest, SunCastsAShadowOnTheGround) {
   const Color32 after = shadowed.At(static_cast<int>(p.x), static_cast<int>(p.y));
   EXPECT_GT(Luma(before), Luma(after) + 200) << Luma(before) << " vs " << Luma(after);
   EXPECT_GT(RenderSystem::lastFrameStats().shadowCasters, 0);
+}
+
+// A beam high over a wide ground, seen from close above, as the start gate's top beam falls on
+// the road in front of the camera: its shadow must fade in over many pixels, with no hard or
+// saw-toothed edge (no single pixel step takes a large share of the shadow's contrast).
+TEST_F(SceneRenderingTest, ShadowEdgeIsSoftSeenFromClose) {
+  MakeCamera(Vector3(0, 0.8f, 4.2f), Color::black(), Vector3(90, 0, 0));  // looking down
+  MakeSun(Vector3(50, -30, 0), LightShadows::Soft);
+  RenderSettings::SetAmbientMode(AmbientMode::Flat);
+  RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
+  auto ground = MakePrimitive(PrimitiveType::Plane, Vector3::zero(), Color(1, 1, 1, 1));
+  ground->transform()->SetLocalScale(Vector3(12, 1, 12));
+  auto beam = MakePrimitive(PrimitiveType::Cube, Vector3(0, 5.2f, 0), Color(1, 1, 1, 1));
+  beam->transform()->SetLocalScale(Vector3(7.6f, 0.4f, 0.6f));
+  const FrameImage image = RenderFrames();
+  Save(image, "shadow-edge");
+  // Per column: the steepest row-to-row step as a share of the column's contrast, and the row
+  // where the brightness crosses half way (a saw-tooth shows as crossings off a straight line).
+  double worstShare = 0.0;
+  std::vector<std::pair<double, double>> crossings;
+  for (int x = 4; x < image.width - 4; x += 2) {
+    int lo = 765, hi = 0, step = 0;
+    for (int y = 0; y < image.height; ++y) {
+      const int l = Luma(image.At(x, y));
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+      if (y > 0) step = std::max(step, std::abs(l - Luma(image.At(x, y - 1))));
+    }
+    if (hi - lo < 150) continue;  // no shadow edge in this column
+    worstShare = std::max(worstShare, double(step) / double(hi - lo));
+    const double half = (hi + lo) / 2.0;
+    for (int y = image.height - 1; y > 0; --y) {  // from the lit top down to the edge
+      const int a = Luma(image.At(x, y - 1)), b = Luma(image.At(x, y));
+      if ((a - half) * (b - half) <= 0 && a != b) {
+        crossings.emplace_back(x, y - 1 + (half - a) / double(b - a));
+        break;
+      }
+    }
+  }
+  ASSERT_GT(crossings.size(), 30u);  // the edge crosses the picture
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const auto& [x, y] : crossings) sx += x, sy += y, sxx += x * x, sxy += x * y;
+  const double n = double(crossings.size());
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+  const double offset = (sy - slope * sx) / n;
+  double worstOff = 0.0;
+  for (const auto& [x, y] : crossings)
+    worstOff = std::max(worstOff, std::fabs(y - (slope * x + offset)));
+  EXPECT_LT(worstShare, 0.1) << "the steepest row-to-row step is that share of the contrast";
+  EXPECT_LT(worstOff, 1.0) << "pixels the edge strays from a straight line";
+}
+
+// A wall's shadow strip running out of the shadowed region (the camera's far plane keeps that
+// region small): the strip must fade out, with no single column taking a large share of the step
+// from shadow to light.
+TEST_F(SceneRenderingTest, ShadowFadesOutWhereTheShadowedRegionEnds) {
+  auto cam = MakeCamera(Vector3(0, 5, 0), Color::black(), Vector3(90, 0, 0));  // looking down
+  cam->SetFieldOfView(100);
+  cam->SetFarClipPlane(7);
+  MakeSun(Vector3(45, 0, 0), LightShadows::Soft);  // the wall's shadow falls towards +z
+  RenderSettings::SetAmbientMode(AmbientMode::Flat);
+  RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
+  auto ground = MakePrimitive(PrimitiveType::Plane, Vector3::zero(), Color(1, 1, 1, 1));
+  ground->transform()->SetLocalScale(Vector3(10, 1, 10));
+  auto wall = MakePrimitive(PrimitiveType::Cube, Vector3(0, 1, 0), Color(1, 1, 1, 1));
+  wall->transform()->SetLocalScale(Vector3(100, 2, 0.2f));
+  const FrameImage image = RenderFrames();
+  Save(image, "shadow-end");
+  // Along the middle of the strip, from the middle of the picture out to the right.
+  const Vector3 strip = cam->WorldToScreenPoint(Vector3(0, 0, 1));
+  const int y = static_cast<int>(strip.y);
+  const int x0 = image.width / 2;
+  int lo = 765, hi = 0, step = 0;
+  for (int x = x0; x < image.width; ++x) {
+    const int l = Luma(image.At(x, y));
+    lo = std::min(lo, l);
+    hi = std::max(hi, l);
+    if (x > x0) step = std::max(step, std::abs(l - Luma(image.At(x - 1, y))));
+  }
+  ASSERT_GT(hi - lo, 150) << "the strip is shadowed and ends inside the picture";
+  EXPECT_LT(double(step) / double(hi - lo), 0.2) << "the steepest column-to-column step's share";
 }
 
 TEST_F(SceneRenderingTest, TargetTextureTakesTheCameraAwayFromTheScreen) {
