@@ -1,6 +1,8 @@
 // MeshFilter, MeshRenderer and SkinnedMeshRenderer: mesh copies, world bounds, bone remapping.
 #include "engine/graphics/MeshRenderer.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/graphics/GraphicsModule.h"
 
@@ -8,16 +10,16 @@ namespace QuarnEngine {
 
 namespace {
 
-// The eight corners of a local box carried into world space.
+// The world box around a local box: its centre carried over and its half sizes through the
+// absolute values of the matrix (the same box as around the eight carried corners, in one pass).
 Bounds WorldBounds(const Transform* t, const Bounds& local) {
   if (!t) return local;
-  const Vector3 mn = local.min(), mx = local.max();
-  Bounds out(t->TransformPoint(mn), Vector3::zero());
-  for (int i = 1; i < 8; ++i) {
-    const Vector3 corner(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z);
-    out.Encapsulate(t->TransformPoint(corner));
-  }
-  return out;
+  const Matrix4x4& m = t->localToWorldMatrix();
+  const Vector3 c = m.MultiplyPoint3x4(local.center()), e = local.extents();
+  const Vector3 half(std::fabs(m.m00) * e.x + std::fabs(m.m01) * e.y + std::fabs(m.m02) * e.z,
+                     std::fabs(m.m10) * e.x + std::fabs(m.m11) * e.y + std::fabs(m.m12) * e.z,
+                     std::fabs(m.m20) * e.x + std::fabs(m.m21) * e.y + std::fabs(m.m22) * e.z);
+  return Bounds(c, half * 2.0f);
 }
 
 const Transform* TransformOf(const Component& c) {

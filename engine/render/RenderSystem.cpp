@@ -136,6 +136,18 @@ void BindTexture(int unit, const Texture* texture, Program& p, const char* has) 
   if (has) p.Set(has, gpu ? 1 : 0);
 }
 
+// Sorts a short list keeping the order of equals, in place (std::stable_sort allocates a buffer
+// every call; a frame's cameras and canvases are a handful).
+template <typename T, typename Less>
+void StableSortSmall(std::vector<T>& items, Less less) {
+  for (size_t i = 1; i < items.size(); ++i) {
+    T item = items[i];
+    size_t j = i;
+    for (; j > 0 && less(item, items[j - 1]); --j) items[j] = items[j - 1];
+    items[j] = item;
+  }
+}
+
 // =============================================================================================
 // scene passes
 // =============================================================================================
@@ -763,8 +775,8 @@ const std::vector<Canvas*>& RootCanvases() {
   for (Canvas* c : UIInternal::Canvases().items()) {
     if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
   }
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+  StableSortSmall(roots,
+                  [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
   return roots;
 }
 
@@ -965,8 +977,7 @@ void Frame() {
   for (Camera* c : GraphicsInternal::Cameras().items()) {
     if (c->isActiveAndEnabled() && c->renderType() == CameraRenderType::Base) bases.push_back(c);
   }
-  std::stable_sort(bases.begin(), bases.end(),
-                   [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  StableSortSmall(bases, [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
   Camera* shadowCam = nullptr;
   for (Camera* c : bases) {
     if (!c->targetTexture() && (!shadowCam || c->CompareTag("MainCamera"))) shadowCam = c;
@@ -982,8 +993,9 @@ void Frame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
   // Cameras drawing into textures first, so screen cameras can show them.
-  std::stable_partition(bases.begin(), bases.end(),
-                        [](Camera* c) { return static_cast<bool>(c->targetTexture()); });
+  StableSortSmall(bases, [](Camera* a, Camera* b) {
+    return static_cast<bool>(a->targetTexture()) && !b->targetTexture();
+  });
   for (Camera* base : bases) {
     int tw = w, th = h;
     if (const auto& target = base->targetTexture()) {

@@ -17,7 +17,21 @@
 namespace QuarnEngine::Testing {
 namespace {
 
-class SceneRenderingTest : public RenderTest {};
+class SceneRenderingTest : public RenderTest {
+ protected:
+  // A white ground `groundScale` planes wide under a shadow-casting sun at `sunEuler` and flat
+  // ambient light, with a white box at `boxAt` sized `boxSize` casting onto it.
+  void ShadowScene(const Vector3& sunEuler, float groundScale, const Vector3& boxAt,
+                   const Vector3& boxSize) {
+    MakeSun(sunEuler, LightShadows::Soft);
+    RenderSettings::SetAmbientMode(AmbientMode::Flat);
+    RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
+    auto ground = MakePrimitive(PrimitiveType::Plane, Vector3::zero(), Color(1, 1, 1, 1));
+    ground->transform()->SetLocalScale(Vector3(groundScale, 1, groundScale));
+    auto box = MakePrimitive(PrimitiveType::Cube, boxAt, Color(1, 1, 1, 1));
+    box->transform()->SetLocalScale(boxSize);
+  }
+};
 
 TEST_F(SceneRenderingTest, LitSphereIsBrighterOnItsLitSide) {
   MakeCamera(Vector3(0, 0, -4));
@@ -171,13 +185,7 @@ TEST_F(SceneRenderingTest, SunCastsAShadowOnTheGround) {
 // saw-toothed edge (no single pixel step takes a large share of the shadow's contrast).
 TEST_F(SceneRenderingTest, ShadowEdgeIsSoftSeenFromClose) {
   MakeCamera(Vector3(0, 0.8f, 4.2f), Color::black(), Vector3(90, 0, 0));  // looking down
-  MakeSun(Vector3(50, -30, 0), LightShadows::Soft);
-  RenderSettings::SetAmbientMode(AmbientMode::Flat);
-  RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
-  auto ground = MakePrimitive(PrimitiveType::Plane, Vector3::zero(), Color(1, 1, 1, 1));
-  ground->transform()->SetLocalScale(Vector3(12, 1, 12));
-  auto beam = MakePrimitive(PrimitiveType::Cube, Vector3(0, 5.2f, 0), Color(1, 1, 1, 1));
-  beam->transform()->SetLocalScale(Vector3(7.6f, 0.4f, 0.6f));
+  ShadowScene(Vector3(50, -30, 0), 12, Vector3(0, 5.2f, 0), Vector3(7.6f, 0.4f, 0.6f));
   const FrameImage image = RenderFrames();
   Save(image, "shadow-edge");
   // Per column: the steepest row-to-row step as a share of the column's contrast, and the row
@@ -223,13 +231,8 @@ TEST_F(SceneRenderingTest, ShadowFadesOutWhereTheShadowedRegionEnds) {
   auto cam = MakeCamera(Vector3(0, 5, 0), Color::black(), Vector3(90, 0, 0));  // looking down
   cam->SetFieldOfView(100);
   cam->SetFarClipPlane(7);
-  MakeSun(Vector3(45, 0, 0), LightShadows::Soft);  // the wall's shadow falls towards +z
-  RenderSettings::SetAmbientMode(AmbientMode::Flat);
-  RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f, 1));
-  auto ground = MakePrimitive(PrimitiveType::Plane, Vector3::zero(), Color(1, 1, 1, 1));
-  ground->transform()->SetLocalScale(Vector3(10, 1, 10));
-  auto wall = MakePrimitive(PrimitiveType::Cube, Vector3(0, 1, 0), Color(1, 1, 1, 1));
-  wall->transform()->SetLocalScale(Vector3(100, 2, 0.2f));
+  // A long wall whose shadow falls towards +z.
+  ShadowScene(Vector3(45, 0, 0), 10, Vector3(0, 1, 0), Vector3(100, 2, 0.2f));
   const FrameImage image = RenderFrames();
   Save(image, "shadow-end");
   // Along the middle of the strip, from the middle of the picture out to the right.
