@@ -30,6 +30,7 @@
 #include "engine/render/detail/GLDevice.h"
 #include "engine/render/detail/GlyphAtlas.h"
 #include "engine/render/detail/Shaders.h"
+#include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -540,6 +541,14 @@ struct UIEntry {
 
 // Draws the graphics of one root canvas with `viewProj`; `viewport` maps clip space to the
 // target's pixels for the rect masks.
+// One drawing of a text's glyphs: the text itself, or a copy of a shadow or outline effect.
+struct TextLayer {
+  Vector2 offset{0.0f, 0.0f};
+  bool copy = false;
+  Color color;
+  bool useGraphicAlpha = true;
+};
+
 void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw, int vh,
                 bool depthTest) {
   static std::vector<UIEntry> entries;
@@ -592,34 +601,60 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
       const Font& font = *text->font();
       const float scale = std::max(0.01f, root->scaleFactor());
       texture = 0;
-      for (const auto& gp : text->GenerateGlyphs()) {
-        const int px = std::max(1, static_cast<int>(std::lround(gp.fontSize * scale)));
-        const Glyph& gl = g->glyphs.Get(font, px, gp.codePoint);
-        if (gl.empty) continue;
-        if (texture && gl.texture != texture) {
-          // A second atlas page: draw what we have and go on with the new page.
-          glBindTexture(GL_TEXTURE_2D, texture);
-          p.Set("uMode", 1);
-          StreamDraw(GL_TRIANGLES, out);
-          out.clear();
-        }
-        texture = gl.texture;
-        const float k = gp.fontSize / static_cast<float>(px);
-        const Color c(gp.color.r * tint.r, gp.color.g * tint.g, gp.color.b * tint.b,
-                      gp.color.a * tint.a);
-        const float shear = gp.italic ? 0.2f : 0.0f;
-        const float x0 = gp.position.x + gl.x0 * k, x1 = gp.position.x + gl.x1 * k;
-        const float y0 = gp.position.y + gl.y0 * k, y1 = gp.position.y + gl.y1 * k;
-        const Vector3 q[4] = {m.MultiplyPoint3x4(Vector3(x0 + shear * gl.y0 * k, y0, 0)),
-                              m.MultiplyPoint3x4(Vector3(x0 + shear * gl.y1 * k, y1, 0)),
-                              m.MultiplyPoint3x4(Vector3(x1 + shear * gl.y1 * k, y1, 0)),
-                              m.MultiplyPoint3x4(Vector3(x1 + shear * gl.y0 * k, y0, 0))};
-        const float uv[4][2] = {{gl.u0, gl.v0}, {gl.u0, gl.v1}, {gl.u1, gl.v1}, {gl.u1, gl.v0}};
-        PushQuad(out, q, uv, c);
-        if (gp.bold) {
-          const Vector3 d = m.MultiplyVector(Vector3(gp.fontSize * 0.04f, 0, 0));
-          const Vector3 qb[4] = {q[0] + d, q[1] + d, q[2] + d, q[3] + d};
-          PushQuad(out, qb, uv, c);
+      // Text is drawn from glyphs, not from its mesh, so the shadow and outline effects on it
+      // are applied here as the mesh would have them: each effect copies every layer so far,
+      // offset and in its colour, under the layers it copied.
+      std::vector<TextLayer> layers{{}};
+      for (const auto& c : gr->gameObjectPtr()->components()) {
+        auto* effect = dynamic_cast<UI::Shadow*>(c.get());
+        if (!effect || c->IsDestroyed() || !effect->isActiveAndEnabled()) continue;
+        const Vector2 d = effect->effectDistance();
+        std::vector<Vector2> offsets{d};
+        if (dynamic_cast<UI::Outline*>(effect))
+          offsets = {d, Vector2(d.x, -d.y), Vector2(-d.x, d.y), Vector2(-d.x, -d.y)};
+        std::vector<TextLayer> next;
+        for (const Vector2& o : offsets)
+          for (const TextLayer& l : layers)
+            next.push_back({l.offset + o, true, effect->effectColor(), effect->useGraphicAlpha()});
+        next.insert(next.end(), layers.begin(), layers.end());
+        layers = std::move(next);
+      }
+      const auto glyphs = text->GenerateGlyphs();
+      for (const TextLayer& layer : layers) {
+        for (const auto& gp : glyphs) {
+          const int px = std::max(1, static_cast<int>(std::lround(gp.fontSize * scale)));
+          const Glyph& gl = g->glyphs.Get(font, px, gp.codePoint);
+          if (gl.empty) continue;
+          if (texture && gl.texture != texture) {
+            // A second atlas page: draw what we have and go on with the new page.
+            glBindTexture(GL_TEXTURE_2D, texture);
+            p.Set("uMode", 1);
+            StreamDraw(GL_TRIANGLES, out);
+            out.clear();
+          }
+          texture = gl.texture;
+          const float k = gp.fontSize / static_cast<float>(px);
+          Color own = gp.color;
+          if (layer.copy) {
+            own = Color(layer.color.r, layer.color.g, layer.color.b,
+                        layer.color.a * (layer.useGraphicAlpha ? gp.color.a : 1.0f));
+          }
+          const Color c(own.r * tint.r, own.g * tint.g, own.b * tint.b, own.a * tint.a);
+          const float shear = gp.italic ? 0.2f : 0.0f;
+          const float ox = layer.offset.x, oy = layer.offset.y;
+          const float x0 = gp.position.x + gl.x0 * k + ox, x1 = gp.position.x + gl.x1 * k + ox;
+          const float y0 = gp.position.y + gl.y0 * k + oy, y1 = gp.position.y + gl.y1 * k + oy;
+          const Vector3 q[4] = {m.MultiplyPoint3x4(Vector3(x0 + shear * gl.y0 * k, y0, 0)),
+                                m.MultiplyPoint3x4(Vector3(x0 + shear * gl.y1 * k, y1, 0)),
+                                m.MultiplyPoint3x4(Vector3(x1 + shear * gl.y1 * k, y1, 0)),
+                                m.MultiplyPoint3x4(Vector3(x1 + shear * gl.y0 * k, y0, 0))};
+          const float uv[4][2] = {{gl.u0, gl.v0}, {gl.u0, gl.v1}, {gl.u1, gl.v1}, {gl.u1, gl.v0}};
+          PushQuad(out, q, uv, c);
+          if (gp.bold) {
+            const Vector3 d = m.MultiplyVector(Vector3(gp.fontSize * 0.04f, 0, 0));
+            const Vector3 qb[4] = {q[0] + d, q[1] + d, q[2] + d, q[3] + d};
+            PushQuad(out, qb, uv, c);
+          }
         }
       }
       return;

@@ -17,9 +17,12 @@ void Generate(Output& out) {
                                 {"worldCamera", "UIRoot/UICamera:Camera"},
                                 {"planeDistance", 100},
                                 {"sortingOrder", 10}});
+  // The layout is drawn for portrait: the canvas scales so that the design rectangle fits whole
+  // inside any screen (expanding in the other direction), so nothing is squeezed into overlap in
+  // a wide window or on a taller phone.
   root.Component("CanvasScaler", Json{{"uiScaleMode", 1},
                                       {"referenceResolution", {kDesignWidth, kDesignHeight}},
-                                      {"screenMatchMode", 0},
+                                      {"screenMatchMode", 1},
                                       {"matchWidthOrHeight", 0.5}});
   root.Component("GraphicRaycaster");
   root.Component(

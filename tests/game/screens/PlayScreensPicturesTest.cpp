@@ -14,6 +14,9 @@
 #include "game/data/ResourcesManager.h"
 #include "game/data/Tables.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameEvents.h"
+#include "game/screens/CoinTweenView.h"
+#include "kits/event/EventKit.h"
 #include "kits/audio/AudioKit.h"
 #include "kits/audio/AudioLoaders.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -155,6 +158,90 @@ TEST_F(PlayScreensPicturesTest, EachScreenDrawsInPlay) {
     EXPECT_TRUE(Picture(name, seconds)) << name << " draws nothing";
   }
   EXPECT_TRUE(Picture("OpenBoxView", 2.0f, true)) << "OpenBoxView draws nothing";
+}
+
+// The amount a coin burst pays stays in sight while its coins scatter: on the level complete
+// screen and on the snowball race's prize mask.
+TEST_F(PlayScreensPicturesTest, TheCoinsOfABurstLeaveItsAmountInSight) {
+  struct Case {
+    const char* name;
+    const char* amountPath;  // under the screen
+  };
+  for (const Case& c : {Case{"GameWinView", "TrsMessage/TxtGetCoinNum"},
+                        Case{"CoinTweenView", "Mask/TrsMessage/TxtGetCoinNum"}}) {
+    manager_->CloseAll();
+    manager_->CloseAll();
+    StepFrames(2);
+    auto view = manager_->Open(c.name);
+    auto burst = manager_->Get<CoinTweenView>();
+    ASSERT_TRUE(view && burst) << c.name;
+    if (view.Get() == burst.Get()) burst->CoinTweenStart({0, 0}, {360, 820}, nullptr, nullptr, true);
+    auto amount = view->transform()->Find(c.amountPath);
+    ASSERT_TRUE(amount) << c.name;
+    // The scatter takes at least half a second; every coin is checked on each of its frames.
+    int covered = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      StepFrame();
+      const auto text = Testing::BoxOnScreen(*amount, manager_->uiCamera());
+      for (int i = 0; i < burst->coinRoot->childCount(); ++i) {
+        auto coin = burst->coinRoot->GetChild(i);
+        if (!coin->gameObject()->activeInHierarchy()) continue;
+        covered += Testing::BoxOnScreen(*coin, manager_->uiCamera()).Overlaps(text) ? 1 : 0;
+      }
+      if (frame == 20)
+        QuarnEngine::RenderSystem::ReadPixels().WritePng(std::string("screens-png/play-burst-") +
+                                                         c.name + ".png");
+    }
+    EXPECT_EQ(covered, 0) << c.name << ": coin frames over the amount";
+  }
+}
+
+// The race HUD: the progress markers at the start and at the finish keep a gap to the pause
+// button and stay on the screen, and the countdown, at its full strength, has a dark edge that
+// holds it apart from whatever lies behind (here the bright sky).
+TEST_F(PlayScreensPicturesTest, TheRaceHudKeepsItsMarkersClearAndItsCountdownBold) {
+  manager_->CloseAll();
+  manager_->CloseAll();
+  auto hud = manager_->Open("RacesGameView");
+  ASSERT_TRUE(hud);
+  // "3" fades in over 0.8 s; just before "2" it is fully drawn.
+  StepFrames(46);
+  const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+  frame.WritePng("screens-png/play-RacesGameView-countdown.png");
+  const auto& camera = manager_->uiCamera();
+  auto countdown = Testing::BoxOnScreen(*hud->transform()->Find("ReTime"), camera);
+  int dark = 0, total = 0;
+  for (int y = std::max(0, static_cast<int>(countdown.y0));
+       y < std::min(frame.height, static_cast<int>(countdown.y1)); ++y)
+    for (int x = std::max(0, static_cast<int>(countdown.x0));
+         x < std::min(frame.width, static_cast<int>(countdown.x1)); ++x) {
+      const auto p = frame.At(x, y);
+      ++total;
+      dark += (p.r + p.g + p.b) / 3 < 80 ? 1 : 0;
+    }
+  ASSERT_GT(total, 0);
+  EXPECT_GT(dark, total / 100) << "the countdown's edge: " << dark << " dark of " << total;
+
+  const auto pause = Testing::BoxOnScreen(*hud->transform()->Find("BtnPause"), camera);
+  std::vector<QuarnEngine::Ref<QuarnEngine::Transform>> markers = {
+      hud->transform()->Find("Track/PlayerBallIcon")};
+  auto ai = hud->transform()->Find("Track/AIRoot");
+  for (int i = 0; i < ai->childCount(); ++i) markers.push_back(ai->GetChild(i));
+  for (float progress : {0.0f, 1.0f}) {
+    E::UpdateRacesProgress update;
+    update.progress = progress;
+    update.aiProgress.assign(markers.size() - 1, progress);
+    Brace::Event::EventKit::Emit<E::UpdateRacesProgress>(update);
+    StepFrame();
+    for (const auto& marker : markers) {
+      const auto box = Testing::BoxOnScreen(*marker, camera);
+      // A clear gap: markers touching the button read as lying on it.
+      EXPECT_FALSE(box.Overlaps(pause, -8, -8))
+          << marker->gameObject()->name() << " at " << progress << " is on the pause button";
+      EXPECT_TRUE(box.x0 >= 0 && box.x1 <= kWidth && box.y1 <= kHeight)
+          << marker->gameObject()->name() << " at " << progress << " leaves the screen";
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "engine/graphics/Light.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/VirtualCamera.h"
+#include "engine/ui/RectTransformUtility.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
@@ -31,6 +33,30 @@
 #include "kits/sign/SignKit.h"
 
 namespace Game::Testing {
+
+// A widget's rectangle on the screen, in pixels, as the camera that draws its canvas sees it.
+struct ScreenBox {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  // True when the two share more than `slack` pixels in both directions.
+  bool Overlaps(const ScreenBox& o, float slackX = 0, float slackY = 0) const {
+    return std::min(x1, o.x1) - std::max(x0, o.x0) > slackX &&
+           std::min(y1, o.y1) - std::max(y0, o.y0) > slackY;
+  }
+};
+
+inline ScreenBox BoxOnScreen(const QuarnEngine::Transform& t,
+                             const QuarnEngine::Ref<QuarnEngine::Camera>& camera) {
+  ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
+  auto rect = dynamic_cast<const QuarnEngine::RectTransform*>(&t);
+  if (!rect) return {};
+  for (const auto& corner : rect->GetWorldCorners()) {
+    const auto p = QuarnEngine::RectTransformUtility::WorldToScreenPoint(camera, corner);
+    box.x0 = std::min(box.x0, p.x), box.y0 = std::min(box.y0, p.y);
+    box.x1 = std::max(box.x1, p.x), box.y1 = std::max(box.y1, p.y);
+  }
+  return box;
+}
 
 // The ads backend of the screen tests: videos available or not, each request's callbacks kept
 // for the test to answer; analytics events recorded.

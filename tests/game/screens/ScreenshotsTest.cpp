@@ -9,6 +9,7 @@
 #include "engine/graphics/Camera.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "game/screens/TipsView.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace Game {
@@ -60,10 +61,11 @@ TEST_F(ScreenshotsTest, EveryScreenDrawsToAPicture) {
       ADD_FAILURE() << name << " failed to open: " << e.what();
       continue;
     }
-    StepFrames(3);
+    // Only its tips draw: one is shown half-way up its rise.
+    if (name == "TipsView") manager_->Get<TipsView>()->PlayTextTip("+10");
+    StepFrames(name == "TipsView" ? 20 : 3);
     const auto frame = QuarnEngine::RenderSystem::ReadPixels();
     frame.WritePng("screens-png/" + name + ".png");
-    if (name == "TipsView") continue;  // only its tips draw, and none is playing
     int changed = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 7) {
       const auto& a = frame.pixels[i];

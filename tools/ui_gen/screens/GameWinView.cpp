@@ -17,7 +17,9 @@ UI_SCREEN(430, "GameWinView") {
   tips.Child("Caption").Pos(0, -170).Size(820, 90).Text("LEVEL COMPLETE!", 64, White, 4, true,
                                                         true);
 
-  Node& message = screen.Child("TrsMessage").Pos(0, 0).Size(620, 170);
+  // Below the field the coin burst scatters over (200 around the middle), so the coins never
+  // hide the amount.
+  Node& message = screen.Child("TrsMessage").Pos(0, -380).Size(620, 170);
   message.Image(Sprite("ui_card"), Hex(0x1d2340, 190), false);
   message.Child("Icon").Pos(-190, 0).Size(120, 120).Image(Sprite("icon_coin"), White, false);
   message.Child("TxtGetCoinNum").Pos(60, 0).Size(380, 120).Text("0", 80, Gold, 4, true, true);

@@ -7,8 +7,10 @@ UI_SCREEN(890, "CoinTweenView") {
   using namespace Palette;
   Node& mask = AddBackdrop(screen, "Mask", 190);
   mask.Active(false);
-  mask.Child("TrsGlow").Pos(0, 120).Size(900, 900).Image(Sprite("ui_glow"), Hex(0xffc93c), false);
-  Node& message = mask.Child("TrsMessage").Pos(0, 120).Size(700, 300);
+  // The prize stands above the field the coins scatter over (200 around the middle), so they
+  // never hide the amount.
+  mask.Child("TrsGlow").Pos(0, 480).Size(900, 900).Image(Sprite("ui_glow"), Hex(0xffc93c), false);
+  Node& message = mask.Child("TrsMessage").Pos(0, 480).Size(700, 300);
   message.Child("Icon").Pos(0, 60).Size(220, 220).Image(Sprite("icon_coin"), White, false);
   message.Child("TxtGetCoinNum").Pos(0, -120).Size(700, 130).Text("0", 110, Gold, 4, true, true);
   Node& coins = screen.Child("CoinRoot").Pos(0, 0).Size(10, 10);

@@ -7,7 +7,8 @@ namespace UiGen {
 UI_SCREEN(305, "RacesGameView") {
   using namespace Palette;
   PlayArt::Define(art, out);
-  Node& track = screen.Child("Track").Pos(40, 800).Size(820, 70);
+  // The track starts well right of the pause button: a marker at the start stands over its end.
+  Node& track = screen.Child("Track").Pos(70, 800).Size(780, 70);
   track.Image(Sprite("ui_LevelBar_empty"), White, false);
   Node& bar = track.Child("SliderBar").Stretch(10, 12, 10, 12);
   bar.FilledImage(Sprite("ui_LevelBar_fill"), 0, 0.0f);
@@ -26,7 +27,14 @@ UI_SCREEN(305, "RacesGameView") {
   retry.Child("Icon").Pos(-60, 4).Size(84, 84).Image(Sprite("icon_ticket"), White, false);
   retry.Child("Text").Pos(50, 4).Size(120, 90).Text("10", 56, White, 4, true, true);
 
-  screen.Child("ReTime").Pos(0, 200).Size(600, 300).Text("3", 220, Gold, 4, true, true);
+  // The countdown fades in as it rises: a thick dark edge and a drop shadow keep it readable
+  // over the bright road and sky from its first frames.
+  screen.Child("ReTime")
+      .Pos(0, 200)
+      .Size(600, 300)
+      .Text("3", 240, Gold, 4, true, false)
+      .Component("Outline", Json{{"effectColor", Hex(0x6b3a00).ToJson()}, {"effectDistance", {6, -6}}})
+      .Component("Shadow", Json{{"effectColor", Hex(0x000000, 120).ToJson()}, {"effectDistance", {0, -12}}});
 }
 
 }  // namespace UiGen

@@ -1,0 +1,147 @@
+// The home screen in windows of other shapes than the phone it is drawn for: the portrait layout
+// stays whole. Every button and label keeps clear of the others it clears in portrait and stays
+// on the screen; each shape's picture goes to "screens-png/home-WxH.png".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Screen.h"
+#include "engine/graphics/Camera.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/screens/MainView.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+
+namespace Game {
+namespace {
+
+using QuarnEngine::Ref;
+
+struct Box : Testing::ScreenBox {
+  std::string path;
+  const QuarnEngine::Transform* transform;
+};
+
+struct Shape {
+  int width, height;
+};
+
+std::string PathOf(const QuarnEngine::Transform* t) {
+  std::string path = t->gameObject()->name();
+  for (auto p = t->parent(); p; p = p->parent()) path = p->gameObject()->name() + "/" + path;
+  return path;
+}
+
+bool IsAncestor(const QuarnEngine::Transform* a, const QuarnEngine::Transform* b) {
+  for (auto p = b->parent(); p; p = p->parent())
+    if (p.Get() == a) return true;
+  return false;
+}
+
+// Shares of the screen, so that shapes of different sizes compare.
+bool Overlap(const Box& a, const Box& b, float w, float h) {
+  return a.Overlaps(b, 0.004f * w, 0.004f * h);
+}
+
+class WindowShapesTest : public Testing::ScreenTest, public ::testing::WithParamInterface<Shape> {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    camera_ = CreateObject("MainCamera")->AddComponent<QuarnEngine::Camera>();
+    camera_->SetClearFlags(QuarnEngine::CameraClearFlags::SolidColor);
+    camera_->SetBackgroundColor(QuarnEngine::Color(0.45f, 0.72f, 0.95f, 1));
+    MakeGameManager();
+    auto& archive = Archive::Default();
+    archive.firstDateTime = System::DateTime::Now();
+    archive.lastSignTime = System::DateTime::Now();
+    uiCamera_ = root_->transform()->Find("UICamera")->GetComponent<QuarnEngine::Camera>();
+  }
+
+  void TearDown() override {
+    if (window_) QuarnEngine::RenderSystem::Detach();
+    window_.reset();
+    ScreenTest::TearDown();
+  }
+
+  // The screen rectangles of the home screen's shown buttons and labels.
+  std::vector<Box> HomeBoxes() {
+    manager_->CloseAll();
+    manager_->CloseAll();
+    Open<MainView>();
+    StepFrames(3);
+    std::vector<Box> boxes;
+    auto add = [&](const QuarnEngine::Transform* t) {
+      boxes.push_back({Testing::BoxOnScreen(*t, uiCamera_), PathOf(t), t});
+    };
+    for (const auto& view : manager_->Views()) {
+      if (!view->IsShow()) continue;
+      for (const auto& button : view->GetComponentsInChildren<QuarnEngine::UI::Button>())
+        add(button->transform().Get());
+      for (const auto& text : view->GetComponentsInChildren<QuarnEngine::UI::Text>())
+        if (!text->text().empty() && text->GetDrawColor().a > 0.05f) add(text->transform().Get());
+    }
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Box& a, const Box& b) { return a.path < b.path; });
+    return boxes;
+  }
+
+  Ref<QuarnEngine::Camera> camera_, uiCamera_;
+  std::unique_ptr<QuarnEngine::Window> window_;
+};
+
+TEST_P(WindowShapesTest, TheHomeScreenKeepsItsPortraitLayout) {
+  const Shape shape = GetParam();
+  // The layout as drawn: the phone shape of the design.
+  QuarnEngine::Screen::SetResolution(1080, 1920, false);
+  const auto portrait = HomeBoxes();
+  ASSERT_GT(portrait.size(), 10u);
+
+  QuarnEngine::WindowOptions options;
+  options.width = shape.width;
+  options.height = shape.height;
+  options.offscreen = true;
+  options.vsync = false;
+  std::string error;
+  window_ = QuarnEngine::Window::Open(options, &error);
+  ASSERT_TRUE(window_) << error;
+  ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
+  const auto boxes = HomeBoxes();
+  const std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+  std::filesystem::create_directories("screens-png");
+  QuarnEngine::RenderSystem::ReadPixels().WritePng("screens-png/home-" + name + ".png");
+  ASSERT_EQ(boxes.size(), portrait.size());
+
+  const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& a = boxes[i];
+    const Box& pa = portrait[i];
+    ASSERT_EQ(a.path, pa.path);
+    const bool wasOnScreen = pa.x0 >= -1 && pa.y0 >= -1 && pa.x1 <= 1081 && pa.y1 <= 1921;
+    if (wasOnScreen) {
+      EXPECT_TRUE(a.x0 >= -1 && a.y0 >= -1 && a.x1 <= w + 1 && a.y1 <= h + 1)
+          << name << ": " << a.path << " leaves the screen";
+    }
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& b = boxes[j];
+      if (IsAncestor(a.transform, b.transform) || IsAncestor(b.transform, a.transform)) continue;
+      if (Overlap(pa, portrait[j], 1080, 1920)) continue;
+      EXPECT_FALSE(Overlap(a, b, w, h)) << name << ": " << a.path << " overlaps " << b.path;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapesTest,
+                         ::testing::Values(Shape{1280, 720}, Shape{720, 1280}, Shape{1080, 2400},
+                                           Shape{400, 400}),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                           return std::to_string(info.param.width) + "x" +
+                                  std::to_string(info.param.height);
+                         });
+
+}  // namespace
+}  // namespace Game
