@@ -296,6 +296,16 @@ Node& AddPopup(Node& parent, const std::string& name, float w, float h, const st
   return panel;
 }
 
+Node& AddBackedLabel(Node& parent, const std::string& name, const std::string& text, float y,
+                     float w, int fontSize) {
+  parent.Child(name + "Bg")
+      .Pos(0, y)
+      .Size(w, fontSize + 20.0f)
+      .Image(Sprite("ui_pill"), Hex(0x1d2340, 190), false);
+  return parent.Child(name).Pos(0, y).Size(w, 50).Text(text, fontSize, Palette::White, 4, true,
+                                                       true);
+}
+
 Node& AddBackdrop(Node& parent, const std::string& name, uint8_t alpha) {
   return parent.Child(name).Stretch().Image(Sprite("ui_white"), Hex(0x10142a, alpha), true);
 }

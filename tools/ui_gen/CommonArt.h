@@ -69,6 +69,10 @@ void AddArrowButtons(Node& parent, const std::string& left, const std::string& r
 // A popup panel with a coloured head strip holding `title`; returns the panel.
 Node& AddPopup(Node& parent, const std::string& name, float w, float h, const std::string& title,
                float y = 0);
+// A white label over the 3D world (under a home-screen button): a dark rounded pill named
+// `name` + "Bg" behind it, so it reads on any theme's ground and sky. Returns the label.
+Node& AddBackedLabel(Node& parent, const std::string& name, const std::string& text, float y,
+                     float w, int fontSize);
 // A full-screen dark backdrop named "Mask".
 Node& AddBackdrop(Node& parent, const std::string& name = "Mask", uint8_t alpha = 170);
 

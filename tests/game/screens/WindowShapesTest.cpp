@@ -135,6 +135,42 @@ TEST_P(WindowShapesTest, TheHomeScreenKeepsItsPortraitLayout) {
   }
 }
 
+// The white labels under the home screen's buttons stand over the 3D world: on the palest
+// theme's sand most of each label's box is dark (its backing), so the letters stand out.
+TEST_F(WindowShapesTest, TheHomeLabelsReadOnPaleSand) {
+  camera_->SetBackgroundColor(QuarnEngine::Color(0.93f, 0.82f, 0.58f, 1));
+  QuarnEngine::WindowOptions options;
+  options.width = 540;
+  options.height = 960;
+  options.offscreen = true;
+  options.vsync = false;
+  std::string error;
+  window_ = QuarnEngine::Window::Open(options, &error);
+  ASSERT_TRUE(window_) << error;
+  ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
+  HomeBoxes();
+  const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+  std::filesystem::create_directories("screens-png");
+  frame.WritePng("screens-png/home-pale-sand.png");
+  for (const char* path : {"MenuView/SignBtn/Label", "MenuView/BtnAddCoin/TxtAddCoinNum",
+                           "MenuView/MiniGameBtn/Label", "MainView/Tabs/BtnLevel/Caption"}) {
+    auto label = root_->transform()->Find(path);
+    ASSERT_TRUE(label) << path;
+    const auto box = Testing::BoxOnScreen(*label, uiCamera_);
+    std::vector<int> lum;
+    for (int y = std::max(0, static_cast<int>(box.y0 + 2));
+         y < std::min(960, static_cast<int>(box.y1 - 2)); ++y)
+      for (int x = std::max(0, static_cast<int>(box.x0 + 2));
+           x < std::min(540, static_cast<int>(box.x1 - 2)); ++x) {
+        const auto p = frame.At(x, y);
+        lum.push_back((p.r * 3 + p.g * 6 + p.b) / 10);
+      }
+    ASSERT_FALSE(lum.empty()) << path;
+    std::nth_element(lum.begin(), lum.begin() + lum.size() / 2, lum.end());
+    EXPECT_LT(lum[lum.size() / 2], 130) << path << ": the middle brightness of its box";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapesTest,
                          ::testing::Values(Shape{1280, 720}, Shape{720, 1280}, Shape{1080, 2400},
                                            Shape{400, 400}),

@@ -110,8 +110,7 @@ UI_SCREEN(110, "MainView") {
   Node& star = level.Child("ImgIcon").Pos(0, 0).Size(150, 150);
   star.Image(Sprite("ui_LevelBar_Star"), Palette::White, false);
   star.Child("TxtLevel").Pos(0, -6).Size(150, 80).Text("1", 52, Palette::White, 4, true, true);
-  level.Child("Caption").Pos(0, -100).Size(300, 50).Text("LEVEL", 34, Palette::White, 4, true,
-                                                         true);
+  AddBackedLabel(level, "Caption", "LEVEL", -100, 150, 34);
 
   screen.Component("MainView", Json{{"normalSprite", Sprite("ui_tab_normal")},
                                     {"selectSprite", Sprite("ui_tab_select")},

@@ -75,19 +75,19 @@ UI_SCREEN(120, "MenuView") {
   Node& sign = screen.Child("SignBtn").Anchors(0, 0.5f, 0, 0.5f).Pos(110, 330).Size(160, 160);
   sign.Image(Sprite("btn_round_yellow")).Button();
   sign.Child("Icon").Pos(0, 6).Size(110, 110).Image(Sprite("icon_sign"), White, false);
-  sign.Child("Label").Pos(0, -92).Size(200, 50).Text("SIGN IN", 34, White, 4, true, true);
+  AddBackedLabel(sign, "Label", "SIGN IN", -92, 180, 34);
 
   Node& addCoin = screen.Child("BtnAddCoin").Anchors(0, 0.5f, 0, 0.5f).Pos(110, 110).Size(160, 160);
   addCoin.Image(Sprite("btn_round_yellow")).Button();
   addCoin.Child("Icon").Pos(0, 6).Size(110, 110).Image(Sprite("icon_addcoin"), White, false);
-  addCoin.Child("TxtAddCoinNum").Pos(0, -92).Size(200, 50).Text("500", 38, White, 4, true, true);
+  AddBackedLabel(addCoin, "TxtAddCoinNum", "500", -92, 130, 38);
 
   // Right column: the mini games.
   Node& mini = screen.Child("MiniGameBtn").Anchors(1, 0.5f, 1, 0.5f).Pos(-110, 330).Size(170, 170);
   mini.Image(Sprite("btn_round")).Button();
   mini.Child("Show").Pos(0, 4).Size(120, 120).Image(Sprite("icon_mini_snow"), White, false);
   mini.Child("Anim").Pos(0, 4).Size(120, 120).FilledImage(Sprite("icon_mini_snow"), 4, 1, 2);
-  mini.Child("Label").Pos(0, -98).Size(220, 50).Text("MINI GAME", 34, White, 4, true, true);
+  AddBackedLabel(mini, "Label", "MINI GAME", -98, 210, 34);
 
   // Start.
   Node& tips = screen.Child("RootTips").Anchors(0.5f, 0, 0.5f, 0).Pos(0, 380).Size(640, 200);
