@@ -24,7 +24,9 @@ function(quarn_module target)
     add_executable(test_${target} ${tests})
     target_link_libraries(test_${target} PRIVATE ${target} ${QM_TEST_DEPS} quarn_testing GTest::gtest GTest::gmock GTest::gtest_main)
     # Fixture files are found from the source tree (__FILE__ may be relative under ccache).
-    target_compile_definitions(test_${target} PRIVATE QUARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    # Pictures the tests draw all go to one folder of the build, build/pictures/<kind>/.
+    target_compile_definitions(test_${target} PRIVATE QUARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      QUARN_PICTURES_DIR="${PROJECT_BINARY_DIR}/pictures")
     gtest_discover_tests(test_${target} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QUARN_TEST=1")
   endif()

@@ -89,9 +89,7 @@ class ScreenWatch {
       it = pending_.erase(it);
     }
     if (names.empty()) return;
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d-", ++count_);
-    const std::string file = dir_ + "/" + number + names + ".png";
+    const std::string file = NextFile(names);
     ScreenCapture::CaptureScreenshot(file);
     log_.Say("[frame %d] picture %s", Time::frameCount(), file.c_str());
   }
@@ -108,11 +106,25 @@ class ScreenWatch {
     if (!dir_.empty() && view.IsShow())
       pending_.push_back({Time::frameCount() + kSettleFrames, name});
   }
-  // A screen that closes before its picture is due gets none (the picture would show what
-  // replaced it).
+  // A screen that closes before its picture is due (the loading screen is shown for less than
+  // the settle time) is pictured from the last frame drawn, which still shows it. One that
+  // closes in the frame it opened was never drawn and gets none.
   void Closed(const std::string& name) {
     log_.Say("[frame %d] screen %s closed", Time::frameCount(), name.c_str());
-    std::erase_if(pending_, [&](const Pending& p) { return p.name == name; });
+    const auto it = std::find_if(pending_.begin(), pending_.end(),
+                                 [&](const Pending& p) { return p.name == name; });
+    if (it == pending_.end()) return;
+    const bool drawn = it->dueFrame - kSettleFrames < Time::frameCount();
+    pending_.erase(it);
+    if (!drawn || !RenderSystem::isAttached()) return;
+    const std::string file = NextFile(name);
+    RenderSystem::ReadPixels().WritePng(file);
+    log_.Say("[frame %d] picture %s", Time::frameCount(), file.c_str());
+  }
+  std::string NextFile(const std::string& names) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d-", ++count_);
+    return dir_ + "/" + number + names + ".png";
   }
 
   static constexpr int kSettleFrames = 30;

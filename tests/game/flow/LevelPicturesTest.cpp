@@ -1,6 +1,6 @@
 // Draws levels offscreen from the chase camera (behind and above the ball at its respawn point,
-// looking down the road) and writes the pictures to "world-png/<level>.png" in the test's working
-// folder (the build folder) to be looked at. Each picture must show the road, not only the sky.
+// looking down the road) and writes the pictures to "pictures/world/<level>.png" in the build
+// folder to be looked at. Each picture must show the road, not only the sky.
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -63,8 +63,7 @@ class LevelPicturesTest : public FlowTest::Fixture {
     camera->SetClearFlags(QuarnEngine::CameraClearFlags::Skybox);
     Frames(3);
     const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-    std::filesystem::create_directories("world-png");
-    frame.WritePng("world-png/" + file + ".png");
+    frame.WritePng(PictureKit::Path("world", file));
     // The lower half holds the road: pixels unlike the sky at the top of the picture.
     const auto sky0 = frame.At(frame.width / 2, frame.height - 1);
     const auto sky1 = frame.At(frame.width / 2, 0);

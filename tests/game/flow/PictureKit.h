@@ -1,5 +1,6 @@
 // The picture tests' shared steps: a portrait offscreen window with the renderer drawing into it,
-// and the frame written to a PNG with a measure of how much of it is not sky.
+// the pictures' one folder, and the frame written to a PNG with a measure of how much of it is
+// not sky.
 #pragma once
 
 #include <cstdlib>
@@ -27,6 +28,14 @@ inline std::unique_ptr<QuarnEngine::Window> OpenOffscreen(std::string& error, in
     window.reset();
   }
   return window;
+}
+
+// The file for the picture `name` of a kind ("screens", "race", …) in the build's one folder of
+// pictures, build/pictures/<kind>/<name>.png; the kind's folder is made.
+inline std::string Path(const std::string& kind, const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(QUARN_PICTURES_DIR) / kind;
+  std::filesystem::create_directories(folder);
+  return (folder / (name + ".png")).string();
 }
 
 // Writes the last frame to `file` (its folder made) and returns the share of the lower half's

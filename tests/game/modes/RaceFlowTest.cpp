@@ -216,7 +216,7 @@ TEST_F(RaceFlowTest, EveryMidCanBeRacedToTheFinish) {
 }
 
 // The race as the player sees it, drawn offscreen from the game's camera and written to
-// "race-png/" in the test's working folder (the build folder) to be looked at: the start with
+// "pictures/race/" in the build folder to be looked at: the start with
 // the balls on their slots, the race under way and the player's ball on the podium. The lower half
 // of each picture must show the track, not the sky alone.
 TEST_F(RaceFlowTest, PicturesOfTheRace) {
@@ -233,7 +233,7 @@ TEST_F(RaceFlowTest, PicturesOfTheRace) {
   ASSERT_TRUE(gm);
   ASSERT_TRUE(Enter(E::RacesEnter{false, false}));
   auto picture = [](const std::string& name) {
-    return PictureKit::WriteAndMeasure("race-png/" + name + ".png");
+    return PictureKit::WriteAndMeasure(PictureKit::Path("race", name));
   };
   for (int i = 0; i < 20; ++i) Frame();
   EXPECT_GT(picture("1_start"), 0.3);

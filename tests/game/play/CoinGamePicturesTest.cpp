@@ -1,6 +1,6 @@
 // The coin run as the player sees it, drawn offscreen through the game scene's own camera rig:
-// at the start, on each run piece and at the finish. The pictures are written to "coinrun-png/" in
-// the test's working folder (the build folder) to be looked at; each must show the track below the
+// at the start, on each run piece and at the finish. The pictures are written to
+// "pictures/coinrun/" in the build folder to be looked at; each must show the track below the
 // horizon, not only the sky.
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ class CoinGamePicturesTest : public Game::Testing::SceneTest {
     SceneTest::TearDown();
   }
   static double Picture(const std::string& name) {
-    return PictureKit::WriteAndMeasure("coinrun-png/" + name + ".png");
+    return PictureKit::WriteAndMeasure(PictureKit::Path("coinrun", name));
   }
 
   std::unique_ptr<QuarnEngine::Window> window_;

@@ -1,24 +1,27 @@
 // Draws each level, race and safe-box screen offscreen in a state it shows in play and writes
-// the picture to "screens-png/play-<ViewName>.png" in the build folder, to be looked at.
+// the picture to "pictures/screens/play-<ViewName>.png" in the build folder, to be looked at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "game/data/Archive.h"
 #include "game/data/ResourcesManager.h"
 #include "game/data/Tables.h"
-#include "game/flow/GameManager.h"
 #include "game/flow/GameEvents.h"
+#include "game/flow/GameManager.h"
 #include "game/screens/CoinTweenView.h"
-#include "kits/event/EventKit.h"
 #include "kits/audio/AudioKit.h"
 #include "kits/audio/AudioLoaders.h"
+#include "kits/event/EventKit.h"
+#include "tests/game/flow/PictureKit.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace Game {
@@ -132,7 +135,7 @@ class PlayScreensPicturesTest : public Testing::ScreenTest {
     }
     StepFrames(std::max(3, static_cast<int>(seconds * 60)));
     const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-    frame.WritePng("screens-png/play-" + name + ".png");
+    frame.WritePng(PictureKit::Path("screens", "play-" + name));
     int changed = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 7) {
       const auto& a = frame.pixels[i];
@@ -147,7 +150,6 @@ class PlayScreensPicturesTest : public Testing::ScreenTest {
 };
 
 TEST_F(PlayScreensPicturesTest, EachScreenDrawsInPlay) {
-  std::filesystem::create_directories("screens-png");
   const std::pair<const char*, float> screens[] = {
       {"GameView", 0.5f},       {"GameLoseView", 1.5f},   {"GameWinView", 0.2f},
       {"DropBallView", 0.2f},   {"SpecialWinView", 0.6f}, {"PauseView", 0.2f},
@@ -189,8 +191,8 @@ TEST_F(PlayScreensPicturesTest, TheCoinsOfABurstLeaveItsAmountInSight) {
         covered += Testing::BoxOnScreen(*coin, manager_->uiCamera()).Overlaps(text) ? 1 : 0;
       }
       if (frame == 20)
-        QuarnEngine::RenderSystem::ReadPixels().WritePng(std::string("screens-png/play-burst-") +
-                                                         c.name + ".png");
+        QuarnEngine::RenderSystem::ReadPixels().WritePng(
+            PictureKit::Path("screens", std::string("play-burst-") + c.name));
     }
     EXPECT_EQ(covered, 0) << c.name << ": coin frames over the amount";
   }
@@ -207,7 +209,7 @@ TEST_F(PlayScreensPicturesTest, TheRaceHudKeepsItsMarkersClearAndItsCountdownBol
   // "3" fades in over 0.8 s; just before "2" it is fully drawn.
   StepFrames(46);
   const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-  frame.WritePng("screens-png/play-RacesGameView-countdown.png");
+  frame.WritePng(PictureKit::Path("screens", "play-RacesGameView-countdown"));
   const auto& camera = manager_->uiCamera();
   auto countdown = Testing::BoxOnScreen(*hud->transform()->Find("ReTime"), camera);
   int dark = 0, total = 0;
@@ -242,6 +244,91 @@ TEST_F(PlayScreensPicturesTest, TheRaceHudKeepsItsMarkersClearAndItsCountdownBol
           << marker->gameObject()->name() << " at " << progress << " leaves the screen";
     }
   }
+}
+
+// The safe box as it opens: a title, locks that stand out on the doors, shaded balls (not flat
+// dots) marking the boxes that hold a ball, and the golden pool's prize ball above the pool.
+TEST_F(PlayScreensPicturesTest, TheSafeBoxShowsItsTitleLocksAndPrizes) {
+  manager_->CloseAll();
+  manager_->CloseAll();
+  auto box = manager_->OpenCreate("OpenBoxView");
+  ASSERT_TRUE(box);
+  StepFrames(120);
+  const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+  frame.WritePng(PictureKit::Path("screens", "play-OpenBoxView-prizes"));
+  const auto& ui = manager_->uiCamera();
+  auto inside = [&](const Testing::ScreenBox& b, float margin, auto&& visit) {
+    const float mx = (b.x1 - b.x0) * margin, my = (b.y1 - b.y0) * margin;
+    for (int y = std::max(0, static_cast<int>(b.y0 + my));
+         y < std::min(kHeight, static_cast<int>(b.y1 - my)); ++y)
+      for (int x = std::max(0, static_cast<int>(b.x0 + mx));
+           x < std::min(kWidth, static_cast<int>(b.x1 - mx)); ++x)
+        visit(frame.At(x, y));
+  };
+  auto isGold = [](const QuarnEngine::Color32& p) { return p.r > 180 && p.g > 130 && p.b < 120; };
+
+  int gold = 0, total = 0;
+  auto title = box->transform()->Find("BoxBg/Title");
+  ASSERT_TRUE(title);
+  inside(Testing::BoxOnScreen(*title, ui), 0, [&](const QuarnEngine::Color32& p) {
+    ++total;
+    gold += isGold(p);
+  });
+  EXPECT_GT(gold, total / 20) << "the title: " << gold << " gold pixels of " << total;
+
+  // The lock of a closed box covers a good part of its box.
+  gold = total = 0;
+  inside(Testing::BoxOnScreen(*box->transform()->Find("BoxBg/RootBox/Box0"), ui), 0,
+         [&](const QuarnEngine::Color32& p) {
+           ++total;
+           gold += isGold(p);
+         });
+  EXPECT_GT(gold, total * 6 / 100) << "the lock: " << gold << " gold pixels of " << total;
+
+  // A ball marker is shaded: the brightness inside it spreads.
+  int markers = 0;
+  auto awards = box->transform()->Find("BoxBg/RootAward");
+  for (int i = 0; i < awards->childCount(); ++i) {
+    auto icon = awards->GetChild(i)->Find("Icon");
+    if (!icon || !icon->gameObject()->activeInHierarchy()) continue;
+    ++markers;
+    double sum = 0, square = 0;
+    int n = 0;
+    inside(Testing::BoxOnScreen(*icon, ui), 0.25f, [&](const QuarnEngine::Color32& p) {
+      const double l = (p.r * 3 + p.g * 6 + p.b) / 10.0;
+      sum += l, square += l * l, ++n;
+    });
+    ASSERT_GT(n, 0);
+    const double spread = std::sqrt(std::max(0.0, square / n - (sum / n) * (sum / n)));
+    EXPECT_GT(spread, 15) << "ball marker " << i << " is flat";
+  }
+  EXPECT_GT(markers, 0);
+
+  // The prize ball's lowest point on the screen stands above the golden pool's rim.
+  auto camera = box->transform()->Find("SafeBox/Camera3D")->GetComponent<QuarnEngine::Camera>();
+  auto pool = box->transform()->Find("SafeBox/KeyPrizePool/KeyPrizePool_Golden");
+  auto screenBox = [&](const QuarnEngine::Ref<QuarnEngine::Transform>& root) {
+    Testing::ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& r : root->GetComponentsInChildren<QuarnEngine::Renderer>()) {
+      const auto bounds = r->bounds();
+      for (int c = 0; c < 8; ++c) {
+        const QuarnEngine::Vector3 corner((c & 1 ? bounds.max() : bounds.min()).x,
+                                          (c & 2 ? bounds.max() : bounds.min()).y,
+                                          (c & 4 ? bounds.max() : bounds.min()).z);
+        const auto p = camera->WorldToScreenPoint(corner);
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+      }
+    }
+    return b;
+  };
+  auto ball = pool->Find("ballRender");
+  ASSERT_TRUE(ball && ball->childCount() > 0) << "the prize ball";
+  const auto rim = screenBox(pool->Find("Rim"));
+  const auto prize = screenBox(ball);
+  EXPECT_GE(prize.y0, rim.y1 - 2) << "the prize ball reaches " << rim.y1 - prize.y0
+                                  << " px down into the pool";
+  manager_->CloseCreate("OpenBoxView");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Draws every registered screen offscreen, one at a time over a plain sky, and writes each
-// picture to "screens-png/<ViewName>.png" in the test's working folder (the build folder) to be
-// looked at. Each picture must show something of the screen.
+// picture to "pictures/screens/<ViewName>.png" in the build folder to be looked at. Each picture
+// must show something of the screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "game/screens/TipsView.h"
+#include "tests/game/flow/PictureKit.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace Game {
@@ -49,7 +50,6 @@ class ScreenshotsTest : public Testing::ScreenTest {
 };
 
 TEST_F(ScreenshotsTest, EveryScreenDrawsToAPicture) {
-  std::filesystem::create_directories("screens-png");
   StepFrames(2);
   const auto empty = QuarnEngine::RenderSystem::ReadPixels();
   for (const auto& view : manager_->Views()) {
@@ -65,7 +65,7 @@ TEST_F(ScreenshotsTest, EveryScreenDrawsToAPicture) {
     if (name == "TipsView") manager_->Get<TipsView>()->PlayTextTip("+10");
     StepFrames(name == "TipsView" ? 20 : 3);
     const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-    frame.WritePng("screens-png/" + name + ".png");
+    frame.WritePng(PictureKit::Path("screens", name));
     int changed = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 7) {
       const auto& a = frame.pixels[i];
@@ -79,7 +79,6 @@ TEST_F(ScreenshotsTest, EveryScreenDrawsToAPicture) {
 // Objects under the root that are no registered screen (their code has not landed, or they are
 // plain panels) are drawn by showing their object alone.
 TEST_F(ScreenshotsTest, UnregisteredPanelsDrawToAPicture) {
-  std::filesystem::create_directories("screens-png");
   const auto rootTransform = root_->transform();
   for (int i = 0; i < rootTransform->childCount(); ++i) {
     auto child = rootTransform->GetChild(i)->gameObject();
@@ -88,7 +87,7 @@ TEST_F(ScreenshotsTest, UnregisteredPanelsDrawToAPicture) {
     if (child->GetComponent<IBaseView>()) continue;
     child->SetActive(true);
     StepFrames(2);
-    QuarnEngine::RenderSystem::ReadPixels().WritePng("screens-png/panel-" + name + ".png");
+    QuarnEngine::RenderSystem::ReadPixels().WritePng(PictureKit::Path("screens", "panel-" + name));
     child->SetActive(false);
   }
 }

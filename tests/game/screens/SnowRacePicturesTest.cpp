@@ -1,7 +1,7 @@
 // The snowball race drawn offscreen in the game scene with its real screens: entered from a fresh
 // start-up, the start (HUD, the four balls with their snowballs, the course), a few seconds of
 // racing with a finger pushing the player's ball, and the coin flight after the goal. The
-// pictures go to "snow-png/*.png" in the build folder, to be looked at; each must show the
+// pictures go to "pictures/snow/*.png" in the build folder, to be looked at; each must show the
 // course and the HUD, not a blank frame.
 #include <gtest/gtest.h>
 
@@ -54,7 +54,6 @@ class SnowRacePicturesTest : public Game::Testing::GameContentTest {
     std::string error;
     window_ = PictureKit::OpenOffscreen(error);
     if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
-    std::filesystem::create_directories("snow-png");
     SaveAtLevel(5);
   }
   void TearDown() override {
@@ -65,7 +64,7 @@ class SnowRacePicturesTest : public Game::Testing::GameContentTest {
   // Writes the picture; returns the share of sampled pixels that are neither sky-blank nor black.
   double Picture(const std::string& name) {
     const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-    frame.WritePng("snow-png/" + name + ".png");
+    frame.WritePng(PictureKit::Path("snow", name));
     int varied = 0, samples = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 97, ++samples) {
       const auto& p = frame.pixels[i];

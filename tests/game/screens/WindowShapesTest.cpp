@@ -1,6 +1,6 @@
 // The home screen in windows of other shapes than the phone it is drawn for: the portrait layout
 // stays whole. Every button and label keeps clear of the others it clears in portrait and stays
-// on the screen; each shape's picture goes to "screens-png/home-WxH.png".
+// on the screen; each shape's picture goes to "pictures/screens/home-WxH.png".
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/screens/MainView.h"
+#include "tests/game/flow/PictureKit.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace Game {
@@ -112,8 +113,7 @@ TEST_P(WindowShapesTest, TheHomeScreenKeepsItsPortraitLayout) {
   ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
   const auto boxes = HomeBoxes();
   const std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
-  std::filesystem::create_directories("screens-png");
-  QuarnEngine::RenderSystem::ReadPixels().WritePng("screens-png/home-" + name + ".png");
+  QuarnEngine::RenderSystem::ReadPixels().WritePng(PictureKit::Path("screens", "home-" + name));
   ASSERT_EQ(boxes.size(), portrait.size());
 
   const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
@@ -150,8 +150,7 @@ TEST_F(WindowShapesTest, TheHomeLabelsReadOnPaleSand) {
   ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
   HomeBoxes();
   const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-  std::filesystem::create_directories("screens-png");
-  frame.WritePng("screens-png/home-pale-sand.png");
+  frame.WritePng(PictureKit::Path("screens", "home-pale-sand"));
   for (const char* path : {"MenuView/SignBtn/Label", "MenuView/BtnAddCoin/TxtAddCoinNum",
                            "MenuView/MiniGameBtn/Label", "MainView/Tabs/BtnLevel/Caption"}) {
     auto label = root_->transform()->Find(path);

@@ -45,12 +45,13 @@ UI_SCREEN(420, "OpenBoxView") {
     d.Child("Holder").Place3D(0, 0, -0.12f);
     Node& sd = d.Child("SafeBoxDoor");
     PlayArt::AddPrimitive(out, sd, "Panel", "Cube", door, 0, 0, 0, 0.86f, 0.74f, 0.08f);
+    // The lock: a large gold disc with a dark keyhole, plain to see through the box's glass.
     Node& locker = sd.Child("KeyLocker").Place3D(0, 0, -0.06f);
-    PlayArt::AddPrimitive(out, locker, "KeyHoleCylinder", "Cylinder", gold, 0, 0, 0, 0.2f, 0.03f,
-                          0.2f)
+    PlayArt::AddPrimitive(out, locker, "KeyHoleCylinder", "Cylinder", gold, 0, 0, 0, 0.34f, 0.03f,
+                          0.34f)
         .Euler(90, 0, 0);
-    PlayArt::AddPrimitive(out, locker, "KeyHole", "Cube", steelDark, 0, -0.02f, -0.035f, 0.04f,
-                          0.09f, 0.02f);
+    PlayArt::AddPrimitive(out, locker, "KeyHole", "Cube", steelDark, 0, -0.03f, -0.035f, 0.07f,
+                          0.15f, 0.02f);
   }
 
   Node& pools = safe.Child("KeyPrizePool").Place3D(0, 640, 0).Scale3D(110, 110, 110);
@@ -70,18 +71,20 @@ UI_SCREEN(420, "OpenBoxView") {
           .Size(120, 120)
           .Image(Sprite("ui_slot_empty"), White, false);
     }
+    // Icon and prize ball stand above the pool's rim, clear of its slots.
     node.Child("Label")
-        .Place3D(0, 0.85f, -0.2f)
+        .Place3D(0, 1.0f, -0.2f)
         .Scale3D(0.006f, 0.006f, 0.006f)
         .Size(90, 90)
-        .Image(Sprite(poolIcons[p]), p == 1 ? Pink : White, false);
+        .Image(Sprite(poolIcons[p]), White, false)
+        .Active(p != 1);  // the golden pool shows its prize ball there
     node.Child("Tick")
         .Place3D(1.2f, 0.5f, -0.3f)
         .Scale3D(0.006f, 0.006f, 0.006f)
         .Size(100, 100)
         .Image(Sprite("icon_check"), Green, false)
         .Active(false);
-    if (p == 1) node.Child("ballRender").Place3D(0, 0.85f, -0.4f);
+    if (p == 1) node.Child("ballRender").Place3D(0, 1.3f, -0.4f);
   }
   pools.Child("matchFound")
       .Scale3D(1, 1, 1)
@@ -110,12 +113,13 @@ UI_SCREEN(420, "OpenBoxView") {
         .Image(Sprite("ui_card"), White.WithAlpha(40), true)
         .Button();
     Node& marker = awards.Child("Award" + std::to_string(i)).Pos(x + 36, y + 30).Size(70, 70);
-    marker.Child("Icon").Stretch().Image(Sprite("ui_round"), Pink, false).Active(false);
+    marker.Child("Icon").Stretch().Image(Sprite("icon_Classic"), White, false).Active(false);
     Node& coin = marker.Child("Coin").Active(false);
     coin.Stretch().Image(Sprite("icon_coin"), White, false);
     coin.Child("num").Pos(-36, -72).Size(130, 44).Text("0", 32, White, 4, true, true);
     marker.Child("Ticket").Stretch().Image(Sprite("icon_ticket"), White, false).Active(false);
   }
+  bg.Child("Title").Pos(-150, 880).Size(420, 100).Text("SAFE BOX", 72, Gold, 4, true, true);
   Node& keys = bg.Child("RootKey").Pos(0, -380).Size(330, 100);
   PlayArt::AddKeyToggles(keys, "UIRoot/OpenBoxView/BoxBg/RootKey", 108, 96, 3);
 
