@@ -102,15 +102,9 @@ TEST_P(WindowShapesTest, TheHomeScreenKeepsItsPortraitLayout) {
   const auto portrait = HomeBoxes();
   ASSERT_GT(portrait.size(), 10u);
 
-  QuarnEngine::WindowOptions options;
-  options.width = shape.width;
-  options.height = shape.height;
-  options.offscreen = true;
-  options.vsync = false;
   std::string error;
-  window_ = QuarnEngine::Window::Open(options, &error);
+  window_ = PictureKit::OpenOffscreen(error, shape.width, shape.height);
   ASSERT_TRUE(window_) << error;
-  ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
   const auto boxes = HomeBoxes();
   const std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
   QuarnEngine::RenderSystem::ReadPixels().WritePng(PictureKit::Path("screens", "home-" + name));
@@ -139,15 +133,9 @@ TEST_P(WindowShapesTest, TheHomeScreenKeepsItsPortraitLayout) {
 // theme's sand most of each label's box is dark (its backing), so the letters stand out.
 TEST_F(WindowShapesTest, TheHomeLabelsReadOnPaleSand) {
   camera_->SetBackgroundColor(QuarnEngine::Color(0.93f, 0.82f, 0.58f, 1));
-  QuarnEngine::WindowOptions options;
-  options.width = 540;
-  options.height = 960;
-  options.offscreen = true;
-  options.vsync = false;
   std::string error;
-  window_ = QuarnEngine::Window::Open(options, &error);
+  window_ = PictureKit::OpenOffscreen(error);
   ASSERT_TRUE(window_) << error;
-  ASSERT_TRUE(QuarnEngine::RenderSystem::Attach(*window_));
   HomeBoxes();
   const auto frame = QuarnEngine::RenderSystem::ReadPixels();
   frame.WritePng(PictureKit::Path("screens", "home-pale-sand"));
