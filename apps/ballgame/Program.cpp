@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/ballgame/InputTrack.h"
@@ -20,6 +21,7 @@
 #include "engine/addressables/Addressables.h"
 #include "engine/android/StandInDevice.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
@@ -209,6 +211,22 @@ bool DisplayPresent() {
   return false;
 }
 
+// Opens the audio device; on a fault says in one line that the game goes on silent.
+bool OpenSound(ProgramLog& log) {
+  std::string error;
+  if (AudioSystem::OpenDevice(error)) return true;
+  log.Fail("no sound: %s; the game goes on silent", error.c_str());
+  return false;
+}
+
+// Headless frames step faster than sound plays: after the frame that ends at `gameSeconds`,
+// waits until the mixer has mixed about as far, so each sound is heard when its frame runs.
+void KeepUpWithMixer(double gameSeconds) {
+  constexpr double kLead = 0.05;
+  while (AudioSystem::IsDeviceOpen() && AudioSystem::MixedSeconds() + kLead < gameSeconds)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 long PeakMemoryKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -258,6 +276,11 @@ void AddOptions(CLI::App& app, Options& o) {
   app.add_flag_callback(
          "--verbose", [&o] { o.logLevel = "info"; }, "the same as --log-level info")
       ->excludes(level);
+  auto* mute = app.add_flag("--mute", o.mute, "no sound (a window run plays sound otherwise)");
+  app.add_flag("--audio", o.audio,
+               "headless: play sound too, in time with the frames (SDL_AUDIODRIVER picks the "
+               "driver, e.g. disk)")
+      ->excludes(mute);
 }
 
 int Run(Options o, const BeforeFrame& beforeFrame) {
@@ -363,6 +386,9 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   } else {
     Screen::SetResolution(width, height, false);
   }
+  // Sound in a window unless muted, headless only when asked; without a device the game goes
+  // on silent.
+  const bool heard = !o.mute && (o.headless ? o.audio : true) && OpenSound(log);
   // The scripted track replaces the window's input (the track then is the only finger).
   if (track) Input::SetSource(track);
 
@@ -389,6 +415,7 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
     const auto before = Clock::now();
     Engine::Step(paced ? pacer.WaitNextFrame() : 1.0f / 60.0f);
     frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+    if (heard && !paced) KeepUpWithMixer((i + 1) / 60.0);
     if (paced) window->SwapBuffers();
   }
   if (!o.screenshot.empty() && std::filesystem::exists(o.screenshot)) {
@@ -425,6 +452,7 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   RenderSystem::Detach();
   window.reset();
   Engine::Shutdown();
+  AudioSystem::CloseDevice();
   return 0;
 }
 

@@ -23,6 +23,8 @@ struct Options {
   std::string size = "540x960";
   bool stats = false;
   std::string logLevel = "warning";  // what of the engine log the console echoes
+  // Sound: a window run opens the audio device unless muted; a headless one only with `audio`.
+  bool mute = false, audio = false;
 };
 
 // Adds the program's flags (see ballgame/main.cpp) to `app`, bound to `options`.

@@ -5,7 +5,8 @@
 // NAME is a stored archive member at the top level (currentLevelIndex, isFirstEnterGame,
 // lastSignTime, ...); VALUE is a JSON value (11, false, "text"). The exit status is 0 when the
 // save was written, 2 on bad use (an unknown member, a value of another type, a folder that
-// already holds a save).
+// already holds a save). pref:KEY=N sets a whole-number settings entry instead (the audio kit's
+// switches, e.g. pref:GroupUI_Music_PLAYERPREFS_ON_KEY=0).
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> fields;
   CLI::App app{"Writes a play-through's starting save."};
   app.add_option("--save-dir", saveDir, "the save folder the run will be given")->required();
-  app.add_option("fields", fields, "NAME=VALUE, e.g. currentLevelIndex=11 isFirstEnterGame=false");
+  app.add_option("fields", fields,
+                 "NAME=VALUE, e.g. currentLevelIndex=11 isFirstEnterGame=false, or pref:KEY=N");
   CLI11_PARSE(app, argc, argv);
 
   std::filesystem::create_directories(saveDir);
@@ -43,6 +45,12 @@ int main(int argc, char** argv) {
     if (at == std::string::npos || at == 0) return fail("\"" + field + "\" is no NAME=VALUE");
     const std::string name = field.substr(0, at);
     const auto value = nlohmann::json::parse(field.substr(at + 1), nullptr, false);
+    if (name.starts_with("pref:")) {
+      if (name.size() == 5 || !value.is_number_integer())
+        return fail("\"" + field + "\" is no pref:KEY=N");
+      QuarnEngine::PlayerPrefs::SetInt(name.substr(5), value.get<int>());
+      continue;
+    }
     if (!archive.contains(name)) return fail("the archive has no member " + name);
     const bool numbers = value.is_number() && archive[name].is_number();
     if (value.is_discarded() || (!numbers && value.type() != archive[name].type()))

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -66,6 +67,12 @@ struct State {
   int updating = 0;
   bool hooked = false;
 };
+
+// Bytes the mixer has handed the open device (written on the device's thread).
+std::atomic<long long>& MixedBytes() {
+  static std::atomic<long long> bytes{0};
+  return bytes;
+}
 
 // Never destroyed: sources may be freed during static destruction.
 State& S() {
@@ -152,17 +159,22 @@ void ApplyListenerPause(bool paused) {
 }  // namespace Detail
 
 bool AudioSystem::OpenDevice(int frequency, int channels) {
+  std::string error;
+  if (OpenDevice(error, frequency, channels)) return true;
+  Debug::LogWarning("Audio: " + error + "; sounds stay silent.");
+  return false;
+}
+
+bool AudioSystem::OpenDevice(std::string& error, int frequency, int channels) {
   auto& dev = S().device;
   if (dev.open) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    Debug::LogWarning(std::string("Audio: no audio subsystem (") + SDL_GetError() +
-                      "); sounds stay silent.");
+    error = std::string("no audio subsystem (") + SDL_GetError() + ")";
     return false;
   }
   if (Mix_OpenAudio(frequency > 0 ? frequency : 48000, AUDIO_S16SYS, channels > 0 ? channels : 2,
                     1024) != 0) {
-    Debug::LogWarning(std::string("Audio: the audio device could not be opened (") +
-                      Mix_GetError() + "); sounds stay silent.");
+    error = std::string("the audio device could not be opened (") + Mix_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -175,12 +187,24 @@ bool AudioSystem::OpenDevice(int frequency, int channels) {
   dev.format = format;
   dev.channels = chans;
   dev.open = true;
+  MixedBytes().store(0);
+  // Counts what the mixer hands the device (on the device's thread, after each buffer).
+  Mix_SetPostMix([](void*, Uint8*, int length) { MixedBytes().fetch_add(length); }, nullptr);
   return true;
+}
+
+double AudioSystem::MixedSeconds() {
+  const auto& dev = S().device;
+  if (!dev.open || dev.frequency <= 0 || dev.channels <= 0) return 0.0;
+  const double bytesPerSecond =
+      static_cast<double>(dev.frequency) * dev.channels * (SDL_AUDIO_BITSIZE(dev.format) / 8);
+  return static_cast<double>(MixedBytes().load()) / bytesPerSecond;
 }
 
 void AudioSystem::CloseDevice() {
   auto& s = S();
   if (!s.device.open) return;
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (auto& [id, v] : s.device.voices) FreeVoice(v);
   s.device.voices.clear();

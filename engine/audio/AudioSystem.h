@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace QuarnEngine {
 
@@ -18,8 +19,15 @@ class AudioSystem {
   // picks one, e.g. "dummy"). False with a warning when no device can be opened: the engine
   // stays on the null backend.
   static bool OpenDevice(int frequency = 48000, int channels = 2);
+  // The same, for a caller that reports the fault itself: false with `error` set to why, and
+  // nothing logged.
+  static bool OpenDevice(std::string& error, int frequency = 48000, int channels = 2);
   static void CloseDevice();
   static bool IsDeviceOpen();
+  // Seconds of sound the open device has mixed since it opened (0 without one). The mixer runs
+  // on the device's own clock: a run that steps its frames faster than that can wait on this to
+  // keep what is heard in time with the game.
+  static double MixedSeconds();
 
   // ---- Audio module use ----
   static void Track(AudioSource& source);
