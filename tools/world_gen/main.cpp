@@ -1020,11 +1020,13 @@ Json GameScene() {
       Node("Camera3D")
           .Tag("MainCamera")
           .At({0, 3.5, -6})
-          // Every layer but 8, the drop-ball board's, which only the board's own camera draws.
+          // Every layer but 8, the drop-ball board's, which only the board's own camera draws, and
+          // 5, "UI", the UI camera's: a picked-up coin flies there at the UI camera's point of its
+          // screen position, which can lie just before this camera.
           .Comp("Camera", Json{{"fieldOfView", 95.0},
                                {"clearFlags", 1},
                                {"farClipPlane", 400.0},
-                               {"cullingMask", ~(1 << 8)}})
+                               {"cullingMask", ~((1 << 8) | (1 << 5))}})
           .Comp("CameraBrain")
           .Comp("AudioListener"));
   gm.Child(cameraRoot);
