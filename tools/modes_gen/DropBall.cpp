@@ -285,9 +285,12 @@ void AddDropBall(Tools::GeneratedFiles& files) {
                 {"colors", Json{{"_Color", Rgba(1, 1, 1)}}},
                 {"textures", Json{{"_MainTex", Address("SkyBox/SkyTexture_01.png")}}}};
   files.emplace_back("Mode_DropBall/Materials/Backdrop.mat", Pretty(backdrop));
-  Json pig{{"shader", "Standard"},
-           {"colors", Json{{"_Color", Rgba(1, 0.62, 0.72)}}},
-           {"floats", Json{{"_Glossiness", 0.35}}}};
+  // The scene has one sun, the level's, which leaves the pig's underside to a dark ambient: a
+  // soft glow of its own colour keeps that half pink.
+  Json pig{
+      {"shader", "Standard"},
+      {"colors", Json{{"_Color", Rgba(1, 0.62, 0.72)}, {"_EmissionColor", Rgba(0.5, 0.3, 0.34)}}},
+      {"floats", Json{{"_Glossiness", 0.35}}}};
   files.emplace_back("Mode_DropBall/Materials/Pig.mat", Pretty(pig));
   Json peg{{"shader", "Standard"},
            {"colors", Json{{"_Color", kPegColor}}},

@@ -18,6 +18,7 @@
 #include "game/flow/GameEvents.h"
 #include "game/flow/GameManager.h"
 #include "game/screens/CoinTweenView.h"
+#include "game/modes/MiniGameDropBall.h"
 #include "kits/audio/AudioKit.h"
 #include "kits/audio/AudioLoaders.h"
 #include "kits/event/EventKit.h"
@@ -329,6 +330,40 @@ TEST_F(PlayScreensPicturesTest, TheSafeBoxShowsItsTitleLocksAndPrizes) {
   EXPECT_GE(prize.y0, rim.y1 - 2) << "the prize ball reaches " << rim.y1 - prize.y0
                                   << " px down into the pool";
   manager_->CloseCreate("OpenBoxView");
+}
+
+// The drop-ball board's piggy bank is lit all round: its lower half, which faces away from the
+// sun, is not much darker than its upper half (it was nearly black, a fifth as bright).
+TEST_F(PlayScreensPicturesTest, ThePiggyBankIsLitAllRound) {
+  ASSERT_TRUE(Picture("DropBallView", 0.2f));
+  auto board = QuarnEngine::Object::FindObjectOfType<MiniGame_DropBall>();
+  ASSERT_TRUE(board);
+  auto camera = board->transform()->Find("Camera");
+  auto body = board->transform()->Find("Pig/PigIdle/Body");
+  ASSERT_TRUE(camera && body);
+  auto eye = camera->GetComponent<QuarnEngine::Camera>();
+  ASSERT_TRUE(eye);
+  const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+  const QuarnEngine::Vector3 centre = body->position();
+  const float half = body->lossyScale().y / 2;
+  // Mean brightness of a small square around the body's point `dy` of its half height above
+  // its centre.
+  auto brightness = [&](float dy) {
+    const auto p = eye->WorldToScreenPoint(centre + QuarnEngine::Vector3(0, dy * half, 0));
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(p.y) - 3; y <= static_cast<int>(p.y) + 3; ++y)
+      for (int x = static_cast<int>(p.x) - 3; x <= static_cast<int>(p.x) + 3; ++x) {
+        if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) continue;
+        const auto c = frame.At(x, y);
+        sum += (c.r + c.g + c.b) / 3.0;
+        ++count;
+      }
+    return count ? sum / count : 0.0;
+  };
+  const double upper = brightness(0.5f), lower = brightness(-0.6f);
+  EXPECT_GT(upper, 60.0) << "the pig is not in the picture";
+  EXPECT_GT(lower, 0.45 * upper) << "upper " << upper << ", lower " << lower;
 }
 
 }  // namespace
