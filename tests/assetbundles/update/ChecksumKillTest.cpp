@@ -50,13 +50,13 @@ SampleProject Version(const std::string& version, unsigned seed) {
 
 // The child: updates "Main" in the parent's folders, writing a byte to `out` after every frame;
 // exits 0 when the update succeeded.
-[[noreturn]] void UpdateAsChild(const std::string& spec) {
+[[noreturn]] void UpdateAsChild(const std::string& childArgs) {
   const std::vector<std::string> parts = [&] {
     std::vector<std::string> p;
     size_t start = 0;
-    for (size_t bar; (bar = spec.find('|', start)) != std::string::npos; start = bar + 1)
-      p.push_back(spec.substr(start, bar - start));
-    p.push_back(spec.substr(start));
+    for (size_t bar; (bar = childArgs.find('|', start)) != std::string::npos; start = bar + 1)
+      p.push_back(childArgs.substr(start, bar - start));
+    p.push_back(childArgs.substr(start));
     return p;
   }();
   Application::Settings s;
@@ -99,7 +99,7 @@ class ChecksumKillTest : public UpdateTest {
   std::pair<pid_t, int> StartChild() {
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
-    const std::string spec = Application::persistentDataPath() + "|" +
+    const std::string childArgs = Application::persistentDataPath() + "|" +
                              Application::streamingAssetsPath() + "|" +
                              QuarnEngine::Resources::contentRoot() + "|" + std::to_string(fds[1]);
     // The child's own fixture folders go inside this test's, which its tear-down removes.
@@ -109,7 +109,7 @@ class ChecksumKillTest : public UpdateTest {
     for (char** e = environ; *e; ++e)
       if (std::string_view(*e).substr(0, 7) != "TMPDIR=") env.emplace_back(*e);
     env.push_back("TMPDIR=" + children);
-    env.push_back(std::string(kChildEnv) + "=" + spec);
+    env.push_back(std::string(kChildEnv) + "=" + childArgs);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -146,7 +146,7 @@ class ChecksumKillTest : public UpdateTest {
 }  // namespace
 
 TEST_F(ChecksumKillTest, EveryKillLeavesChecksumFilesWholeAndRightOrAbsent) {
-  if (const char* spec = std::getenv(kChildEnv)) UpdateAsChild(spec);
+  if (const char* childArgs = std::getenv(kChildEnv)) UpdateAsChild(childArgs);
 
   Profiles({{"Main", 0}});
   const SampleProject installed = Version("1.0.0", 1);
