@@ -134,9 +134,9 @@ class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
   // Goes through Add(item, index), so a derived list's override of it is reached (the typed,
   // untyped and delegating forms alike); a plain FastList adds without a virtual call.
   void Add(const T& item) {
-    // A derived list never reads the count here (its limit is -1; a locked one may be written
-    // by another thread).
-    if (fastAddLimit_ > _size) [[likely]] {
+    // A derived list never reads the count here: its limit is -1, and a locked list's count
+    // may be written by another thread, so the limit is tested on its own first.
+    if (fastAddLimit_ >= 0 && fastAddLimit_ > _size) [[likely]] {
       _items[static_cast<size_t>(_size)] = item;
       ++_size;
       return;
@@ -407,10 +407,12 @@ class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
   // Add(item) stores directly while Count() is below this: the capacity for a plain list
   // without an add event, -1 otherwise (path not known yet, a derived list, or an event). Kept
   // in step by every change of the storage, the event or the path.
+  // Written only when it changes: a derived list's stays -1 for ever, so a locked list's
+  // unlocked reads in Add(item) never meet a write from another thread's growth.
   void UpdateFastAddLimit() noexcept {
-    fastAddLimit_ = addPath_ == AddPath::Plain && !easyEvent
-                        ? static_cast<int64_t>(_items.size())
-                        : -1;
+    const int64_t limit =
+        addPath_ == AddPath::Plain && !easyEvent ? static_cast<int64_t>(_items.size()) : -1;
+    if (fastAddLimit_ != limit) fastAddLimit_ = limit;
   }
 
   void GrowAndAdd(const T& item) {
