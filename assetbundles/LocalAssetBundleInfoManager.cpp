@@ -228,14 +228,23 @@ void LocalAssetBundleInfoManager::SyncBundleList(const std::string& projectName,
               std::lock_guard hold(lock_);
               SetMd5Locked(projectName, b.bundleName, b.md5);
             }
+            // What is on disk, and what an earlier sync stored whose file the writer may not
+            // have written yet (it would otherwise land after this scan and outlive the list).
+            std::set<std::string> stored;
             if (System::IO::Directory::Exists(md5Dir)) {
-              for (const std::string& file : System::IO::Directory::GetFiles(md5Dir)) {
-                std::string name = System::IO::Path::GetFileName(file);
-                if (temp_dictionary.count(name)) continue;
-                std::lock_guard hold(lock_);
-                if (latestSync_[projectName] != number) break;  // a newer list decides now
-                DeleteMd5Locked(projectName, name);
-              }
+              for (const std::string& file : System::IO::Directory::GetFiles(md5Dir))
+                stored.insert(System::IO::Path::GetFileName(file));
+            }
+            {
+              std::lock_guard hold(lock_);
+              if (auto p = bundle_md5_infos.find(projectName); p != bundle_md5_infos.end())
+                for (const auto& entry : p->second) stored.insert(entry.first);
+            }
+            for (const std::string& name : stored) {
+              if (temp_dictionary.count(name)) continue;
+              std::lock_guard hold(lock_);
+              if (latestSync_[projectName] != number) break;  // a newer list decides now
+              DeleteMd5Locked(projectName, name);
             }
             RequestDurable();
           }
