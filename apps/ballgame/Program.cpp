@@ -35,6 +35,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/system/StringUtils.h"
 #include "game/data/Archive.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/modes/ModesRegistration.h"
@@ -162,12 +163,6 @@ std::vector<std::string> MissingContent(const std::filesystem::path& root) {
   return missing;
 }
 
-std::string Joined(const std::vector<std::string>& items) {
-  std::string text;
-  for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
-  return text;
-}
-
 // The content folder: --content's when given, else the first "content" beside the program or in
 // a folder above it (a build-tree program finds the source tree's), else the working folder's.
 // Empty, with the reason said, when none holds the game's content.
@@ -176,7 +171,8 @@ std::string FindContent(ProgramLog& log, const std::string& given) {
     const auto missing = MissingContent(given);
     if (missing.empty()) return given;
     log.Fail("%s is no content folder: it lacks %s (looked in %s)", given.c_str(),
-             Joined(missing).c_str(), std::filesystem::absolute(given).string().c_str());
+             System::StringUtils::Join(", ", missing).c_str(),
+             std::filesystem::absolute(given).string().c_str());
     return {};
   }
   std::vector<std::filesystem::path> places;
@@ -195,9 +191,10 @@ std::string FindContent(ProgramLog& log, const std::string& given) {
     if (MissingContent(place).empty()) return place.lexically_normal().string();
     looked.push_back(place.lexically_normal().string());
   }
-  log.Fail("no game content (%s) found; looked in %s; name the folder with --content DIR",
-           Joined({std::begin(kContentFiles), std::end(kContentFiles)}).c_str(),
-           Joined(looked).c_str());
+  log.Fail(
+      "no game content (%s) found; looked in %s; name the folder with --content DIR",
+      System::StringUtils::Join(", ", {std::begin(kContentFiles), std::end(kContentFiles)}).c_str(),
+      System::StringUtils::Join(", ", looked).c_str());
   return {};
 }
 
