@@ -36,6 +36,12 @@ void Image::SetPreserveAspect(bool value) {
   SetVerticesDirty();
 }
 
+void Image::SetCoverRect(bool value) {
+  if (coverRect_ == value) return;
+  coverRect_ = value;
+  SetVerticesDirty();
+}
+
 void Image::SetFillCenter(bool value) {
   if (fillCenter_ == value) return;
   fillCenter_ = value;
@@ -201,6 +207,26 @@ Rect Image::GetDrawingRect(bool shouldPreserveAspect) const {
   return r;
 }
 
+Vector4 Image::CoverUV(Vector4 uv) const {
+  const Rect r = GetPixelAdjustedRect();
+  const Rect s = overrideSprite()->rect();
+  if (s.width() <= 0.0f || s.height() <= 0.0f || r.width() <= 0.0f || r.height() <= 0.0f) return uv;
+  const Vector2 pivot = rectTransformPtr() ? rectTransformPtr()->pivot() : Vector2(0.5f, 0.5f);
+  const float spriteRatio = s.width() / s.height();
+  const float rectRatio = r.width() / r.height();
+  // The share of the sprite's width (or height) that the rectangle shows.
+  if (spriteRatio > rectRatio) {
+    const float span = uv.z - uv.x, shown = span * rectRatio / spriteRatio;
+    uv.x += (span - shown) * pivot.x;
+    uv.z = uv.x + shown;
+  } else {
+    const float span = uv.w - uv.y, shown = span * spriteRatio / rectRatio;
+    uv.y += (span - shown) * pivot.y;
+    uv.w = uv.y + shown;
+  }
+  return uv;
+}
+
 void Image::PopulateMesh(VertexHelper& vh) {
   vh.Clear();
   if (!overrideSprite()) {
@@ -228,8 +254,9 @@ void Image::PopulateMesh(VertexHelper& vh) {
 }
 
 void Image::GenerateSimple(VertexHelper& vh, bool keepAspect) const {
-  const Rect r = GetDrawingRect(keepAspect);
-  const Vector4 uv = overrideSprite()->outerUV();
+  const Rect r = GetDrawingRect(keepAspect && !coverRect_);
+  Vector4 uv = overrideSprite()->outerUV();
+  if (coverRect_) uv = CoverUV(uv);
   AddQuad(vh, r.min(), r.max(), Color32(color()), Vector2(uv.x, uv.y), Vector2(uv.z, uv.w));
 }
 

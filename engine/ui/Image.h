@@ -1,5 +1,5 @@
 // Image: a UI graphic showing a sprite, simple, nine-sliced, tiled or filled (horizontal,
-// vertical, radial) by a fill amount, with aspect keeping and native size.
+// vertical, radial) by a fill amount, with aspect keeping (fit inside or cover) and native size.
 #pragma once
 
 #include "engine/graphics/Sprite.h"
@@ -43,6 +43,11 @@ class Image : public Graphic, public ILayoutElement {
   void SetType(Type value);
   bool preserveAspect() const noexcept { return preserveAspect_; }
   void SetPreserveAspect(bool value);
+  // Simple images: the sprite fills the whole rectangle at its own aspect, the part that falls
+  // outside cut off evenly about the pivot (a full-screen picture in a window of another shape).
+  // Wins over preserveAspect.
+  bool coverRect() const noexcept { return coverRect_; }
+  void SetCoverRect(bool value);
   bool fillCenter() const noexcept { return fillCenter_; }
   void SetFillCenter(bool value);
   FillMethod fillMethod() const noexcept { return fillMethod_; }
@@ -84,6 +89,8 @@ class Image : public Graphic, public ILayoutElement {
 
  private:
   Rect GetDrawingRect(bool shouldPreserveAspect) const;
+  // The part of the sprite's texture rectangle `uv` shown when it covers the rectangle.
+  Vector4 CoverUV(Vector4 uv) const;
   void GenerateSimple(VertexHelper& vh, bool preserveAspect) const;
   void GenerateSliced(VertexHelper& vh) const;
   void GenerateTiled(VertexHelper& vh) const;
@@ -93,6 +100,7 @@ class Image : public Graphic, public ILayoutElement {
   Ref<Sprite> overrideSprite_;
   Type type_ = Type::Simple;
   bool preserveAspect_ = false;
+  bool coverRect_ = false;
   bool fillCenter_ = true;
   FillMethod fillMethod_ = FillMethod::Radial360;
   float fillAmount_ = 1.0f;

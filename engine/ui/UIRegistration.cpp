@@ -364,6 +364,7 @@ void RegisterComponents() {
       "Image",
       {Reference<Image, Sprite>("sprite", &Image::SetSprite), Value("type", &Image::SetType),
        Value("preserveAspect", &Image::SetPreserveAspect),
+       Value("coverRect", &Image::SetCoverRect),
        Value("fillCenter", &Image::SetFillCenter), Value("fillMethod", &Image::SetFillMethod),
        Value("fillAmount", &Image::SetFillAmount), Value("fillClockwise", &Image::SetFillClockwise),
        Value("fillOrigin", &Image::SetFillOrigin),

@@ -506,6 +506,15 @@ Node& Node::FitText(int minSize) {
   return *this;
 }
 
+Node& Node::Cover() {
+  for (auto it = components_.rbegin(); it != components_.rend(); ++it) {
+    if (it->value("type", "") != "Image") continue;
+    (*it)["fields"]["coverRect"] = true;
+    break;
+  }
+  return *this;
+}
+
 Node& Node::Button() {
   return Component("Button", Json{{"transition", 0}});
 }

@@ -177,6 +177,9 @@ class Node {
              bool bold = false, bool outline = false);
   // The node's text shrinks to fit its rectangle, down to `minSize` (a long number in a counter).
   Node& FitText(int minSize);
+  // The node's image covers its rectangle at the sprite's own aspect, cropping what overflows
+  // (a full-screen picture in a window of any shape).
+  Node& Cover();
   Node& Button();
   Node& Toggle(bool isOn, const std::string& graphicPath = "");
 

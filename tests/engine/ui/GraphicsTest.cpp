@@ -1,7 +1,9 @@
 // Graphic meshes and data: image fills (horizontal, radial), nine-slicing, native size, aspect
-// keeping, mesh effects, text measurement and mark-up, materials and canvas group alpha.
+// keeping and covering, mesh effects, text measurement and mark-up, materials and canvas group
+// alpha.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "UITestSupport.h"
@@ -125,6 +127,38 @@ TEST_F(GraphicsTest, NativeSizeAndPreserveAspect) {
   // Sliced and tiled images prefer their border size.
   img->SetType(Image::Type::Sliced);
   EXPECT_FLOAT_EQ(img->preferredWidth(), 16.0f);
+}
+
+// A covering image fills its whole rectangle and shows the middle of the sprite (about the
+// pivot) at the sprite's own proportions; it wins over fitting inside.
+TEST_F(GraphicsTest, CoverFillsTheRectAndCropsTheSprite) {
+  auto img = MakeImage(Vector2(100.0f, 100.0f));
+  img->SetPreserveAspect(true);
+  img->SetCoverRect(true);
+  struct Case {
+    Vector2 size, pivot;
+    float u0, u1, v0, v1;
+  };
+  // The sprite is 2:1.
+  for (const Case& c : {Case{{100, 100}, {0.5f, 0.5f}, 0.25f, 0.75f, 0, 1},
+                        Case{{100, 100}, {0, 0.5f}, 0, 0.5f, 0, 1},
+                        Case{{400, 100}, {0.5f, 0.5f}, 0, 1, 0.25f, 0.75f},
+                        Case{{200, 100}, {0.5f, 0.5f}, 0, 1, 0, 1}}) {
+    img->rectTransform()->SetSizeDelta(c.size);
+    img->rectTransform()->SetPivot(c.pivot);
+    const auto& mesh = img->GetMesh();
+    ASSERT_EQ(mesh.vertices().size(), 4u);
+    EXPECT_NEAR(MeshArea(mesh), c.size.x * c.size.y, 0.1f);
+    float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+    for (const auto& v : mesh.vertices()) {
+      u0 = std::min(u0, v.uv0.x), u1 = std::max(u1, v.uv0.x);
+      v0 = std::min(v0, v.uv0.y), v1 = std::max(v1, v.uv0.y);
+    }
+    EXPECT_NEAR(u0, c.u0, 1e-4f) << c.size.x << "x" << c.size.y;
+    EXPECT_NEAR(u1, c.u1, 1e-4f) << c.size.x << "x" << c.size.y;
+    EXPECT_NEAR(v0, c.v0, 1e-4f) << c.size.x << "x" << c.size.y;
+    EXPECT_NEAR(v1, c.v1, 1e-4f) << c.size.x << "x" << c.size.y;
+  }
 }
 
 TEST_F(GraphicsTest, OutlineDrawsFourCopiesUnderTheGraphic) {

@@ -1,6 +1,7 @@
 // The home screen in windows of other shapes than the phone it is drawn for: the portrait layout
 // stays whole. Every button and label keeps clear of the others it clears in portrait and stays
-// on the screen; each shape's picture goes to "pictures/screens/home-WxH.png".
+// on the screen; each shape's picture goes to "pictures/screens/home-WxH.png". The loading
+// screen's full-screen picture keeps its proportions ("pictures/screens/loading-WxH.png").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/screens/LoadingView.h"
 #include "game/screens/MainView.h"
 #include "tests/game/flow/PictureKit.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -127,6 +129,41 @@ TEST_P(WindowShapesTest, TheHomeScreenKeepsItsPortraitLayout) {
       EXPECT_FALSE(Overlap(a, b, w, h)) << name << ": " << a.path << " overlaps " << b.path;
     }
   }
+}
+
+// The loading screen's picture covers every shape of window at its own proportions, cropped and
+// never squashed: the ball drawn into it stays round (its pink blob about as wide as tall) and
+// whole (clear of the picture's edges).
+TEST_P(WindowShapesTest, TheLoadingPictureKeepsItsBallRound) {
+  const Shape shape = GetParam();
+  std::string error;
+  window_ = PictureKit::OpenOffscreen(error, shape.width, shape.height);
+  ASSERT_TRUE(window_) << error;
+  manager_->CloseAll();
+  auto view = Open<LoadingView>();
+  ASSERT_TRUE(view && view->bg);
+  view->bg->SetSprite(view->defaultLoadBg);  // normal play's picture, as in the game scene
+  view->UpdateProgress(0);
+  StepFrames(3);
+  const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+  const std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+  frame.WritePng(PictureKit::Path("screens", "loading-" + name));
+  int x0 = frame.width, y0 = frame.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const auto p = frame.At(x, y);
+      if (p.r > 180 && p.r - p.g > 80 && p.b > 80 && p.b < 200) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+    }
+  ASSERT_GE(x1, 0) << name << ": no ball in the picture";
+  EXPECT_GT(x0, 0) << name;
+  EXPECT_GT(y0, 0) << name;
+  EXPECT_LT(x1, frame.width - 1) << name;
+  EXPECT_LT(y1, frame.height - 1) << name;
+  const float ratio = static_cast<float>(x1 - x0 + 1) / static_cast<float>(y1 - y0 + 1);
+  EXPECT_NEAR(ratio, 1.0f, 0.1f) << name << ": the ball is " << x1 - x0 + 1 << " by " << y1 - y0 + 1
+                                 << " pixels";
 }
 
 // The white labels under the home screen's buttons stand over the 3D world: on the palest
