@@ -79,30 +79,12 @@ QuarnEngine::Routine DownloadFilesRequest::Run(std::shared_ptr<DownloadFilesRequ
   // Phase 2: files.
   self->waitDownloadObjects.assign(self->downloadObjects.begin(), self->downloadObjects.end());
   self->downloadedObjects.clear();
+  self->all_download_size = 0;
   self->multiple_download_operation =
       std::make_unique<ExecuteMultipleAsyncOperation<DownloadFileRequest>>(kMaxDownloads);
   auto& downloads = *self->multiple_download_operation;
   while (!self->waitDownloadObjects.empty() || !downloads.IsDone()) {
-    while (!self->waitDownloadObjects.empty() && downloads.CanAdd()) {
-      DownloadObjectInfo info = self->waitDownloadObjects.front();
-      self->waitDownloadObjects.pop_front();
-      if (info.url.empty() || info.localfile.empty()) continue;
-      auto download = DownloadFileRequest::Download(info.url, info.localfile, info.length);
-      if (!download) continue;
-      std::weak_ptr<DownloadFilesRequest> weak = self;
-      download->AddCompleteEvent([weak, info](const std::shared_ptr<DownloadFileRequest>& d) {
-        auto owner = weak.lock();
-        if (!owner) return;
-        if (d->error().empty()) {
-          owner->downloadedObjects.push_back(info);
-          if (owner->onFileDownloadCompleted) owner->onFileDownloadCompleted(info);
-        }
-        auto& files = owner->downloadFiles;
-        files.erase(std::remove(files.begin(), files.end(), d), files.end());
-      });
-      if (!download->isDone()) self->downloadFiles.push_back(download);
-      downloads.Add(download);
-    }
+    self->StartDownloads();
     self->KeepSpeedTable();
     if (self->AllSize != 0) {
       self->SetProgress(
@@ -116,6 +98,40 @@ QuarnEngine::Routine DownloadFilesRequest::Run(std::shared_ptr<DownloadFilesRequ
   }
   while (!downloads.IsDone()) co_yield nullptr;
   self->Completed(downloads.Error());
+}
+
+void DownloadFilesRequest::StartDownloads() {
+  // A download that completes while it is being started (its handler runs at once) calls back
+  // in here: the outer call goes on filling.
+  if (starting_ || isDone() || !multiple_download_operation) return;
+  starting_ = true;
+  auto& downloads = *multiple_download_operation;
+  while (!waitDownloadObjects.empty() && downloads.CanAdd()) {
+    DownloadObjectInfo info = waitDownloadObjects.front();
+    waitDownloadObjects.pop_front();
+    if (info.url.empty() || info.localfile.empty()) continue;
+    auto download = DownloadFileRequest::Download(info.url, info.localfile, info.length);
+    if (!download) continue;
+    std::weak_ptr<DownloadFilesRequest> weak = Self();
+    download->AddCompleteEvent([weak, info](const std::shared_ptr<DownloadFileRequest>& d) {
+      auto owner = weak.lock();
+      if (!owner) return;
+      if (d->error().empty()) {
+        owner->downloadedObjects.push_back(info);
+        if (auto it = owner->download_file_length.find(info.url);
+            it != owner->download_file_length.end())
+          owner->all_download_size += it->second;
+        if (owner->onFileDownloadCompleted) owner->onFileDownloadCompleted(info);
+      }
+      auto& files = owner->downloadFiles;
+      files.erase(std::remove(files.begin(), files.end(), d), files.end());
+      // The freed place is taken in this frame, not when the routine next looks.
+      owner->StartDownloads();
+    });
+    if (!download->isDone()) downloadFiles.push_back(download);
+    downloads.Add(download);
+  }
+  starting_ = false;
 }
 
 void DownloadFilesRequest::KeepSpeedTable() {
@@ -140,11 +156,6 @@ std::int64_t DownloadFilesRequest::DownloadingSize() const {
 }
 
 std::int64_t DownloadFilesRequest::DownloadedSize() {
-  all_download_size = 0;
-  for (const auto& info : downloadedObjects) {
-    auto it = download_file_length.find(info.url);
-    if (it != download_file_length.end()) all_download_size += it->second;
-  }
   return all_download_size + DownloadingSize();
 }
 

@@ -60,6 +60,8 @@ class DownloadFilesRequest : public CustomAsyncOperation<DownloadFilesRequest> {
 
  private:
   static QuarnEngine::Routine Run(std::shared_ptr<DownloadFilesRequest> self);
+  // Starts queued files while the executor has room (phase 2).
+  void StartDownloads();
   void KeepSpeedTable();
 
   std::deque<DownloadObjectInfo> waitDownloadObjects;
@@ -69,10 +71,13 @@ class DownloadFilesRequest : public CustomAsyncOperation<DownloadFilesRequest> {
   std::map<std::int64_t, std::vector<std::shared_ptr<DownloadFileRequest>>>
       number_of_downloaded_file_request_per_second;
   std::vector<std::int64_t> temp_list;
+  // Probed lengths of downloadedObjects, summed as they arrive (the lengths stay fixed in the
+  // download phase).
   std::int64_t all_download_size = 0;
   std::shared_ptr<QuarnEngine::Coroutine> runing_coroutine;
   std::unique_ptr<ExecuteMultipleAsyncOperation<DownloadFileRequest>> multiple_download_operation;
   std::vector<std::shared_ptr<DownloadFileRequest>> downloadFiles;
+  bool starting_ = false;
 };
 
 }  // namespace KilnABManager

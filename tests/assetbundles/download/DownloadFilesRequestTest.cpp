@@ -1,9 +1,11 @@
 // Tests of the list download: sizes then files, per-file notifications, a missing file failing
-// the probe phase, empty lists and empty entries, and abort during the download phase.
+// the probe phase, empty lists and empty entries, abort during the download phase, and a freed
+// place taken in the frame it is freed.
 #include "assetbundles/download/DownloadFilesRequest.h"
 
 #include <gtest/gtest.h>
 
+#include "assetbundles/AssetBundleManager.h"
 #include "tests/assetbundles/download/DownloadTestSupport.h"
 
 using namespace KilnABManager;
@@ -88,4 +90,26 @@ TEST_F(DownloadFilesRequestTest, AbortDuringDownloadsStopsThemAndKeepsTheirTempo
   for (const auto& e : list) temps += Exists(e.localfile + ".tempFile");
   EXPECT_GT(temps, 0);
   for (const auto& e : list) EXPECT_FALSE(Exists(e.localfile));
+}
+
+TEST_F(DownloadFilesRequestTest, AFinishedFileFreesItsPlaceForTheNextInTheSameFrame) {
+  // Ten places: one quick file and nine slow ones fill them, a last quick file waits.
+  std::vector<DownloadObjectInfo> list;
+  Serve("quick", 100);
+  list.push_back(Entry("quick"));
+  for (int i = 0; i < DownloadFilesRequest::kMaxDownloads - 1; ++i) {
+    Serve("slow" + std::to_string(i), 400000, i + 2);
+    server->SetRule("/slow" + std::to_string(i), LoopbackRule::Throttle(100000));
+    list.push_back(Entry("slow" + std::to_string(i)));
+  }
+  Serve("last", 100);
+  list.push_back(Entry("last"));
+  auto request = DownloadFilesRequest::DownloadFiles(list);
+  int reported = 0;
+  request->onFileDownloadCompleted = [&](const DownloadObjectInfo&) { ++reported; };
+  ASSERT_TRUE(StepUntil([&] { return reported > 0; }));
+  EXPECT_NE(AssetBundleManager::RunningRequest("DownloadFileRequest:" + server->Url("/last")),
+            nullptr);
+  request->Abort();
+  StepFrames(2);
 }
