@@ -6,6 +6,7 @@
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/File.h"
 #include "assetbundles/KilnABConst.h"
+#include "assetbundles/LocalAssetBundleInfoManager.h"
 #include "assetbundles/ProjectBuildInfo.h"
 #include "engine/core/Application.h"
 #include "engine/storage/FileSystem.h"
@@ -74,10 +75,10 @@ std::string KilnABTools::ServerPath(std::string_view url, std::string_view proje
 }
 
 void KilnABTools::SaveVersion(std::string_view projectName, std::string_view version) {
+  // The rename replaces an older file as a whole.
   std::string path = LocalResPath(projectName, KilnABConst::project_version);
-  if (File::Exists(path)) File::Delete(path);
   System::IO::Directory::CreateDirectory(DataPath(projectName));
-  File::WriteAllText(path, version);
+  LocalAssetBundleInfoManager::Instance().WriteDataFile(path, std::string(version));
 }
 
 std::string KilnABTools::GetLocalVersion(std::string_view projectName) {

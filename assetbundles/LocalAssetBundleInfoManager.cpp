@@ -27,10 +27,19 @@ namespace {
 // started at once (where the platform allows), so that MakeDurable finds little left to do. A
 // temporary file a kill leaves behind is removed by the next SyncBundleList (its name is no
 // bundle's).
+std::string OwnTemporaryMark() {
+  return ".tmp-" + std::to_string(::getpid()) + "-";
+}
+
+// A temporary file this process writes now (the writer lets its lock go meanwhile); those of
+// a killed process are left to the sync's clean-up.
+bool IsOwnTemporary(const std::string& name) {
+  return name.find(OwnTemporaryMark()) != std::string::npos;
+}
+
 void ReplaceFile(const std::string& path, const std::string& text) {
   static std::atomic<unsigned> counter{0};
-  const std::string tmp =
-      path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+  const std::string tmp = path + OwnTemporaryMark() + std::to_string(counter.fetch_add(1));
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw System::IO::IOException("could not create '" + tmp + "'");
   size_t done = 0;
@@ -241,7 +250,7 @@ void LocalAssetBundleInfoManager::SyncBundleList(const std::string& projectName,
                 for (const auto& entry : p->second) stored.insert(entry.first);
             }
             for (const std::string& name : stored) {
-              if (temp_dictionary.count(name)) continue;
+              if (temp_dictionary.count(name) || IsOwnTemporary(name)) continue;
               std::lock_guard hold(lock_);
               if (latestSync_[projectName] != number) break;  // a newer list decides now
               DeleteMd5Locked(projectName, name);
@@ -277,7 +286,8 @@ void LocalAssetBundleInfoManager::QueueFileWrite(const std::string& path, const 
 }
 
 void LocalAssetBundleInfoManager::RemoveFileNow(const std::string& path) {
-  std::lock_guard files(filesLock_);
+  std::unique_lock files(filesLock_);
+  written_.wait(files, [&] { return writing_ != path; });
   pendingFiles_.erase(path);  // a queued write of it is dropped
   std::error_code ec;
   if (std::filesystem::remove(path, ec)) changedFiles_.insert(path);
@@ -306,16 +316,25 @@ void LocalAssetBundleInfoManager::RunWriter() {
       writeQueue_.pop_front();
       auto it = pendingFiles_.find(path);
       if (it == pendingFiles_.end() || it->second.number != number) continue;
+      const std::string md5 = it->second.md5;
+      // The entry stays while the file is written, so that readers still find the content.
+      writing_ = path;
+      files.unlock();
+      bool replaced = false;
       try {
-        ReplaceFile(path, it->second.md5);
-        changedFiles_.insert(path);
+        ReplaceFile(path, md5);
+        replaced = true;
       } catch (const std::exception& e) {
         QuarnEngine::Debug::LogError(std::string("checksum file not written: ") + e.what());
       }
-      pendingFiles_.erase(it);
-      // Let readers and deleters in between two files.
-      files.unlock();
       files.lock();
+      writing_.clear();
+      if (replaced) changedFiles_.insert(path);
+      // A newer content asked for meanwhile has its own place in the queue.
+      if (auto done = pendingFiles_.find(path);
+          done != pendingFiles_.end() && done->second.number == number)
+        pendingFiles_.erase(done);
+      written_.notify_all();
       continue;
     }
     if (durableAsked_ && !changedFiles_.empty()) {
@@ -375,8 +394,20 @@ void LocalAssetBundleInfoManager::SaveSuffix(const std::string& projectName,
   if (!KilnABTools::IsSafeSuffix(suffix))
     throw System::ArgumentException("unsafe bundle suffix \"" + suffix + "\"");
   System::IO::Directory::CreateDirectory(DataPathLocked(projectName));
-  File::WriteAllText(KilnABTools::LocalResPath(projectName, SAVE_BUNDLE_SUFFIX), suffix);
+  WriteDataFile(KilnABTools::LocalResPath(projectName, SAVE_BUNDLE_SUFFIX), suffix);
   suffixs[projectName] = suffix;
+}
+
+void LocalAssetBundleInfoManager::WriteDataFile(const std::string& path, const std::string& text) {
+  if (File::UsesMemory()) {
+    File::WriteAllText(path, text);
+    return;
+  }
+  ReplaceFile(path, text);
+  std::lock_guard files(filesLock_);
+  changedFiles_.insert(path);
+  durableAsked_ = true;
+  StartWriterLocked();
 }
 
 }  // namespace KilnABManager

@@ -60,6 +60,11 @@ class LocalAssetBundleInfoManager {
   std::string GetSuffix(const std::string& projectName);
   void SaveSuffix(const std::string& projectName, const std::string& suffix);
 
+  // Replaces a small file of a data folder ("version.txt", the saved suffix) through a
+  // temporary sibling and a rename before it returns (a failure reaches the caller), and leaves
+  // the wait for the disk to the background writer, which makes it durable with one sync.
+  void WriteDataFile(const std::string& path, const std::string& text);
+
   // Forgets every cached value (engine reset).
   void Clear();
 
@@ -87,8 +92,8 @@ class LocalAssetBundleInfoManager {
   std::condition_variable pendingDone_;
   int pending_ = 0;
 
-  // The writer's state, guarded by filesLock_, which is also held while a checksum file is
-  // changed on disk (taken after lock_, never before it).
+  // The writer's state, guarded by filesLock_ (taken after lock_, never before it). The writer
+  // lets the lock go while it writes a file; a delete of that very file waits for it.
   struct PendingFile {
     std::uint64_t number;
     std::string md5;
@@ -99,6 +104,8 @@ class LocalAssetBundleInfoManager {
   std::deque<std::pair<std::string, std::uint64_t>> writeQueue_;
   std::uint64_t writeCounter_ = 0;
   std::set<std::string> changedFiles_;  // written or deleted since the last sync
+  std::string writing_;  // the checksum file the writer is replacing now, if any
+  std::condition_variable written_;
   bool durableAsked_ = false;
   bool writerRunning_ = false;
 };
