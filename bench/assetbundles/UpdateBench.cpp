@@ -112,14 +112,19 @@ Setup& Shared() {
   return setup;
 }
 
-void Report(benchmark::State& state, const Shape& shape) {
+// `frames`: engine frames stepped, over every iteration.
+void Report(benchmark::State& state, const Shape& shape, std::int64_t frames = 0) {
   state.SetBytesProcessed(state.iterations() * shape.count * shape.size);
   state.counters["bundles"] = shape.count;
+  if (frames > 0)
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 void BM_Pipeline(benchmark::State& state, const Shape& shape) {
   Shared();
   auto& store = LocalAssetBundleInfoManager::Instance();
+  std::int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     store.WaitForSyncs();
@@ -131,13 +136,14 @@ void BM_Pipeline(benchmark::State& state, const Shape& shape) {
     while (!update->isDone()) {
       QuarnEngine::WebRequest::WaitForNetwork(1);
       QuarnEngine::Engine::Step(1.0f / 60.0f);
+      ++frames;
     }
     if (!update->error().empty())
       state.SkipWithError(("update failed: " + update->error()).c_str());
     // What the store still has to write and make durable belongs to the update.
     store.WaitForSyncs();
   }
-  Report(state, shape);
+  Report(state, shape, frames);
 }
 
 // The same files through plain engine web requests, ten at a time, no pipeline.
@@ -145,6 +151,7 @@ void BM_WebRequests(benchmark::State& state, const Shape& shape) {
   auto& s = Shared();
   const auto& urls = s.urls[shape.project];
   const fs::path out = s.folder / "plain";
+  std::int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::error_code ec;
@@ -165,9 +172,10 @@ void BM_WebRequests(benchmark::State& state, const Shape& shape) {
       }
       QuarnEngine::WebRequest::WaitForNetwork(1);
       QuarnEngine::Engine::Step(1.0f / 60.0f);
+      ++frames;
     }
   }
-  Report(state, shape);
+  Report(state, shape, frames);
 }
 
 void BM_curl(benchmark::State& state, const Shape& shape) {
