@@ -214,6 +214,7 @@ void GameManager::Update() {
     retryIntervalTime = 0;
     EventKit::Emit<E::ShowOrHideRetryBtnByGameView>(E::ShowOrHideRetryBtnByGameView{false});
   }
+  if (GameMode == Game::GameMode::Races) KeepRacePlatesOnScreen();
 }
 
 void GameManager::UpdateGameProgress() {

@@ -328,6 +328,9 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   void UpdateAINameInfo();
   void UpdateRank();
   void RotateRankOrName(const Ref<Transform>& target);
+  // Every frame of a race, counting down included: the name and rank plates stay whole on the
+  // screen (see RacesMode.cpp).
+  void KeepRacePlatesOnScreen();
   // Builds the track (start, five mids, finish), places the player and the computer balls and
   // bakes the track's navigation mesh; the argument is not used.
   Task CreateRacesLevel(std::optional<E::RacesEnter> obj);
@@ -349,6 +352,9 @@ class GameManager : public QuarnEngine::MonoBehaviour {
   Task GameRestartAsync();
   Task GuideAsync(bool isActive);
   Task RacesEnterAsync(std::optional<E::RacesEnter> value);
+  // Each race plate's own place above its ball (its local position when first seen), which
+  // KeepRacePlatesOnScreen slides it from; emptied with the race.
+  std::vector<std::pair<Ref<Transform>, Vector3>> racePlatePlaces;
   // Instantiates "LevelPrefabs/" + CurrLevelString(m) under levelRoot, moved by `offset`.
   LevelTask InstantiateLevel(int32_t m, Vector3 offset, bool setWorldPosition);
   LevelTask InstantiatePiece(const std::string& address, const Ref<Transform>& parent);

@@ -3,15 +3,21 @@
 // the resets of fallen balls, the podium, the exit and the teardown.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/async/Async.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/VirtualCamera.h"
 #include "engine/math/Quaternion.h"
 #include "engine/navigation/NavMeshLink.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/TextGraphic.h"
 #include "framework/tasks/ActionKit.h"
 #include "framework/tasks/BindGameObjectExtension.h"
@@ -152,6 +158,103 @@ void GameManager::RotateRankOrName(const Ref<Transform>& target) {
 void GameManager::UpdateAINameInfo() {
   for (const auto& [body, info] : aiInfos)
     if (info && info->point) RotateRankOrName(info->point);
+}
+
+namespace {
+
+// A name or rank plate (a world-space canvas above a ball) as the camera sees it this frame.
+struct PlateOnScreen {
+  Ref<Transform> plate;
+  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  float dx = 0, dy = 0;  // the slide that keeps it whole, in pixels
+
+  bool Overlaps(const PlateOnScreen& o) const {
+    return x0 + dx < o.x1 + o.dx && o.x0 + o.dx < x1 + dx && y0 + dy < o.y1 + o.dy &&
+           o.y0 + o.dy < y1 + dy;
+  }
+};
+
+// The plate back at its place above its ball, measured; false when it is not drawn: hidden by
+// the race, or its ball out of the picture (then the plate is hidden too, rather than pinned
+// to the edge far from its ball).
+bool MeasurePlate(const QuarnEngine::Camera& camera, const Ref<Transform>& plate,
+                  std::vector<std::pair<Ref<Transform>, Vector3>>& places, PlateOnScreen& out) {
+  auto rect = QuarnEngine::RefCast<QuarnEngine::RectTransform>(plate);
+  auto canvas = plate ? plate->GetComponent<QuarnEngine::Canvas>() : nullptr;
+  if (!rect || !canvas || !plate->gameObject()->activeInHierarchy()) return false;
+  auto place = std::find_if(places.begin(), places.end(),
+                            [&plate](const auto& entry) { return entry.first == plate; });
+  if (place == places.end()) place = places.insert(places.end(), {plate, plate->localPosition()});
+  plate->SetLocalPosition(place->second);
+  const float width = static_cast<float>(camera.pixelWidth());
+  const Vector3 ball = camera.WorldToScreenPoint(plate->parent()->position());
+  const bool inSight = ball.z > camera.nearClipPlane() && ball.x >= 0 && ball.x <= width;
+  canvas->SetEnabled(inSight);
+  if (!inSight) return false;
+  out = PlateOnScreen{plate, 1e9f, -1e9f, 1e9f, -1e9f};
+  for (const Vector3& corner : rect->GetWorldCorners()) {
+    const Vector3 p = camera.WorldToScreenPoint(corner);
+    if (p.z <= camera.nearClipPlane()) return false;
+    out.x0 = std::min(out.x0, p.x), out.x1 = std::max(out.x1, p.x);
+    out.y0 = std::min(out.y0, p.y), out.y1 = std::max(out.y1, p.y);
+  }
+  return true;
+}
+
+// The slide along one screen axis that brings [lo, hi] inside [margin, size - margin]; a plate
+// larger than that is centred.
+float SlideInside(float lo, float hi, float size, float margin) {
+  if (hi - lo > size - 2 * margin) return size / 2 - (lo + hi) / 2;
+  if (lo < margin) return margin - lo;
+  if (hi > size - margin) return size - margin - hi;
+  return 0.0f;
+}
+
+}  // namespace
+
+// A plate that would reach past the picture's edge slides back in, so no name is ever cut; one
+// slid onto a neighbour's plate rises above it. Plates are measured from their own place above
+// the ball every frame. The camera follows the ball after this step, hence a small margin.
+void GameManager::KeepRacePlatesOnScreen() {
+  if (!BaseCamera || BaseCamera->orthographic()) return;
+  const auto& camera = *BaseCamera;
+  std::vector<PlateOnScreen> plates;
+  auto measure = [&](const Ref<Transform>& point) {
+    if (!point) return;
+    for (int i = 0; i < point->childCount(); ++i) {
+      PlateOnScreen plate;
+      if (MeasurePlate(camera, point->GetChild(i), racePlatePlaces, plate)) plates.push_back(plate);
+    }
+  };
+  for (const auto& [body, info] : aiInfos)
+    if (info) measure(info->point);
+  measure(playerRaceRankLevelPos);
+  const float width = static_cast<float>(camera.pixelWidth());
+  const float height = static_cast<float>(camera.pixelHeight());
+  const float margin = width * 0.01f;
+  for (auto& p : plates) {
+    p.dx = SlideInside(p.x0, p.x1, width, margin);
+    p.dy = SlideInside(p.y0, p.y1, height, margin);
+  }
+  for (auto& p : plates) {
+    if (p.dx == 0 && p.dy == 0) continue;
+    for (int step = 0; step < 4; ++step) {
+      const bool clear = std::none_of(plates.begin(), plates.end(), [&p](const PlateOnScreen& o) {
+        return &o != &p && p.Overlaps(o);
+      });
+      if (clear || p.y1 + p.dy + (p.y1 - p.y0) > height - margin) break;
+      p.dy += (p.y1 - p.y0) * 1.1f;
+    }
+  }
+  const auto view = camera.transform();
+  const float halfTan = std::tan(camera.fieldOfView() * QuarnEngine::Mathf::Deg2Rad * 0.5f);
+  for (const auto& p : plates) {
+    if (p.dx == 0 && p.dy == 0) continue;
+    // Pixels to world units at the plate's depth.
+    const Vector3 centre = p.plate->position();
+    const float unit = 2 * Vector3::Dot(centre - view->position(), view->forward()) * halfTan / height;
+    p.plate->SetPosition(centre + view->right() * (p.dx * unit) + view->up() * (p.dy * unit));
+  }
 }
 
 void GameManager::UpdateRank() {
@@ -475,6 +578,7 @@ void GameManager::ReleaseRaces() {
     body->gameObject()->SetActive(false);
   }
   if (playerBall) QuarnEngine::Tweens::Kill(QuarnEngine::RefCast<QuarnEngine::Object>(playerBall));
+  racePlatePlaces.clear();
   lastLevel = nullptr;
   currLevel = nullptr;
   nextLevel = nullptr;

@@ -291,17 +291,18 @@ class Track {
 // ---------------------------------------------------------------- the start
 
 // A world-space plate above a start slot, `height` above the ball: a dark panel whose first
-// child is its text.
+// child is its text. The panel holds the longest name (twelve letters) whole.
 Node Plate(const std::string& name, const std::string& textName, const std::string& text,
            double height, Json color, bool active) {
+  constexpr double kPlateWidth = 176;
   Node plate(name);
   plate.At({0, height, 0})
       .Scale(0.01, 0.01, 0.01)
-      .Comp("RectTransform", Json{{"sizeDelta", V2(160, 40)}})
+      .Comp("RectTransform", Json{{"sizeDelta", V2(kPlateWidth, 40)}})
       .Comp("Canvas", Json{{"renderMode", 2}})
       .Comp("Image", Json{{"sprite", Address("UI/Sprites/ui_white")}, {"color", std::move(color)}});
   if (!active) plate.Inactive();
-  plate.Child(Label(textName, 0, 0, 160, 40, text, 26));
+  plate.Child(Label(textName, 0, 0, kPlateWidth, 40, text, 26));
   return plate;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/storage/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
 #include "game/data/Archive.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
@@ -65,10 +66,12 @@ class RaceFlowTest : public Game::Testing::SceneTest {
           static_cast<int32_t>(std::max<size_t>(1, gm->AllCountrySprites().size())));
     return gm;
   }
-  // Enters a race and runs until its HUD opens (false when it did not).
-  bool Enter(E::RacesEnter how) {
+  // Enters a race and runs until its HUD opens (false when it did not); the player starts on
+  // `playerSlot` when one is given.
+  bool Enter(E::RacesEnter how, int playerSlot = -1) {
     opened.clear();
     EventKit::Emit<E::RacesUpdateAIIds>();
+    if (playerSlot >= 0) Game::GameManager::Instance()->RacesPlayerID = playerSlot;
     EventKit::Emit<E::RacesEnter>(how);
     return RunUntil([this] { return Opened("RacesGameView") || Opened("MainView"); }, 900) &&
            Opened("RacesGameView");
@@ -245,6 +248,87 @@ TEST_F(RaceFlowTest, PicturesOfTheRace) {
   player->SetPosition(gm->RacesEndPositon + Vector3(0, 0.5f, 0));
   for (int i = 0; i < 90; ++i) Frame();
   EXPECT_GT(picture("3_podium"), 0.3);
+  QuarnEngine::RenderSystem::Detach();
+}
+
+// The name plates over the computer balls and the player's rank plate stay whole on the screen:
+// with the player on the middle slot the outer balls stand at the screen's edges, with the player
+// on an outer slot some balls stand beyond it. A plate is either whole on the screen and above
+// its ball, or (its ball out of sight) hidden; the plates of the balls in sight are shown. Checked
+// while the countdown runs, where the plates of the balls side by side also keep apart, and in
+// the race.
+TEST_F(RaceFlowTest, EveryNamePlateStaysWholeOnTheScreen) {
+  std::string error;
+  auto window = PictureKit::OpenOffscreen(error);
+  if (!window) GTEST_SKIP() << "no offscreen window: " << error;
+  auto gm = Boot();
+  ASSERT_TRUE(gm);
+  auto camera = gm->BaseCamera;
+  ASSERT_TRUE(camera);
+  const float width = static_cast<float>(camera->pixelWidth());
+  const float height = static_cast<float>(camera->pixelHeight());
+  struct Plate {
+    Ref<QuarnEngine::Transform> node;
+    Ref<QuarnEngine::Transform> ball;  // null for the player's own plate
+  };
+  struct Box {
+    std::string name;
+    float x0, x1, y0, y1;
+  };
+  auto check = [&](const std::string& when, bool apart) {
+    std::vector<Plate> plates;
+    std::vector<Box> boxes;
+    for (const auto& [body, info] : gm->aiInfos)
+      if (info->point) plates.push_back({info->point->Find("Bg"), body->transform()});
+    plates.push_back({gm->playerRaceRankLevelPos->Find("Rank"), nullptr});
+    int shown = 0;
+    for (const auto& plate : plates) {
+      ASSERT_TRUE(plate.node) << when;
+      const std::string name = plate.node->parent()->name() + "/" + plate.node->name();
+      auto rect = QuarnEngine::RefCast<QuarnEngine::RectTransform>(plate.node);
+      auto canvas = plate.node->GetComponent<QuarnEngine::Canvas>();
+      ASSERT_TRUE(rect && canvas) << name;
+      float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+      for (const auto& corner : rect->GetWorldCorners()) {
+        const auto p = camera->WorldToScreenPoint(corner);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      }
+      const auto ball = plate.ball ? camera->WorldToScreenPoint(plate.ball->position())
+                                   : camera->WorldToScreenPoint(gm->playerBall->position());
+      const float plateWidth = x1 - x0;
+      const bool isShown = plate.node->gameObject()->activeInHierarchy() && canvas->enabled();
+      if (!isShown) {
+        EXPECT_FALSE(ball.z > 0 && ball.x > plateWidth / 2 && ball.x < width - plateWidth / 2)
+            << when << ": " << name << " is hidden while its ball is in sight at x " << ball.x;
+        continue;
+      }
+      ++shown;
+      for (const Box& b : boxes)
+        EXPECT_FALSE(apart && x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1)
+            << when << ": " << name << " lies over " << b.name;
+      boxes.push_back({name, x0, x1, y0, y1});
+      EXPECT_TRUE(x0 >= 0 && x1 <= width && y0 >= 0 && y1 <= height)
+          << when << ": " << name << " lies at x " << x0 << " to " << x1 << ", y " << y0
+          << " to " << y1 << " on a " << width << " x " << height << " screen";
+      EXPECT_LT(std::abs((x0 + x1) / 2 - ball.x), plateWidth)
+          << when << ": " << name << " at x " << x0 << " to " << x1 << " is far from its ball at "
+          << ball.x;
+    }
+    EXPECT_GE(shown, 4) << when;
+  };
+  for (int slot : {4, 0, 8}) {
+    SCOPED_TRACE(slot);
+    ASSERT_TRUE(Enter(E::RacesEnter{true, false}, slot));
+    ASSERT_EQ(gm->RacesPlayerID, slot);
+    for (int i = 0; i < 20; ++i) Frame();
+    PictureKit::WriteAndMeasure(PictureKit::Path("race", "plates_slot" + std::to_string(slot)));
+    check("counting down", true);
+    gm->isGameRunning = true;
+    for (int i = 0; i < 60 * 2; ++i) Frame();
+    check("racing", false);
+    gm->isGameRunning = false;
+  }
   QuarnEngine::RenderSystem::Detach();
 }
 
