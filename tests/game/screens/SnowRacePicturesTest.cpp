@@ -2,15 +2,20 @@
 // start-up, the start (HUD, the four balls with their snowballs, the course), a few seconds of
 // racing with a finger pushing the player's ball, and the coin flight after the goal. The
 // pictures go to "pictures/snow/*.png" in the build folder, to be looked at; each must show the
-// course and the HUD, not a blank frame.
+// course and the HUD, not a blank frame. The other tests measure what a player sees: shaded snow,
+// name plates with their flags, the growth bar over a grown snowball, a rival in sight at the
+// start, and the podium on its stage.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
 
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSource.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,17 +23,24 @@
 #include "game/data/Archive.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
+#include "game/play/SnowBallController.h"
+#include "game/screens/SnowGameView.h"
+#include "game/ui/UIManager.h"
 #include "game/screens/ScreensRegistration.h"
 #include "kits/event/EventKit.h"
 #include "tests/game/flow/PictureKit.h"
 #include "tests/game/play/SceneTestKit.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 
 namespace {
 
 using Brace::Event::EventKit;
 using Game::E;
+using QuarnEngine::Ref;
+using QuarnEngine::Transform;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
+using Game::Testing::ScreenBox;
 
 // A finger held down that strokes forward every frame.
 class ForwardFinger final : public QuarnEngine::InputSource {
@@ -74,6 +86,64 @@ class SnowRacePicturesTest : public Game::Testing::GameContentTest {
     return samples ? static_cast<double>(varied) / samples : 0;
   }
 
+  // Loads the game scene and enters the race; the start, a few frames after the mask is gone.
+  Ref<Game::GameManager> EnterRace() {
+    auto gm = LoadGameScene();
+    if (!gm) return nullptr;
+    for (int i = 0; i < 30; ++i) Frame();
+    EventKit::Emit<E::SnowGameEnter>();
+    if (!RunUntil([&] { return gm->isGameRunning; }, 600)) return nullptr;
+    for (int i = 0; i < 20; ++i) Frame();
+    return gm;
+  }
+
+  // The screen box of everything `root` draws, as the game camera sees it.
+  static ScreenBox DrawnBox(const Ref<Transform>& root, QuarnEngine::Camera& camera) {
+    ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& r : root->GetComponentsInChildren<QuarnEngine::Renderer>()) {
+      const auto bounds = r->bounds();
+      for (int c = 0; c < 8; ++c) {
+        const Vector3 corner((c & 1 ? bounds.max() : bounds.min()).x,
+                             (c & 2 ? bounds.max() : bounds.min()).y,
+                             (c & 4 ? bounds.max() : bounds.min()).z);
+        const auto p = camera.WorldToScreenPoint(corner);
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+      }
+    }
+    return b;
+  }
+
+  // Brightness figures of the frame's pixels inside `box` (clipped to the frame).
+  struct Tones {
+    int count = 0;
+    double mean = 0, spread = 0;  // of the brightness
+    double clipped = 0;           // share with two channels or more at 250 or above
+    double commonest = 0;         // share of the commonest colour (in steps of 8)
+  };
+  static Tones Measure(const QuarnEngine::FrameImage& frame, const ScreenBox& box) {
+    Tones t;
+    double sum = 0, square = 0;
+    int clipped = 0;
+    std::map<int, int> colours;
+    for (int y = std::max(0, static_cast<int>(box.y0)); y < std::min(frame.height, static_cast<int>(box.y1)); ++y)
+      for (int x = std::max(0, static_cast<int>(box.x0)); x < std::min(frame.width, static_cast<int>(box.x1)); ++x) {
+        const auto p = frame.At(x, y);
+        const double l = (p.r * 3 + p.g * 6 + p.b) / 10.0;
+        sum += l, square += l * l, ++t.count;
+        clipped += (p.r >= 250) + (p.g >= 250) + (p.b >= 250) >= 2;
+        ++colours[(p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8];
+      }
+    if (t.count == 0) return t;
+    t.mean = sum / t.count;
+    t.spread = std::sqrt(std::max(0.0, square / t.count - t.mean * t.mean));
+    t.clipped = static_cast<double>(clipped) / t.count;
+    int most = 0;
+    for (const auto& [colour, n] : colours) most = std::max(most, n);
+    t.commonest = static_cast<double>(most) / t.count;
+    return t;
+  }
+
   std::unique_ptr<QuarnEngine::Window> window_;
 };
 
@@ -108,6 +178,188 @@ TEST_F(SnowRacePicturesTest, StartRaceAndCoinFlight) {
   ASSERT_TRUE(RunUntil([&] { return gm->GameMode == Game::GameMode::Normal; }, 60 * 5));
   for (int i = 0; i < 60; ++i) Frame();
   Picture("snow-after");
+}
+
+// The HUD of the race, hidden for a frame so a picture shows the world alone.
+QuarnEngine::FrameImage WorldAlone(const std::function<void()>& frame) {
+  auto hud = Game::UIManager::Instance()->Get("SnowGameView");
+  if (hud) hud->gameObject()->SetActive(false);
+  frame();
+  auto picture = QuarnEngine::RenderSystem::ReadPixels();
+  if (hud) hud->gameObject()->SetActive(true);
+  return picture;
+}
+
+// The snow in front of the ball at the start is lit, not blown out to one flat white: little of
+// it is clipped to white and its brightness varies.
+TEST_F(SnowRacePicturesTest, TheSnowIsShadedNotBlownOut) {
+  auto gm = EnterRace();
+  ASSERT_TRUE(gm) << "the race did not start";
+  const auto frame = WorldAlone([&] { Frame(); });
+  frame.WritePng(PictureKit::Path("snow", "snow-start-world"));
+  auto& camera = *gm->BaseCamera;
+  const auto ball = camera.WorldToScreenPoint(gm->playerBall->position());
+  const auto far = camera.WorldToScreenPoint(gm->startObj->Find("Map/Plane_1/san")->position() +
+                                             Vector3(0, 0, 10));
+  // From just above the ball to the middle of the first plane, over the middle of the lane.
+  const ScreenBox snow{frame.width * 0.2f, ball.y + 40, frame.width * 0.8f, far.y};
+  ASSERT_GT(snow.y1 - snow.y0, 40) << "no snow between the ball and the plane's middle";
+  const auto tones = Measure(frame, snow);
+  EXPECT_LT(tones.clipped, 0.2) << "share of the snow clipped to white";
+  EXPECT_GT(tones.spread, 6) << "the snow's brightness barely varies (mean " << tones.mean << ")";
+  EXPECT_LT(tones.mean, 235) << "the snow is over-exposed";
+}
+
+// Each name on the HUD has its flag just before it, not afloat a long way to its left: the
+// player's and every computer ball's plate on the screen.
+TEST_F(SnowRacePicturesTest, EachNameHasItsFlagBesideIt) {
+  auto gm = EnterRace();
+  ASSERT_TRUE(gm) << "the race did not start";
+  Frame();
+  const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+  auto hud = Game::UIManager::Instance()->Get("SnowGameView");
+  ASSERT_TRUE(hud);
+  const auto& ui = Game::UIManager::Instance()->uiCamera();
+  struct Plate {
+    const char* path;
+    Game::Testing::ScreenBox label, flag;
+    QuarnEngine::Color32 colour;
+  };
+  std::vector<Plate> plates;
+  auto add = [&](const std::string& path, QuarnEngine::Color32 colour) {
+    auto label = hud->transform()->Find(path);
+    ASSERT_TRUE(label) << path;
+    auto flag = label->Find("Image");
+    if (!flag || !flag->gameObject()->activeInHierarchy() || !label->gameObject()->activeInHierarchy())
+      return;
+    plates.push_back({nullptr, Game::Testing::BoxOnScreen(*label, ui),
+                      Game::Testing::BoxOnScreen(*flag, ui), colour});
+    plates.back().path = label->name().c_str();
+  };
+  add("PlayerInfo/PlayerName", {255, 62, 64, 255});
+  for (const auto& [body, info] : gm->snowAIBalls) {
+    const auto c = info->color;
+    add("PlayerInfo/AIInfo" + std::to_string(info->aiId + 1) + "/AIName",
+        {static_cast<uint8_t>(c.r * 255), static_cast<uint8_t>(c.g * 255),
+         static_cast<uint8_t>(c.b * 255), 255});
+  }
+  int checked = 0;
+  for (const auto& plate : plates) {
+    if (plate.flag.x0 < 0 || plate.label.x1 > frame.width) continue;  // cut by the screen's edge
+    // The leftmost pixel of the name's own colour right of the flag.
+    int left = -1;
+    for (int x = std::max(0, static_cast<int>(plate.flag.x1) - 4);
+         x < std::min(frame.width, static_cast<int>(plate.label.x1)) && left < 0; ++x)
+      for (int y = std::max(0, static_cast<int>(plate.label.y0));
+           y < std::min(frame.height, static_cast<int>(plate.label.y1)); ++y) {
+        const auto p = frame.At(x, y);
+        if (std::abs(p.r - plate.colour.r) + std::abs(p.g - plate.colour.g) +
+                std::abs(p.b - plate.colour.b) < 70) {
+          left = x;
+          break;
+        }
+      }
+    ASSERT_GE(left, 0) << "no name drawn on the plate " << plate.path;
+    ++checked;
+    const float gap = static_cast<float>(left) - plate.flag.x1;
+    EXPECT_GE(gap, -1) << "the flag covers the name " << plate.path;
+    EXPECT_LE(gap, frame.width * 0.03f) << "the flag stands " << gap << " px from " << plate.path;
+  }
+  EXPECT_GE(checked, 1) << "no plate fully on the screen";
+}
+
+// A grown snowball lies under the player's plate: the growth bar drawn over it is no dark band
+// across it.
+TEST_F(SnowRacePicturesTest, NoDarkBandCrossesTheGrownSnowball) {
+  auto gm = EnterRace();
+  ASSERT_TRUE(gm) << "the race did not start";
+  auto controller = gm->playerBall->GetComponent<Game::SnowBallController>();
+  ASSERT_TRUE(controller);
+  Ref<Transform> snowball;
+  for (int i = 0; i < gm->ballSkin->transform()->childCount(); ++i) {
+    auto child = gm->ballSkin->transform()->GetChild(i);
+    if (std::string_view(child->name()).starts_with("SnowBall")) snowball = child;
+  }
+  ASSERT_TRUE(snowball);
+  // Rolling forward, so the snowball is ahead of the ball, under the plate.
+  QuarnEngine::Input::SetSource(std::make_shared<ForwardFinger>());
+  for (int i = 0; i < 60; ++i) Frame();
+  for (float size : {0.3f, 0.6f, 1.0f}) {
+    controller->SetSnowProgress(size);
+    for (int i = 0; i < 3; ++i) Frame();
+    const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+    frame.WritePng(PictureKit::Path("snow", "snow-grown-" + std::to_string(static_cast<int>(size * 10))));
+    auto box = DrawnBox(snowball, *gm->BaseCamera);
+    const float inset = (box.x1 - box.x0) * 0.15f;
+    box.x0 += inset, box.x1 -= inset;
+    double worst = 0;
+    for (int y = std::max(0, static_cast<int>(box.y0)); y < std::min(frame.height, static_cast<int>(box.y1)); ++y) {
+      int dark = 0, n = 0;
+      for (int x = std::max(0, static_cast<int>(box.x0)); x < std::min(frame.width, static_cast<int>(box.x1)); ++x, ++n) {
+        const auto p = frame.At(x, y);
+        dark += (p.r * 3 + p.g * 6 + p.b) / 10 < 90;
+      }
+      if (n > 0) worst = std::max(worst, static_cast<double>(dark) / n);
+    }
+    EXPECT_LT(worst, 0.3) << "a dark band crosses the snowball at size " << size;
+  }
+  QuarnEngine::Input::SetSource(nullptr);
+}
+
+// At the start the camera shows at least one rival ball beside the player's.
+TEST_F(SnowRacePicturesTest, ARivalIsInSightAtTheStart) {
+  auto gm = EnterRace();
+  ASSERT_TRUE(gm) << "the race did not start";
+  const float w = static_cast<float>(window_->pixelWidth()), h = static_cast<float>(window_->pixelHeight());
+  int inSight = 0;
+  for (const auto& [body, info] : gm->snowAIBalls) {
+    const auto p = gm->BaseCamera->WorldToScreenPoint(body->position());
+    inSight += p.z > 0 && p.x > w * 0.08f && p.x < w * 0.92f && p.y > h * 0.1f && p.y < h * 0.9f;
+  }
+  Picture("snow-start-rivals");
+  EXPECT_GE(inSight, 1) << "no rival ball in sight at the start";
+}
+
+// The podium, when the winner stands on it, is a dressed stage: its blocks are not flat colour,
+// and what lies behind it is not one flat void.
+TEST_F(SnowRacePicturesTest, ThePodiumStandsOnADressedStage) {
+  auto gm = EnterRace();
+  ASSERT_TRUE(gm) << "the race did not start";
+  auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
+  auto goal = gm->startObj->Find("Map/EndGoal/SnowEnd");
+  ASSERT_TRUE(goal && gm->podiumRoot);
+  body->SetPosition(Vector3(goal->position().x - 3, 0.5f, goal->position().z - 1.5f));
+  body->SetVelocity(Vector3(0, 0, 3));
+  ASSERT_TRUE(RunUntil([&] { return gm->SnowCompleted; }, 100));
+  for (int i = 0; i < 60 * 1.5; ++i) Frame();
+  const auto frame = WorldAlone([&] { Frame(); });
+  frame.WritePng(PictureKit::Path("snow", "snow-podium-world"));
+  auto& camera = *gm->BaseCamera;
+  // The front of each block in sight.
+  float top = 0;
+  int blocks = 0;
+  for (int rank = 1; rank <= 4; ++rank) {
+    auto block = gm->podiumRoot->Find("Step_" + std::to_string(rank) + "/Block");
+    ASSERT_TRUE(block);
+    const auto bounds = block->GetComponent<QuarnEngine::Renderer>()->bounds();
+    const auto a = camera.WorldToScreenPoint(Vector3(bounds.min().x, bounds.min().y, bounds.min().z));
+    const auto b = camera.WorldToScreenPoint(Vector3(bounds.max().x, bounds.max().y, bounds.min().z));
+    ScreenBox front{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    top = std::max(top, DrawnBox(block, camera).y1);
+    const float mx = (front.x1 - front.x0) * 0.1f, my = (front.y1 - front.y0) * 0.1f;
+    front = {front.x0 + mx, front.y0 + my, front.x1 - mx, front.y1 - my};
+    if (front.x0 < 0 || front.x1 > frame.width || front.y0 < 0) continue;
+    ++blocks;
+    const auto tones = Measure(frame, front);
+    EXPECT_GT(tones.spread, 12) << "the front of podium block " << rank << " is flat";
+  }
+  EXPECT_GE(blocks, 1) << "no podium block in sight";
+  // Behind the podium, up to a third of the screen above its top.
+  const auto behind =
+      Measure(frame, ScreenBox{0, top + 8, static_cast<float>(frame.width), top + frame.height / 3.0f});
+  ASSERT_GT(behind.count, 0);
+  EXPECT_LT(behind.commonest, 0.25) << "one colour covers " << behind.commonest * 100
+                                    << " % of what lies behind the podium";
 }
 
 }  // namespace
