@@ -2,11 +2,18 @@
 // snowy planes in a row joined over icy water by hidden bridge pieces (one lane for the player,
 // one coloured road per computer ball with its "Door" and "Next" points), wander points on
 // every plane, checkpoints, walls, the goal and a four-place podium; pine trees and snow banks
-// around it. The course runs along +z.
+// around it. The course runs along +z. The snow is textured and kept below white under the
+// scene's sun and sky light, so its shading and drifts show; the podium's blocks carry their rank
+// and stand before a banner and snowy hills rather than the open water.
 #include <fmt/format.h>
+#include <stb_image_write.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ModesGen.h"
 
@@ -15,6 +22,9 @@ namespace ModesGen {
 namespace {
 
 constexpr const char* kSnow = "Model_SnowGame/Materials/Snow.mat";
+constexpr const char* kSnowTexture = "Model_SnowGame/Textures/Snow.png";
+constexpr const char* kBackdrop = "Model_SnowGame/Materials/PodiumBackdrop.mat";
+constexpr const char* kBackdropTexture = "Model_SnowGame/Textures/PodiumBackdrop.png";
 constexpr const char* kSnowBall = "Model_SnowGame/Materials/SnowBall.mat";
 constexpr const char* kIce = "Model_SnowGame/Materials/Ice.mat";
 constexpr const char* kPine = "Model_SnowGame/Materials/Pine.mat";
@@ -33,6 +43,9 @@ constexpr double kBallY = 0.5;
 
 // Lanes by start position 1..4: Green, the player, Violet, Blue.
 constexpr std::array<double, 4> kLaneX = {-9, -3, 3, 9};
+// The start grid is closer than the lanes, the rivals a little ahead, so the camera behind the
+// player's ball shows its rivals from the first frame.
+constexpr std::array<Vec, 4> kStart = {Vec{-5, 0, 5}, Vec{-1.5, 0, 3}, Vec{2, 0, 5}, Vec{5.5, 0, 6.5}};
 struct Road {
   const char* colour;
   int start;
@@ -178,20 +191,177 @@ Node RoadOf(const Road& road, int i) {
   return n;
 }
 
+// ---------------------------------------------------------------- textures
+
+// An RGB picture drawn by the generator and stored as PNG bytes.
+struct Picture {
+  int w, h;
+  std::vector<uint8_t> rgb;
+  Picture(int width, int height) : w(width), h(height), rgb(static_cast<size_t>(width * height * 3)) {}
+  void Set(int x, int y, double r, double g, double b) {
+    const size_t i = static_cast<size_t>((y * w + x) * 3);
+    rgb[i] = static_cast<uint8_t>(std::clamp(std::lround(r), 0L, 255L));
+    rgb[i + 1] = static_cast<uint8_t>(std::clamp(std::lround(g), 0L, 255L));
+    rgb[i + 2] = static_cast<uint8_t>(std::clamp(std::lround(b), 0L, 255L));
+  }
+  std::string Png() const {
+    std::string out;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+          static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                     static_cast<size_t>(size));
+        },
+        &out, w, h, 3, rgb.data(), w * 3);
+    return out;
+  }
+};
+
+// A repeatable hash of a lattice point to 0..1.
+double Hash(int x, int y, int seed) {
+  uint32_t v = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+               static_cast<uint32_t>(seed) * 83492791u;
+  v ^= v >> 13;
+  v *= 0x5bd1e995u;
+  v ^= v >> 15;
+  return (v & 0xffffu) / 65535.0;
+}
+
+// Smooth value noise that wraps every `period` cells, so the texture tiles without a seam.
+double Noise(double x, double y, int period, int seed) {
+  const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  const double fx = x - x0, fy = y - y0;
+  const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  auto at = [&](int i, int j) {
+    return Hash(((i % period) + period) % period, ((j % period) + period) % period, seed);
+  };
+  const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+  const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+  return top + (bottom - top) * sy;
+}
+
+// Snow: soft drifts of two sizes, wind ripples and a few glints; bright but not white, the
+// material's colour tints it.
+std::string SnowTexture() {
+  const int n = 128;
+  Picture p(n, n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double u = x / 16.0, v = y / 16.0;
+      const double drift = 0.6 * Noise(u, v, 8, 1) + 0.4 * Noise(u * 2, v * 2, 16, 2);
+      const double ripple = 0.5 + 0.5 * std::sin((y + 6 * Noise(u, v, 8, 3)) * 0.59);
+      double l = 196 + 44 * drift + 10 * ripple;
+      if (Hash(x, y, 4) > 0.992) l = 255;
+      p.Set(x, y, l - 6, l - 3, l);
+    }
+  return p.Png();
+}
+
+// The digits 1 to 4 as 3 x 5 cells, rows from the top.
+constexpr std::array<const char*, 4> kDigits = {"010110010010111", "111001111100111",
+                                                "111001111001111", "101101111001001"};
+
+// The face of podium block `rank`: its colour with a lighter rim, a band of stars and the rank
+// in white with a dark edge.
+std::string PodiumTexture(int rank, double r, double g, double b) {
+  const int n = 128;
+  Picture p(n, n);
+  const char* digit = kDigits[static_cast<size_t>(rank - 1)];
+  auto inDigit = [digit](int x, int y) {
+    const int cx = (x - 40) / 16, cy = (y - 26) / 16;
+    if (x < 40 || y < 26 || cx > 2 || cy > 4) return false;
+    return digit[cy * 3 + cx] == '1';
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const int edge = std::min({x, y, n - 1 - x, n - 1 - y});
+      double k = 0.85 + 0.15 * (1.0 - y / static_cast<double>(n));  // lighter at the top
+      if (edge < 8) k = 1.15;
+      else if (edge < 11) k = 0.7;
+      double cr = r * 255 * k, cg = g * 255 * k, cb = b * 255 * k;
+      bool edgeOfDigit = false;
+      for (int dy = -3; dy <= 3 && !edgeOfDigit; ++dy)
+        for (int dx = -3; dx <= 3 && !edgeOfDigit; ++dx) edgeOfDigit = inDigit(x + dx, y + dy);
+      if (inDigit(x, y)) cr = cg = cb = 250;
+      else if (edgeOfDigit) cr *= 0.35, cg *= 0.35, cb *= 0.35;
+      // Stars along the bottom band.
+      const int sx = (x - 4) % 24 - 12, sy = y - 112;
+      if (y > 100 && y < 124 && std::abs(sx) + std::abs(sy) * 2 < 8) cr = cg = cb = 245;
+      p.Set(x, y, cr, cg, cb);
+    }
+  return p.Png();
+}
+
+// The banner behind the podium: evening blue fading to ice at its foot, snowflakes, and a gold
+// ribbon across it.
+std::string BackdropTexture() {
+  const int w = 256, h = 128;
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double f = y / static_cast<double>(h);
+      double r = 30 + 120 * f, g = 70 + 130 * f, b = 160 + 80 * f;
+      if (y > 50 && y < 66) r = 250, g = 196 - (y - 50) * 3, b = 60;
+      const int cx = x % 32 - 16, cy = y % 32 - 16;
+      const bool flake = (std::abs(cx) < 2 || std::abs(cy) < 2 || std::abs(cx - cy) < 2 ||
+                          std::abs(cx + cy) < 2) &&
+                         cx * cx + cy * cy < 64 && (y < 46 || y > 70);
+      if (flake) r = g = b = 240;
+      p.Set(x, y, r, g, b);
+    }
+  return p.Png();
+}
+
+struct Rank {
+  const char* material;
+  double r, g, b;
+};
+constexpr std::array<Rank, 4> kRanks = {{{"Model_SnowGame/Materials/Podium1.mat", 1.0, 0.78, 0.16},
+                                         {"Model_SnowGame/Materials/Podium2.mat", 0.72, 0.78, 0.86},
+                                         {"Model_SnowGame/Materials/Podium3.mat", 0.8, 0.5, 0.28},
+                                         {"Model_SnowGame/Materials/Podium4.mat", 0.36, 0.6, 0.9}}};
+
+std::string PodiumTextureAddress(int rank) {
+  return fmt::format("Model_SnowGame/Textures/Podium{}.png", rank);
+}
+
 Node Podium() {
   Node podium("Podium");
   const double z = PlaneStart(kPlanes - 1) + 21;
   // Places 1 to 4: the winner in the middle on the highest block.
   const std::array<Vec, 4> places = {Vec{-1.6, 1.5, z}, Vec{1.6, 1.0, z}, Vec{-4.8, 0.6, z},
                                      Vec{4.8, 0.3, z}};
-  const std::array<const char*, 4> materials = {kGold, kMetal, kBark, kIce};
   for (int r = 0; r < 4; ++r) {
     const Vec p = places[static_cast<size_t>(r)];
     Node step(fmt::format("Step_{}", r + 1));
-    step.Child(Block("Block", {p.x, p.y / 2, p.z}, {3, p.y, 3}, materials[static_cast<size_t>(r)]));
+    step.Child(Block("Block", {p.x, p.y / 2, p.z}, {3, p.y, 3}, kRanks[static_cast<size_t>(r)].material));
     step.Child(Point(fmt::format("Root_Rank_{}", r + 1), {p.x, p.y, p.z}));
     podium.Child(step);
   }
+  // The stage behind: a banner on two posts, and snowy hills with pines beyond the goal plane
+  // (no colliders: nothing rolls there).
+  const double back = PlaneEnd(kPlanes - 1);
+  Node stage("Stage");
+  stage.Child(Node("Banner").At({0, 3.2, back - 1}).Scale(16, 5, 0.3).Mesh("Cube", kBackdrop));
+  for (int side = -1; side <= 1; side += 2)
+    stage.Child(Node(side < 0 ? "PostLeft" : "PostRight")
+                    .At({side * 8.3, 2.8, back - 1})
+                    .Scale(0.5, 5.6, 0.5)
+                    .Mesh("Cylinder", kIce));
+  const std::array<Vec, 5> hills = {Vec{-22, -1, back + 16}, Vec{-8, -2, back + 24},
+                                    Vec{6, -1.5, back + 18}, Vec{20, -1, back + 26},
+                                    Vec{34, -2, back + 14}};
+  for (size_t i = 0; i < hills.size(); ++i) {
+    const Vec h = hills[i];
+    const double size = 14 + (i % 3) * 5;
+    stage.Child(Node(fmt::format("Hill_{}", i))
+                    .At(h)
+                    .Scale(size * 1.6, size * 0.7, size)
+                    .Mesh("Sphere", kSnow));
+    for (int k = -1; k <= 1; ++k)
+      stage.Child(Pine(fmt::format("HillPine_{}_{}", i, k + 1),
+                       {h.x + k * size * 0.35, h.y + size * 0.3, h.z - size * 0.3}, 1.3 + 0.3 * k));
+  }
+  podium.Child(stage);
   return podium;
 }
 
@@ -200,7 +370,7 @@ Node Course() {
   Node map("Map");
   Node starts("StartPos");
   for (int s = 1; s <= 4; ++s)
-    starts.Child(Point(fmt::format("{}", s), {kLaneX[static_cast<size_t>(s - 1)], 0, 3}));
+    starts.Child(Point(fmt::format("{}", s), kStart[static_cast<size_t>(s - 1)]));
   map.Child(starts);
   for (int i = 0; i < kPlanes; ++i) map.Child(Plane(i));
   // The player's lane: bridge pieces of its own over every gap, and an ice line to aim at.
@@ -295,9 +465,25 @@ void AddSnowGame(Tools::GeneratedFiles& files) {
   const auto material = [&files](const char* address, const Json& m) {
     files.emplace_back(std::string(address), Pretty(m));
   };
-  material(kSnow, Material(0.93, 0.96, 1.0, 1, 0.15, "Standard"));
+  // The sun and the sky light together pass 1 on a white surface: the snow stays below white.
+  Json snow = Material(0.8, 0.85, 0.93, 1, 0.1, "Standard");
+  snow["textures"] = Json{{"_MainTex", Address(kSnowTexture)}};
+  snow["vectors"] = Json{{"_MainTex_ST", Json::array({6, 6, 0, 0})}};
+  material(kSnow, snow);
+  files.emplace_back(kSnowTexture, SnowTexture());
+  Json backdrop = Material(1, 1, 1, 1, 0.1, "Standard");
+  backdrop["textures"] = Json{{"_MainTex", Address(kBackdropTexture)}};
+  material(kBackdrop, backdrop);
+  files.emplace_back(kBackdropTexture, BackdropTexture());
+  for (int r = 1; r <= 4; ++r) {
+    const Rank& rank = kRanks[static_cast<size_t>(r - 1)];
+    Json m = Material(1, 1, 1, 1, 0.3, "Standard");
+    m["textures"] = Json{{"_MainTex", Address(PodiumTextureAddress(r))}};
+    material(rank.material, m);
+    files.emplace_back(PodiumTextureAddress(r), PodiumTexture(r, rank.r, rank.g, rank.b));
+  }
   material(kSnowBall, Material(1.0, 1.0, 1.0, 1, 0.3, "Standard"));
-  material(kIce, Material(0.62, 0.85, 1.0, 1, 0.85, "Standard"));
+  material(kIce, Material(0.5, 0.72, 0.9, 1, 0.85, "Standard"));
   material(kPine, Material(0.12, 0.42, 0.25, 1, 0.1, "Standard"));
   for (const Road& road : kRoads) {
     const std::string colour = road.colour;
