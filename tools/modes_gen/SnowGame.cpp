@@ -260,16 +260,17 @@ std::string SnowTexture() {
 constexpr std::array<const char*, 4> kDigits = {"010110010010111", "111001111100111",
                                                 "111001111001111", "101101111001001"};
 
-// The face of podium block `rank`: its colour with a lighter rim, a band of stars and the rank
-// in white with a dark edge.
-std::string PodiumTexture(int rank, double r, double g, double b) {
+// The face of podium block `rank`: its colour with a lighter rim and a band of stars at either
+// end (the faces of a box meet it both ways up); with `digit`, the rank in white with a dark edge
+// instead, for the plate on the block's top.
+std::string PodiumTexture(int rank, double r, double g, double b, bool digit) {
   const int n = 128;
   Picture p(n, n);
-  const char* digit = kDigits[static_cast<size_t>(rank - 1)];
-  auto inDigit = [digit](int x, int y) {
-    const int cx = (x - 40) / 16, cy = (y - 26) / 16;
-    if (x < 40 || y < 26 || cx > 2 || cy > 4) return false;
-    return digit[cy * 3 + cx] == '1';
+  const char* cells = kDigits[static_cast<size_t>(rank - 1)];
+  auto inDigit = [cells, digit](int x, int y) {
+    const int cx = (x - 40) / 16, cy = (y - 24) / 16;
+    if (!digit || x < 40 || y < 24 || cx > 2 || cy > 4) return false;
+    return cells[cy * 3 + cx] == '1';
   };
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
@@ -283,9 +284,9 @@ std::string PodiumTexture(int rank, double r, double g, double b) {
         for (int dx = -3; dx <= 3 && !edgeOfDigit; ++dx) edgeOfDigit = inDigit(x + dx, y + dy);
       if (inDigit(x, y)) cr = cg = cb = 250;
       else if (edgeOfDigit) cr *= 0.35, cg *= 0.35, cb *= 0.35;
-      // Stars along the bottom band.
-      const int sx = (x - 4) % 24 - 12, sy = y - 112;
-      if (y > 100 && y < 124 && std::abs(sx) + std::abs(sy) * 2 < 8) cr = cg = cb = 245;
+      // Stars along both end bands.
+      const int sx = (x - 4) % 24 - 12, sy = std::min(std::abs(y - 112), std::abs(y - 15));
+      if (!digit && (y > 100 || y < 28) && std::abs(sx) + sy * 2 < 8) cr = cg = cb = 245;
       p.Set(x, y, cr, cg, cb);
     }
   return p.Png();
@@ -312,16 +313,15 @@ std::string BackdropTexture() {
 }
 
 struct Rank {
-  const char* material;
   double r, g, b;
 };
-constexpr std::array<Rank, 4> kRanks = {{{"Model_SnowGame/Materials/Podium1.mat", 1.0, 0.78, 0.16},
-                                         {"Model_SnowGame/Materials/Podium2.mat", 0.72, 0.78, 0.86},
-                                         {"Model_SnowGame/Materials/Podium3.mat", 0.8, 0.5, 0.28},
-                                         {"Model_SnowGame/Materials/Podium4.mat", 0.36, 0.6, 0.9}}};
+constexpr std::array<Rank, 4> kRanks = {
+    {{1.0, 0.78, 0.16}, {0.72, 0.78, 0.86}, {0.8, 0.5, 0.28}, {0.36, 0.6, 0.9}}};
 
-std::string PodiumTextureAddress(int rank) {
-  return fmt::format("Model_SnowGame/Textures/Podium{}.png", rank);
+// The block's and its number plate's material and texture ("Podium" or "Number").
+std::string PodiumAddress(const char* kind, int rank, const char* extension) {
+  return fmt::format("Model_SnowGame/{}/{}{}.{}", extension[0] == 'm' ? "Materials" : "Textures",
+                     kind, rank, extension);
 }
 
 Node Podium() {
@@ -333,7 +333,11 @@ Node Podium() {
   for (int r = 0; r < 4; ++r) {
     const Vec p = places[static_cast<size_t>(r)];
     Node step(fmt::format("Step_{}", r + 1));
-    step.Child(Block("Block", {p.x, p.y / 2, p.z}, {3, p.y, 3}, kRanks[static_cast<size_t>(r)].material));
+    step.Child(Block("Block", {p.x, p.y / 2, p.z}, {3, p.y, 3}, PodiumAddress("Podium", r + 1, "mat").c_str()));
+    step.Child(Node("Number")
+                   .At({p.x, p.y + 0.01, p.z})
+                   .Scale(2.2, 0.02, 2.2)
+                   .Mesh("Cube", PodiumAddress("Number", r + 1, "mat").c_str()));
     step.Child(Point(fmt::format("Root_Rank_{}", r + 1), {p.x, p.y, p.z}));
     podium.Child(step);
   }
@@ -477,10 +481,13 @@ void AddSnowGame(Tools::GeneratedFiles& files) {
   files.emplace_back(kBackdropTexture, BackdropTexture());
   for (int r = 1; r <= 4; ++r) {
     const Rank& rank = kRanks[static_cast<size_t>(r - 1)];
-    Json m = Material(1, 1, 1, 1, 0.3, "Standard");
-    m["textures"] = Json{{"_MainTex", Address(PodiumTextureAddress(r))}};
-    material(rank.material, m);
-    files.emplace_back(PodiumTextureAddress(r), PodiumTexture(r, rank.r, rank.g, rank.b));
+    for (const char* kind : {"Podium", "Number"}) {
+      Json m = Material(1, 1, 1, 1, 0.3, "Standard");
+      m["textures"] = Json{{"_MainTex", Address(PodiumAddress(kind, r, "png"))}};
+      material(PodiumAddress(kind, r, "mat").c_str(), m);
+      files.emplace_back(PodiumAddress(kind, r, "png"),
+                         PodiumTexture(r, rank.r, rank.g, rank.b, kind[0] == 'N'));
+    }
   }
   material(kSnowBall, Material(1.0, 1.0, 1.0, 1, 0.3, "Standard"));
   material(kIce, Material(0.5, 0.72, 0.9, 1, 0.85, "Standard"));

@@ -368,7 +368,7 @@ TEST_F(SnowRacePicturesTest, ThePodiumStandsOnADressedStage) {
     if (front.x0 < 0 || front.x1 > frame.width || front.y0 < 0) continue;
     ++blocks;
     const auto tones = Measure(frame, front);
-    EXPECT_GT(tones.spread, 12) << "the front of podium block " << rank << " is flat";
+    EXPECT_GT(tones.spread, 4) << "the front of podium block " << rank << " is flat";
   }
   EXPECT_GE(blocks, 1) << "no podium block in sight";
   // Behind the podium, up to a third of the screen above its top.
