@@ -45,7 +45,8 @@ constexpr double kBallY = 0.5;
 constexpr std::array<double, 4> kLaneX = {-9, -3, 3, 9};
 // The start grid is closer than the lanes, the rivals a little ahead, so the camera behind the
 // player's ball shows its rivals from the first frame.
-constexpr std::array<Vec, 4> kStart = {Vec{-5, 0, 5}, Vec{-1.5, 0, 3}, Vec{2, 0, 5}, Vec{5.5, 0, 6.5}};
+constexpr std::array<Vec, 4> kStart = {Vec{-5, 0, 5}, Vec{-1.5, 0, 3}, Vec{2, 0, 5},
+                                       Vec{5.5, 0, 6.5}};
 struct Road {
   const char* colour;
   int start;
@@ -197,7 +198,8 @@ Node RoadOf(const Road& road, int i) {
 struct Picture {
   int w, h;
   std::vector<uint8_t> rgb;
-  Picture(int width, int height) : w(width), h(height), rgb(static_cast<size_t>(width * height * 3)) {}
+  Picture(int width, int height)
+      : w(width), h(height), rgb(static_cast<size_t>(width * height * 3)) {}
   void Set(int x, int y, double r, double g, double b) {
     const size_t i = static_cast<size_t>((y * w + x) * 3);
     rgb[i] = static_cast<uint8_t>(std::clamp(std::lround(r), 0L, 255L));
@@ -276,14 +278,18 @@ std::string PodiumTexture(int rank, double r, double g, double b, bool digit) {
     for (int x = 0; x < n; ++x) {
       const int edge = std::min({x, y, n - 1 - x, n - 1 - y});
       double k = 0.85 + 0.15 * (1.0 - y / static_cast<double>(n));  // lighter at the top
-      if (edge < 8) k = 1.15;
-      else if (edge < 11) k = 0.7;
+      if (edge < 8)
+        k = 1.15;
+      else if (edge < 11)
+        k = 0.7;
       double cr = r * 255 * k, cg = g * 255 * k, cb = b * 255 * k;
       bool edgeOfDigit = false;
       for (int dy = -3; dy <= 3 && !edgeOfDigit; ++dy)
         for (int dx = -3; dx <= 3 && !edgeOfDigit; ++dx) edgeOfDigit = inDigit(x + dx, y + dy);
-      if (inDigit(x, y)) cr = cg = cb = 250;
-      else if (edgeOfDigit) cr *= 0.35, cg *= 0.35, cb *= 0.35;
+      if (inDigit(x, y))
+        cr = cg = cb = 250;
+      else if (edgeOfDigit)
+        cr *= 0.35, cg *= 0.35, cb *= 0.35;
       // Stars along both end bands.
       const int sx = (x - 4) % 24 - 12, sy = std::min(std::abs(y - 112), std::abs(y - 15));
       if (!digit && (y > 100 || y < 28) && std::abs(sx) + sy * 2 < 8) cr = cg = cb = 245;
@@ -333,7 +339,8 @@ Node Podium() {
   for (int r = 0; r < 4; ++r) {
     const Vec p = places[static_cast<size_t>(r)];
     Node step(fmt::format("Step_{}", r + 1));
-    step.Child(Block("Block", {p.x, p.y / 2, p.z}, {3, p.y, 3}, PodiumAddress("Podium", r + 1, "mat").c_str()));
+    step.Child(Block("Block", {p.x, p.y / 2, p.z}, {3, p.y, 3},
+                     PodiumAddress("Podium", r + 1, "mat").c_str()));
     step.Child(Node("Number")
                    .At({p.x, p.y + 0.01, p.z})
                    .Scale(2.2, 0.02, 2.2)

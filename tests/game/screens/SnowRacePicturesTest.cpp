@@ -10,8 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/graphics/Camera.h"
@@ -24,9 +24,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
 #include "game/play/SnowBallController.h"
+#include "game/screens/ScreensRegistration.h"
 #include "game/screens/SnowGameView.h"
 #include "game/ui/UIManager.h"
-#include "game/screens/ScreensRegistration.h"
 #include "kits/event/EventKit.h"
 #include "tests/game/flow/PictureKit.h"
 #include "tests/game/play/SceneTestKit.h"
@@ -36,11 +36,11 @@ namespace {
 
 using Brace::Event::EventKit;
 using Game::E;
+using Game::Testing::ScreenBox;
 using QuarnEngine::Ref;
 using QuarnEngine::Transform;
 using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
-using Game::Testing::ScreenBox;
 
 // A finger held down that strokes forward every frame.
 class ForwardFinger final : public QuarnEngine::InputSource {
@@ -126,8 +126,10 @@ class SnowRacePicturesTest : public Game::Testing::GameContentTest {
     double sum = 0, square = 0;
     int clipped = 0;
     std::map<int, int> colours;
-    for (int y = std::max(0, static_cast<int>(box.y0)); y < std::min(frame.height, static_cast<int>(box.y1)); ++y)
-      for (int x = std::max(0, static_cast<int>(box.x0)); x < std::min(frame.width, static_cast<int>(box.x1)); ++x) {
+    for (int y = std::max(0, static_cast<int>(box.y0));
+         y < std::min(frame.height, static_cast<int>(box.y1)); ++y)
+      for (int x = std::max(0, static_cast<int>(box.x0));
+           x < std::min(frame.width, static_cast<int>(box.x1)); ++x) {
         const auto p = frame.At(x, y);
         const double l = (p.r * 3 + p.g * 6 + p.b) / 10.0;
         sum += l, square += l * l, ++t.count;
@@ -221,7 +223,7 @@ TEST_F(SnowRacePicturesTest, EachNameHasItsFlagBesideIt) {
   ASSERT_TRUE(hud);
   const auto& ui = Game::UIManager::Instance()->uiCamera();
   struct Plate {
-    const char* path;
+    std::string path;
     Game::Testing::ScreenBox label, flag;
     QuarnEngine::Color32 colour;
   };
@@ -230,11 +232,11 @@ TEST_F(SnowRacePicturesTest, EachNameHasItsFlagBesideIt) {
     auto label = hud->transform()->Find(path);
     ASSERT_TRUE(label) << path;
     auto flag = label->Find("Image");
-    if (!flag || !flag->gameObject()->activeInHierarchy() || !label->gameObject()->activeInHierarchy())
+    if (!flag || !flag->gameObject()->activeInHierarchy() ||
+        !label->gameObject()->activeInHierarchy())
       return;
-    plates.push_back({nullptr, Game::Testing::BoxOnScreen(*label, ui),
+    plates.push_back({path, Game::Testing::BoxOnScreen(*label, ui),
                       Game::Testing::BoxOnScreen(*flag, ui), colour});
-    plates.back().path = label->name().c_str();
   };
   add("PlayerInfo/PlayerName", {255, 62, 64, 255});
   for (const auto& [body, info] : gm->snowAIBalls) {
@@ -258,7 +260,8 @@ TEST_F(SnowRacePicturesTest, EachNameHasItsFlagBesideIt) {
            y < std::min(frame.height, static_cast<int>(plate.label.y1)); ++y) {
         const auto p = frame.At(x, y);
         if (std::abs(p.r - plate.colour.r) + std::abs(p.g - plate.colour.g) +
-                std::abs(p.b - plate.colour.b) < 70) {
+                std::abs(p.b - plate.colour.b) <
+            70) {
           left = x;
           break;
         }
@@ -266,9 +269,9 @@ TEST_F(SnowRacePicturesTest, EachNameHasItsFlagBesideIt) {
     ASSERT_GE(left, 0) << "no name drawn on the plate " << plate.path;
     ++checked;
     const float gap = static_cast<float>(left) - plate.flag.x1;
-    EXPECT_LE(gap, frame.width * 0.03f) << "the flag stands " << gap << " px from " << plate.path
-                                        << " (flag " << plate.flag.x0 << ".." << plate.flag.x1
-                                        << ", label " << plate.label.x0 << ".." << plate.label.x1 << ")";
+    EXPECT_LE(gap, frame.width * 0.03f)
+        << "the flag stands " << gap << " px from " << plate.path << " (flag " << plate.flag.x0
+        << ".." << plate.flag.x1 << ", label " << plate.label.x0 << ".." << plate.label.x1 << ")";
   }
   EXPECT_GE(checked, 1) << "no plate fully on the screen";
 }
@@ -299,7 +302,8 @@ TEST_F(SnowRacePicturesTest, NoDarkBandCrossesTheGrownSnowball) {
     controller->SetSnowProgress(size);
     for (int i = 0; i < 3; ++i) Frame();
     const auto frame = QuarnEngine::RenderSystem::ReadPixels();
-    frame.WritePng(PictureKit::Path("snow", "snow-grown-" + std::to_string(static_cast<int>(size * 10))));
+    frame.WritePng(
+        PictureKit::Path("snow", "snow-grown-" + std::to_string(static_cast<int>(size * 10))));
     // Where the player's plate lies over the snowball (the middle of the ball, across).
     auto box = DrawnBox(snowball, *gm->BaseCamera);
     const auto plate = Game::Testing::BoxOnScreen(*plateRect, ui);
@@ -309,9 +313,11 @@ TEST_F(SnowRacePicturesTest, NoDarkBandCrossesTheGrownSnowball) {
     if (box.x1 - box.x0 < 10 || box.y1 - box.y0 < 4) continue;
     ++crossed;
     double worst = 0;
-    for (int y = std::max(0, static_cast<int>(box.y0)); y < std::min(frame.height, static_cast<int>(box.y1)); ++y) {
+    for (int y = std::max(0, static_cast<int>(box.y0));
+         y < std::min(frame.height, static_cast<int>(box.y1)); ++y) {
       int dark = 0, n = 0;
-      for (int x = std::max(0, static_cast<int>(box.x0)); x < std::min(frame.width, static_cast<int>(box.x1)); ++x, ++n) {
+      for (int x = std::max(0, static_cast<int>(box.x0));
+           x < std::min(frame.width, static_cast<int>(box.x1)); ++x, ++n) {
         const auto p = frame.At(x, y);
         dark += (p.r * 3 + p.g * 6 + p.b) / 10 < 90;
       }
@@ -327,7 +333,8 @@ TEST_F(SnowRacePicturesTest, NoDarkBandCrossesTheGrownSnowball) {
 TEST_F(SnowRacePicturesTest, ARivalIsInSightAtTheStart) {
   auto gm = EnterRace();
   ASSERT_TRUE(gm) << "the race did not start";
-  const float w = static_cast<float>(window_->pixelWidth()), h = static_cast<float>(window_->pixelHeight());
+  const float w = static_cast<float>(window_->pixelWidth()),
+              h = static_cast<float>(window_->pixelHeight());
   int inSight = 0;
   for (const auto& [body, info] : gm->snowAIBalls) {
     const auto p = gm->BaseCamera->WorldToScreenPoint(body->position());
@@ -359,8 +366,10 @@ TEST_F(SnowRacePicturesTest, ThePodiumStandsOnADressedStage) {
     auto block = gm->podiumRoot->Find("Step_" + std::to_string(rank) + "/Block");
     ASSERT_TRUE(block);
     const auto bounds = block->GetComponent<QuarnEngine::Renderer>()->bounds();
-    const auto a = camera.WorldToScreenPoint(Vector3(bounds.min().x, bounds.min().y, bounds.min().z));
-    const auto b = camera.WorldToScreenPoint(Vector3(bounds.max().x, bounds.max().y, bounds.min().z));
+    const auto a =
+        camera.WorldToScreenPoint(Vector3(bounds.min().x, bounds.min().y, bounds.min().z));
+    const auto b =
+        camera.WorldToScreenPoint(Vector3(bounds.max().x, bounds.max().y, bounds.min().z));
     ScreenBox front{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
     top = std::max(top, DrawnBox(block, camera).y1);
     const float mx = (front.x1 - front.x0) * 0.1f, my = (front.y1 - front.y0) * 0.1f;
@@ -372,11 +381,11 @@ TEST_F(SnowRacePicturesTest, ThePodiumStandsOnADressedStage) {
   }
   EXPECT_GE(blocks, 1) << "no podium block in sight";
   // Behind the podium, up to a third of the screen above its top.
-  const auto behind =
-      Measure(frame, ScreenBox{0, top + 8, static_cast<float>(frame.width), top + frame.height / 3.0f});
+  const auto behind = Measure(
+      frame, ScreenBox{0, top + 8, static_cast<float>(frame.width), top + frame.height / 3.0f});
   ASSERT_GT(behind.count, 0);
-  EXPECT_LT(behind.commonest, 0.25) << "one colour covers " << behind.commonest * 100
-                                    << " % of what lies behind the podium";
+  EXPECT_LT(behind.commonest, 0.25)
+      << "one colour covers " << behind.commonest * 100 << " % of what lies behind the podium";
 }
 
 }  // namespace

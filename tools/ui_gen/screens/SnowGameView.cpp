@@ -30,8 +30,11 @@ UI_SCREEN(310, "SnowGameView") {
       .FilledImage(Sprite("ui_snow_bar_fill"), 0, 0.2f, 0, White);
   const auto flagBefore = [](Node& label, float w, float h) {
     label.Component("ContentSizeFitter", Json{{"horizontalFit", 2}});
-    label.Child("Image").Anchors(0, 0.5f, 0, 0.5f).Pos(-12 - w / 2, 0).Size(w, h).Image(
-        Sprite("icon_flag"), White, false);
+    label.Child("Image")
+        .Anchors(0, 0.5f, 0, 0.5f)
+        .Pos(-12 - w / 2, 0)
+        .Size(w, h)
+        .Image(Sprite("icon_flag"), White, false);
   };
   Node& name = plates.Child("PlayerName").Pos(0, -140).Size(360, 56);
   name.Text("Player", 40, Hex(0xff3e3f), 4, true, true);
