@@ -22,11 +22,6 @@ namespace KilnABManager {
 
 namespace {
 
-// Replaces the file through a temporary sibling and a rename, without waiting for the disk: a
-// process killed at any moment leaves the old file or the new one. The data's write-out is
-// started at once (where the platform allows), so that MakeDurable finds little left to do. A
-// temporary file a kill leaves behind is removed by the next SyncBundleList (its name is no
-// bundle's).
 std::string OwnTemporaryMark() {
   return ".tmp-" + std::to_string(::getpid()) + "-";
 }
@@ -37,7 +32,12 @@ bool IsOwnTemporary(const std::string& name) {
   return name.find(OwnTemporaryMark()) != std::string::npos;
 }
 
-void ReplaceFile(const std::string& path, const std::string& text) {
+// Replaces the file through a temporary sibling and a rename, without waiting for the disk: a
+// process killed at any moment leaves the old file or the new one. With `startWriteOut` the
+// data's write-out is started at once (where the platform allows), so that MakeDurable finds
+// little left to do. A temporary file a kill leaves behind in the checksum folder is removed by
+// the next SyncBundleList (its name is no bundle's).
+void ReplaceFile(const std::string& path, const std::string& text, bool startWriteOut = true) {
   static std::atomic<unsigned> counter{0};
   const std::string tmp = path + OwnTemporaryMark() + std::to_string(counter.fetch_add(1));
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -50,7 +50,7 @@ void ReplaceFile(const std::string& path, const std::string& text) {
     done += static_cast<size_t>(n);
   }
 #if defined(__linux__)
-  if (done == text.size()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (startWriteOut && done == text.size()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
   if (::close(fd) != 0 || done != text.size()) {
     ::unlink(tmp.c_str());
@@ -403,7 +403,8 @@ void LocalAssetBundleInfoManager::WriteDataFile(const std::string& path, const s
     File::WriteAllText(path, text);
     return;
   }
-  ReplaceFile(path, text);
+  // Starting the write-out can wait behind the disk's queue: the writer does it.
+  ReplaceFile(path, text, false);
   std::lock_guard files(filesLock_);
   changedFiles_.insert(path);
   durableAsked_ = true;

@@ -56,6 +56,9 @@ class LocalAssetBundleInfoManager {
   // Waits for every sync started so far and for the writer to finish the checksum files asked
   // for (tests and shut-down).
   void WaitForSyncs();
+  // Has the writer make what was written so far durable, in the background (an update asks for
+  // it once its downloads are verified, so that the sync at its end finds little left).
+  void RequestDurable();
 
   std::string GetSuffix(const std::string& projectName);
   void SaveSuffix(const std::string& projectName, const std::string& suffix);
@@ -76,7 +79,6 @@ class LocalAssetBundleInfoManager {
   std::string DataPathLocked(const std::string& projectName);
   void QueueFileWrite(const std::string& path, const std::string& md5);
   void RemoveFileNow(const std::string& path);
-  void RequestDurable();
   void StartWriterLocked();
   void RunWriter();
 

@@ -75,9 +75,9 @@ DownloadFileRequest::DownloadFileRequest(std::string url, std::string local, std
       knownLength_(length) {}
 
 QuarnEngine::Routine DownloadFileRequest::Run(std::shared_ptr<DownloadFileRequest> self) {
-  const std::string tempKey = Normal(self->tempfile);
-  while (TempFilesInUse().count(tempKey)) co_yield nullptr;
-  TempFilesInUse().insert(tempKey);
+  self->tempKey_ = Normal(self->tempfile);
+  while (TempFilesInUse().count(self->tempKey_)) co_yield nullptr;
+  TempFilesInUse().insert(self->tempKey_);
   self->holdsTempFile_ = true;
 
   std::int64_t length = self->knownLength_ > 0 ? self->knownLength_ : 0;
@@ -200,7 +200,7 @@ void DownloadFileRequest::ReleaseTry() {
 void DownloadFileRequest::OnCompleted() {
   ReleaseTry();
   if (holdsTempFile_) {
-    TempFilesInUse().erase(Normal(tempfile));
+    TempFilesInUse().erase(tempKey_);
     holdsTempFile_ = false;
   }
 }

@@ -62,6 +62,7 @@ class DownloadFileRequest : public CustomAsyncOperation<DownloadFileRequest> {
   std::shared_ptr<QuarnEngine::WebRequest> downloadFile;
   std::shared_ptr<DownloadHandlerFileRange> handler_;
   std::shared_ptr<QuarnEngine::Coroutine> runing_coroutine;
+  std::string tempKey_;  // the temporary file's normal path, held in the in-use set
   bool holdsTempFile_ = false;
 };
 

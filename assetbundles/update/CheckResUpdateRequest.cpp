@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/File.h"
@@ -26,6 +28,18 @@ namespace {
 
 constexpr const char* kEmptyProject = "项目名不能为空!";
 constexpr int kEntriesPerFrame = 200;
+
+// The check after a download reads the same list text again: it is parsed once (the last text
+// of each project is kept with what it gave).
+std::shared_ptr<ProjectBuildInfo> ParseBuildInfo(const std::string& projectName,
+                                                 const std::string& text) {
+  static std::map<std::string, std::pair<std::string, ProjectBuildInfo>> last;
+  if (auto it = last.find(projectName); it != last.end() && it->second.first == text)
+    return std::make_shared<ProjectBuildInfo>(it->second.second);
+  ProjectBuildInfo info = ProjectBuildInfo::Parse(text);
+  last.insert_or_assign(projectName, std::pair<std::string, ProjectBuildInfo>(text, info));
+  return std::make_shared<ProjectBuildInfo>(std::move(info));
+}
 
 bool IsWebPlayer() {
   return QuarnEngine::Application::platform() == QuarnEngine::RuntimePlatform::WebGLPlayer;
@@ -140,7 +154,7 @@ Routine CheckResUpdateRequest::Run(std::shared_ptr<CheckResUpdateRequest> self) 
   }
   std::shared_ptr<ProjectBuildInfo> info;
   try {
-    info = std::make_shared<ProjectBuildInfo>(ProjectBuildInfo::Parse(file->text));
+    info = ParseBuildInfo(projectName, file->text);
   } catch (const std::exception& e) {
     self->Completed(fmt::format("json 解析失败:{0} error:{1}", file->text, e.what()));
     co_return;

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <unordered_map>
 
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/File.h"
@@ -255,14 +256,14 @@ Routine UpdateOrDownloadResRequest::DownloadBundles(
 
   self->ExecutionType = ExecutionType::Download;
   auto checks = std::make_shared<FileChecks>();
+  // The first listed entry of each name, found for each file that arrives.
+  auto byName = std::make_shared<std::unordered_map<std::string, const BundleInfo*>>();
+  for (const BundleInfo& b : result->need_update_bundles) byName->emplace(b.bundleName, &b);
   auto downloads = DownloadFilesRequest::DownloadFiles(list);
-  downloads->onFileDownloadCompleted = [result, checks, project](const DownloadObjectInfo& info) {
-    const std::string name = LastComponent(info.localfile);
-    for (const BundleInfo& b : result->need_update_bundles)
-      if (b.bundleName == name) {
-        checks->Start(project, b, info.localfile);
-        break;
-      }
+  downloads->onFileDownloadCompleted = [result, byName, checks,
+                                        project](const DownloadObjectInfo& info) {
+    if (auto it = byName->find(LastComponent(info.localfile)); it != byName->end())
+      checks->Start(project, *it->second, info.localfile);
   };
   while (!downloads->isDone()) {
     co_yield nullptr;
@@ -276,6 +277,7 @@ Routine UpdateOrDownloadResRequest::DownloadBundles(
     co_return;
   }
   while (!checks->Settle()) co_yield nullptr;
+  store.RequestDurable();
 
   self->ExecutionType = ExecutionType::Verify;
   auto check = CheckResUpdateRequest::CheckResUpdate(project);

@@ -2,6 +2,9 @@
 // checksum store and its worker, name checks.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "assetbundles/AssetBundleManager.h"
@@ -137,6 +140,20 @@ TEST_F(LayoutTest, ChecksumsNeedTheirBundleFileAfterARestart) {
   Store().DeleteAssetBundleMd5("P", "p_a.ab");
   EXPECT_FALSE(File::Exists(Store().GetAssetBundleInfoPath("P", "p_a.ab")));
   EXPECT_THROW(Store().GetAssetBundleInfoPath("P", "../../x"), System::ArgumentException);
+}
+
+TEST_F(LayoutTest, ADeletedChecksumNeverComesBackFromTheWriter) {
+  // The writer replaces files without holding the store's lock; a delete that meets the write
+  // of its own file must still win.
+  const std::string info = Store().GetAssetBundleInfoPath("P", "a.ab");
+  for (int i = 0; i < 150; ++i) {
+    Store().SetAssetBundleMd5("P", "w" + std::to_string(i), "keeps the writer busy");
+    Store().SetAssetBundleMd5("P", "a.ab", "m" + std::to_string(i));
+    if (i % 3) std::this_thread::sleep_for(std::chrono::microseconds(i % 50));
+    Store().DeleteAssetBundleMd5("P", "a.ab");
+    Store().WaitForSyncs();
+    ASSERT_FALSE(File::Exists(info)) << "round " << i;
+  }
 }
 
 TEST_F(LayoutTest, SyncLeavesExactlyTheListedFilesAndANewerSyncWins) {
