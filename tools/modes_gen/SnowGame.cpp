@@ -419,6 +419,12 @@ Node Course() {
                       .At({side * (kWidth / 2 + 8), -0.6, length / 2})
                       .Scale(14, 1, length + 16)
                       .Mesh("Cube", kSnow));
+  // Behind the start, where the camera looks down at the first frames: snow and pines, not the
+  // open water.
+  scenery.Child(Node("ShoreBack").At({0, -0.6, -9}).Scale(kWidth + 30, 1, 16).Mesh("Cube", kSnow));
+  for (int k = 0; k < 4; ++k)
+    scenery.Child(Pine(fmt::format("BackPine_{}", k), {-10.5 + k * 7.0, 0, -6 - (k % 2) * 4.0},
+                       1.1 + (k % 2) * 0.3));
   map.Child(scenery);
   root.Child(map);
   root.Child(Podium());
