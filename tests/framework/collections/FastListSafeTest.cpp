@@ -95,6 +95,9 @@ TEST(FastListSafe, ReverseAndSortWhileAnotherThreadRemovesNeverFail) {
     } catch (const System::ArgumentException&) {
       ++failures;
     }
+    // Each pass takes the lock twice and at once again; without a pause the remover can wait
+    // for it through thousands of passes (slow sanitizer builds never end).
+    std::this_thread::yield();
   }
   remover.join();
   EXPECT_EQ(failures, 0);
