@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <forward_list>
+#include <functional>
 #include <memory>
 #include <ranges>
 #include <string>
@@ -502,4 +503,52 @@ TEST(FastList, ClearOfItemsThatOwnNothingKeepsTheSlotsAndOfOthersEmptiesThem) {
   owners.Clear();
   EXPECT_EQ(held.use_count(), 1);  // the freed slot let go of it
   EXPECT_EQ(owners.Items()[0], nullptr);
+}
+
+namespace {
+// Leaves a freed block of eight ints full of non-zero values, which the allocator hands out
+// again for the next block of that size (a list growing from 4 slots to 8).
+int* volatile lastJunk = nullptr;
+void FreeJunkOfEightInts() {
+  lastJunk = new int[8]{7, 7, 7, 7, 7, 7, 7, 7};
+  delete[] lastJunk;
+}
+}  // namespace
+
+// The slots from Count on hold the default value, however the storage grew and whatever the
+// memory held before; for plain values growth writes them only when they are shown.
+TEST(FastList, SlotsPastTheCountOfPlainValuesReadAsDefaultAfterGrowth) {
+  struct Case {
+    const char* name;
+    std::function<void(FastList<int>&)> grow;
+    int count;
+  };
+  const std::vector<Case> cases{
+      {"Add", [](FastList<int>& l) { for (int i = 1; i <= 5; ++i) l.Add(i); }, 5},
+      {"Insert", [](FastList<int>& l) { for (int i = 1; i <= 5; ++i) l.Insert(0, i); }, 5},
+      {"InsertRange", [](FastList<int>& l) {
+         l.AddRange(std::vector<int>{1, 2, 3, 4});
+         l.InsertRange(1, std::vector<int>{5, 6});
+       }, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FastList<int> list;
+    list.Add(0);  // the first block of 4 slots
+    list.Clear();
+    FreeJunkOfEightInts();
+    c.grow(list);
+    ASSERT_EQ(list.Count(), c.count);
+    const FastList<int>& shown = list;
+    ASSERT_EQ(shown.Items().size(), 8u);
+    EXPECT_EQ(std::vector<int>(shown.Items().begin() + c.count, shown.Items().end()),
+              std::vector<int>(static_cast<size_t>(8 - c.count), 0));
+  }
+  ListSafe<int> safe;
+  safe.Add(0);
+  safe.Clear();
+  FreeJunkOfEightInts();
+  for (int i = 1; i <= 5; ++i) safe.Add(i);
+  EXPECT_EQ(std::vector<int>(safe.Items().begin() + 5, safe.Items().end()),
+            (std::vector<int>{0, 0, 0}));
 }
