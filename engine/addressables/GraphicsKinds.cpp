@@ -278,7 +278,8 @@ void RegisterRenderer(const std::string& name, std::vector<ComponentField> extra
       ValueSetter("enabled", &R::SetEnabled), RefListSetter("materials", &R::SetSharedMaterials),
       RefListSetter("sharedMaterials", &R::SetSharedMaterials),
       ValueSetter("sortingOrder", &R::SetSortingOrder),
-      ValueSetter("renderingLayerMask", &R::SetRenderingLayerMask)};
+      ValueSetter("renderingLayerMask", &R::SetRenderingLayerMask),
+      ValueSetter("castShadows", &R::SetCastShadows)};
   for (auto& f : extra) fields.push_back(std::move(f));
   ComponentRegistry::Register<R>(name);
   ComponentRegistry::Entry entry = *ComponentRegistry::Find(name);

@@ -96,7 +96,9 @@ class BaseBallController : public QuarnEngine::MonoBehaviour, public IBallContro
   float speedBrakeK = 0.05f;
   float speedBrakeAirMultiplier = 0.05f;
   float baseFov = 95;
-  float maxFov = 130;
+  // The widest the lens opens at speed. A portrait picture's field of view is its height: at
+  // 130 degrees a ball rolling fast (a race's, all the way) shrank to a dot in the middle.
+  float maxFov = 110;
   float fovPerSpeed = 11;
   float fovLerpSpeed = 2;
   float fovSpeedThreshold = 13;

@@ -4,7 +4,8 @@
 // "Marker_Finish/Marker_FinishPlane", still heading +z, where the next piece is put; walls line
 // both sides, and each piece joins the next with a navigation link across the seam. The mids
 // mix straights, S-curves, ramps, drops (crossed by navigation links), narrow channels, pillars
-// and speed bumps; mids 1 to 10 (the first races of a save) keep to the gentler kinds.
+// and speed bumps; mids 1 to 10 (the first races of a save) keep to the gentler kinds. Below
+// every piece lies a stretch of meadow with hills and trees, the land the track crosses.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -26,6 +27,16 @@ constexpr double kWallThick = 0.5;
 constexpr double kStepLength = 3.0;  // curve stations
 constexpr double kStepTurn = 6.0;    // degrees of heading change per curve station
 constexpr double kDropHeight = 1.6;  // a drop the agents cross by a link (above their climb)
+constexpr double kLandBelow = 12.0;  // the meadow lies this far below the ends of a piece's road
+constexpr double kLandWidth = 280.0;  // reaches the fog on both sides
+constexpr double kLandClear = 10.0;   // no tree or hill stands nearer the road than this
+
+constexpr const char* kMeadow = "Mode_Races/Materials/Meadow.mat";
+constexpr const char* kHillLight = "Mode_Races/Materials/HillLight.mat";
+constexpr const char* kHillDark = "Mode_Races/Materials/HillDark.mat";
+constexpr const char* kLeaves = "Mode_Races/Materials/Leaves.mat";
+constexpr const char* kLeavesLight = "Mode_Races/Materials/LeavesLight.mat";
+constexpr const char* kBark = "GameMaterials/Wood.mat";
 
 std::string Skin(const std::string& base, int skin) {
   return fmt::format("SceneSkin/Skin{0:02}/{1}Skin{0:02}.mat", skin, base);
@@ -85,6 +96,70 @@ Vec Right(double yaw) {
 Vec Forward(double yaw) {
   const double r = yaw * kPi / 180.0;
   return {std::sin(r), 0, std::cos(r)};
+}
+
+// Scenery: drawn, casting no shadow (it would stretch the sun's map over the land and blur the
+// shadows on the road) and without a collider, so a ball that leaves the road falls past it and
+// is reset, and the agents' mesh knows nothing of it.
+Node Scenic(Node n, const std::string& primitive, const std::string& material) {
+  n.Comp("MeshFilter", Json{{"mesh", Json{{"primitive", primitive}}}});
+  n.Comp("MeshRenderer",
+         Json{{"materials", Json::array({Address(material)})}, {"castShadows", false}});
+  return n;
+}
+
+// The land below a piece whose road runs through `path`: a meadow sloping from below the road's
+// start to below its end (so the meadows of joined pieces meet), reaching `beyond` metres past
+// the end, with hills and trees scattered on both sides clear of the road.
+Node Land(const std::vector<Station>& path, double beyond, Rng& rng) {
+  const Station& from = path.front();
+  const Station& to = path.back();
+  const Vec a = Add(from.p, Vec{0, -kLandBelow, 0});
+  const Vec b = Add(Add(to.p, Vec{0, -kLandBelow, 0}), Mul(Forward(to.yaw), beyond));
+  Node land("Scenery");
+  land.Child(Scenic(Slab("Meadow", a, b, kLandWidth, 1.0, 0, 1.0), "Cube", kMeadow));
+  const double dx = b.x - a.x, dz = b.z - a.z;
+  const double length = std::sqrt(dx * dx + dz * dz);
+  const double yaw = std::atan2(dx, dz) * 180.0 / kPi;
+  // The meadow's surface at `along` metres from its start, `across` to the right.
+  auto ground = [&](double along, double across) {
+    const double t = length > 0 ? along / length : 0;
+    Vec p = Add(Add(a, Mul(Forward(yaw), along)), Mul(Right(yaw), across));
+    p.y = a.y + (b.y - a.y) * t;
+    return p;
+  };
+  auto clearOfRoad = [&path](const Vec& p, double reach) {
+    for (const Station& s : path) {
+      const double x = p.x - s.p.x, z = p.z - s.p.z;
+      if (std::sqrt(x * x + z * z) < kLandClear + reach) return false;
+    }
+    return true;
+  };
+  int hills = 0, trees = 0;
+  for (int side = -1; side <= 1; side += 2) {
+    for (double along = rng.Range(0, 20); along < length; along += rng.Range(22, 34)) {
+      const double size = rng.Range(16, 34);
+      const Vec at = ground(along, side * rng.Range(30, 100));
+      if (!clearOfRoad(at, size / 2)) continue;
+      Node hill(fmt::format("Hill_{:02}", ++hills));
+      hill.At(at).Scale(size, rng.Range(5, 11), size * rng.Range(0.8, 1.3));
+      land.Child(Scenic(hill, "Sphere", rng.Unit() < 0.5 ? kHillLight : kHillDark));
+    }
+    for (double along = rng.Range(0, 5); along < length; along += rng.Range(4, 8)) {
+      const double size = rng.Range(0.8, 1.5);
+      const Vec at = ground(along, side * rng.Range(kLandClear, 45));
+      if (!clearOfRoad(at, 2 * size)) continue;
+      Node tree(fmt::format("Tree_{:02}", ++trees));
+      tree.At(at);
+      Node trunk("Trunk"), crown("Crown");
+      trunk.At({0, 1.5 * size, 0}).Scale(0.6 * size, 1.5 * size, 0.6 * size);
+      crown.At({0, 4.2 * size, 0}).Scale(4.0 * size, 4.4 * size, 4.0 * size);
+      tree.Child(Scenic(trunk, "Cylinder", kBark));
+      tree.Child(Scenic(crown, "Sphere", rng.Unit() < 0.5 ? kLeaves : kLeavesLight));
+      land.Child(tree);
+    }
+  }
+  return land;
 }
 
 // Lays a piece: the road between stations with walls on both sides, and what stands on it.
@@ -236,8 +311,9 @@ class Track {
   // A node the race finds by its path below the piece.
   void Top(const Node& node) { top_.push_back(node); }
 
-  // The finished piece: road, walls, props, the seam link at the start and the end marker.
-  Json Build(bool seamLink) {
+  // The finished piece: road, walls, props, the land below, the seam link at the start and the
+  // end marker; the land reaches `landBeyond` metres past the road's end.
+  Json Build(bool seamLink, uint32_t landSeed, double landBeyond = 0) {
     Node road("Road");
     for (auto& n : road_) road.Child(n);
     root_.Child(road);
@@ -250,6 +326,10 @@ class Track {
       root_.Child(props);
     }
     for (auto& n : top_) root_.Child(n);
+    if (!path_.empty()) {
+      Rng rng(landSeed);
+      root_.Child(Land(path_, landBeyond, rng));
+    }
     if (seamLink) {
       // Joins this piece's road to the road of the piece before it.
       root_.Child(Node("NavLink_Seam")
@@ -266,6 +346,8 @@ class Track {
 
  private:
   void Road(const Station& a, const Station& b, double extraWall = 0) {
+    if (path_.empty()) path_.push_back(a);
+    path_.push_back(b);
     const int n = static_cast<int>(road_.size()) + 1;
     road_.push_back(Slab(fmt::format("Road_{:02}", n), a.p, b.p, kWidth, kDepth, 0, 0.5)
                         .Mesh("Cube", Skin("Road", skin_))
@@ -286,6 +368,7 @@ class Track {
   int skin_;
   Station here_;
   std::vector<Node> road_, walls_, others_, top_;
+  std::vector<Station> path_;  // the road's centre line, station by station
 };
 
 // ---------------------------------------------------------------- the start
@@ -348,7 +431,7 @@ Json StartPiece() {
                   .Scale(kWidth + 2, 0.7, 0.7)
                   .Mesh("Cube", Skin("Gate", 1))
                   .Box());
-  return track.Build(false);
+  return track.Build(false, 1);
 }
 
 // ---------------------------------------------------------------- the finish
@@ -412,7 +495,8 @@ Json FinishPiece() {
                   .Scale(kWidth + 2 * kWallThick, kWallHeight + kDepth, 0.5)
                   .Mesh("Cube", Skin("Rail", 1))
                   .Box());
-  return track.Build(true);
+  // The land goes on past the podium, where the camera looks at the end.
+  return track.Build(true, 2, 80);
 }
 
 // ---------------------------------------------------------------- the mids
@@ -469,7 +553,7 @@ Json MidPiece(int number) {
     track.Straight(3, 0);
     if (checkpoint <= 2 && f != plan.back()) track.Checkpoint(checkpoint++);
   }
-  return track.Build(true);
+  return track.Build(true, static_cast<uint32_t>(number) * 104729u + 3u);
 }
 
 }  // namespace
@@ -480,6 +564,17 @@ void AddRaces(Tools::GeneratedFiles& files) {
   for (int i = 1; i <= 50; ++i)
     files.emplace_back(fmt::format("Mode_Races/Races_Mid/Races_{:03}_Mid.prefab.json", i),
                        Pretty(MidPiece(i)));
+  const auto material = [&files](const char* address, double r, double g, double b) {
+    files.emplace_back(std::string(address),
+                       Pretty(Json{{"shader", "Standard"},
+                                   {"colors", Json{{"_Color", Rgba(r, g, b)}}},
+                                   {"floats", Json{{"_Glossiness", 0.1}}}}));
+  };
+  material(kMeadow, 0.47, 0.76, 0.36);
+  material(kHillLight, 0.58, 0.84, 0.42);
+  material(kHillDark, 0.33, 0.62, 0.32);
+  material(kLeaves, 0.16, 0.5, 0.24);
+  material(kLeavesLight, 0.42, 0.7, 0.28);
 }
 
 }  // namespace ModesGen

@@ -1351,8 +1351,10 @@ std::vector<std::pair<std::string, std::string>> Files(const std::string& root) 
   {
     const double top[3] = {0.2, 0.6, 0.98}, bottom[3] = {0.36, 0.79, 0.99};
     Json sky{{"shader", "Skybox/Procedural"},
+             // Below the horizon, past the land the track crosses, the same haze as the fog.
              {"colors", Json{{"_SkyTint", V3(top[0], top[1], top[2])},
-                             {"_HorizonColor", V3(bottom[0], bottom[1], bottom[2])}}},
+                             {"_HorizonColor", V3(bottom[0], bottom[1], bottom[2])},
+                             {"_GroundColor", V3(bottom[0] * 0.9, bottom[1] * 0.9, bottom[2] * 0.9)}}},
              {"floats", Json{{"_Exposure", 1.1}}}};
     pretty("SkyBox/Races/Skybox_Races.mat", sky);
     files.emplace_back("SkyBox/Races/ReflectionProbe-Races.png", Gradient(8, 8, top, bottom));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -329,6 +330,55 @@ TEST_F(RaceFlowTest, EveryNamePlateStaysWholeOnTheScreen) {
     check("racing", false);
     gm->isGameRunning = false;
   }
+  QuarnEngine::RenderSystem::Detach();
+}
+
+// At full speed on the start's straight the lens has widened for the speed, yet the player's ball
+// keeps a good size in the picture, and beside the track lies the land it crosses (a meadow with
+// hills and trees), not a void of one flat colour.
+TEST_F(RaceFlowTest, AtFullSpeedTheBallStaysLargeOverTheLandBesideTheTrack) {
+  std::string error;
+  auto window = PictureKit::OpenOffscreen(error);
+  if (!window) GTEST_SKIP() << "no offscreen window: " << error;
+  auto gm = Boot();
+  ASSERT_TRUE(gm);
+  ASSERT_TRUE(Enter(E::RacesEnter{true, false}, 4));
+  gm->isGameRunning = true;
+  auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
+  for (int i = 0; i < 90; ++i) {
+    body->SetVelocity(Vector3(0, body->velocity().y, 15));
+    Frame();
+  }
+  const auto frame = QuarnEngine::RenderSystem::ReadPixels();
+  frame.WritePng(PictureKit::Path("race", "4_at_speed"));
+  auto camera = gm->BaseCamera;
+  ASSERT_TRUE(camera);
+  ASSERT_GT(camera->fieldOfView(), 100.0f) << "the lens widens at speed";
+  const auto view = camera->transform();
+  const auto left = camera->WorldToScreenPoint(body->position() - view->right() * 0.5f);
+  const auto right = camera->WorldToScreenPoint(body->position() + view->right() * 0.5f);
+  EXPECT_GT((right.x - left.x) / frame.width, 0.065f)
+      << "the ball is " << right.x - left.x << " of " << frame.width << " pixels wide";
+
+  // The outer tenths of the picture below the horizon lie beside the track.
+  Vector3 ahead = view->forward();
+  ahead.y = 0;
+  const int horizon = static_cast<int>(
+      camera->WorldToScreenPoint(view->position() + ahead.normalized() * 300.0f).y);
+  double sum = 0, square = 0;
+  int n = 0;
+  for (int y = std::max(0, horizon - frame.height * 22 / 100); y < horizon - frame.height / 20;
+       ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      if (x >= frame.width / 10 && x < frame.width * 9 / 10) continue;
+      const auto p = frame.At(x, y);
+      const double l = (p.r * 3 + p.g * 6 + p.b) / 10.0;
+      sum += l, square += l * l, ++n;
+    }
+  ASSERT_GT(n, 1000);
+  const double spread = std::sqrt(std::max(0.0, square / n - (sum / n) * (sum / n)));
+  EXPECT_GT(spread, 18) << "beside the track the picture is flat (brightness spread " << spread
+                        << ")";
   QuarnEngine::RenderSystem::Detach();
 }
 

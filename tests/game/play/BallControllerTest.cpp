@@ -135,11 +135,11 @@ TEST_F(BallTest, FieldOfViewWidensAboveEightAndAHalf) {
   EXPECT_GT(first, 95.0f);
   EXPECT_TRUE(game->IsLoopWarpPlaying);
   StepFrames(600);
-  EXPECT_NEAR(camera->m_Lens.FieldOfView, 130.0f, 0.01f);
+  EXPECT_NEAR(camera->m_Lens.FieldOfView, ball->maxFov, 0.01f);
 
   body->SetVelocity(Vector3::zero());
   StepFrames(1);
-  EXPECT_LT(camera->m_Lens.FieldOfView, 130.0f);
+  EXPECT_LT(camera->m_Lens.FieldOfView, ball->maxFov);
   EXPECT_FALSE(game->IsLoopWarpPlaying);
 }
 
