@@ -20,6 +20,11 @@ GameObject::GameObject(Token, std::string name, int sceneHandle)
   components_.push_back(std::move(t));
 }
 
+uint64_t GameObject::NextComponentsVersion() noexcept {
+  static uint64_t last = 0;  // main thread, as every component change
+  return ++last;
+}
+
 GameObject::~GameObject() {
   for (const auto& c : components_) {
     if (c->gameObject_ == this) c->gameObject_ = nullptr;
@@ -94,6 +99,7 @@ Ref<Component> GameObject::AddComponentInstance(std::shared_ptr<Component> compo
     transform_ = newTransform.get();
     old->destroyed_ = true;
     old->gameObject_ = nullptr;
+    ComponentsChanged();
     ObjectLifecycle::HoldUntilFrameEnd(std::move(old));  // code up the stack may still use it
     ObjectLifecycle::TryAwake(*newTransform);
     ObjectLifecycle::SyncEnabled(*newTransform);
@@ -102,6 +108,7 @@ Ref<Component> GameObject::AddComponentInstance(std::shared_ptr<Component> compo
   component->gameObject_ = this;
   component->cloner_ = cloner;
   components_.push_back(component);
+  ComponentsChanged();
   if (destroyPending_) component->destroyPending_ = true;
   ObjectLifecycle::TryAwake(*component);
   ObjectLifecycle::SyncEnabled(*component);

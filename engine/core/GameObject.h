@@ -129,6 +129,10 @@ class GameObject final : public Object {
   }
   // Live components in order (Transform first).
   const std::vector<std::shared_ptr<Component>>& components() const noexcept { return components_; }
+  // Moves on whenever a component is added, replaced or destroyed. Its values come from one
+  // counter for all objects, so what is cached against it (a component looked up once) cannot be
+  // taken for another object's.
+  uint64_t componentsVersion() const noexcept { return componentsVersion_; }
 
   // Calls `fn(MonoBehaviour&)` on every live MonoBehaviour of this object, in component order,
   // over a snapshot (components added meanwhile are not visited; destroyed ones are skipped).
@@ -206,6 +210,8 @@ class GameObject final : public Object {
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(RefOf(t));
     }
   }
+  static uint64_t NextComponentsVersion() noexcept;
+  void ComponentsChanged() noexcept { componentsVersion_ = NextComponentsVersion(); }
   void ForEachMonoBehaviourImpl(const std::function<void(MonoBehaviour&)>& fn,
                                 bool includeDisabled) const;
   void SendMessageImpl(std::string_view methodName, const std::string* value,
@@ -218,6 +224,7 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
+  uint64_t componentsVersion_ = NextComponentsVersion();
 };
 
 // ---- Component forwarding (declared in Component.h) ----

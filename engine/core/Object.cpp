@@ -58,6 +58,7 @@ std::shared_ptr<GameObject> Object::CloneTree(const GameObject& source, CloneMap
         t->awoken_ = false;
         copy->components_[0] = t;
         copy->transform_ = t.get();
+        copy->ComponentsChanged();
       }
       map.Add(&original, copy->transformPtr());
       continue;

@@ -442,6 +442,7 @@ void ObjectLifecycle::BreakLinks(GameObject& go) {
   }
   s.deadObjects.push_back(std::static_pointer_cast<GameObject>(go.shared_from_this()));
   if (go.components_.size() > 1) go.components_.resize(1);
+  go.ComponentsChanged();
   if (go.transform_) {
     for (const auto& child : go.transform_->children_) {
       if (child->transform_) child->transform_->parent_ = nullptr;
@@ -479,6 +480,7 @@ void ObjectLifecycle::DestroyComponentNow(Component& c) {
   if (go) {
     std::erase_if(go->components_,
                   [&](const std::shared_ptr<Component>& p) { return p.get() == &c; });
+    go->ComponentsChanged();
   }
   c.gameObject_ = nullptr;
   L().deadComponents.push_back(std::static_pointer_cast<Component>(std::move(keep)));

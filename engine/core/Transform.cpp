@@ -239,17 +239,19 @@ void Transform::AdoptPlacementFrom(Transform& old) {
 
 // ---- Placement ----
 
+uint64_t Transform::NextChangeVersion() noexcept {
+  static uint64_t last = 0;  // main thread, as every placement change
+  return ++last;
+}
+
 void Transform::MarkChanged() {
-  std::vector<Transform*> stack{this};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    t->matrixDirty_ = true;
-    t->hasChanged_ = true;
-    ++t->changeVersion_;
-    for (const auto& child : t->children_) {
-      if (child->transform_) stack.push_back(child->transform_);
-    }
+  // Depth first over the subtree; recursion instead of a stack vector keeps a move free of
+  // allocations.
+  matrixDirty_ = true;
+  hasChanged_ = true;
+  changeVersion_ = NextChangeVersion();
+  for (const auto& child : children_) {
+    if (child->transform_) child->transform_->MarkChanged();
   }
 }
 

@@ -114,7 +114,9 @@ class Transform : public Component {
 
   // ---- Change tracking (physics sync) ----
   // Set whenever this transform's world placement changes (also through a parent); the reader
-  // clears it. changeVersion() increases on every such change and is never reset.
+  // clears it. changeVersion() increases on every such change and is never reset; its values are
+  // drawn from one counter for all transforms, so a value names one transform in one placement
+  // (a cache keyed by it alone cannot mistake another transform, even one at the same address).
   bool hasChanged() const noexcept { return hasChanged_; }
   void SetHasChanged(bool value) noexcept { hasChanged_ = value; }
   uint64_t changeVersion() const noexcept { return changeVersion_; }
@@ -142,6 +144,7 @@ class Transform : public Component {
   void RemoveChildEntry(const GameObject* child);
   std::shared_ptr<GameObject> TakeFromCurrentOwner();
   void UpdateMatrix() const;
+  static uint64_t NextChangeVersion() noexcept;
 
   Transform* parent_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;
@@ -151,7 +154,7 @@ class Transform : public Component {
   mutable Matrix4x4 localToWorld_;
   mutable bool matrixDirty_ = true;
   bool hasChanged_ = true;
-  uint64_t changeVersion_ = 1;
+  uint64_t changeVersion_ = NextChangeVersion();
 };
 
 }  // namespace QuarnEngine

@@ -44,11 +44,29 @@ Ref<Mesh> MeshFilter::mesh() {
   return sharedMesh_;
 }
 
-Bounds MeshRenderer::bounds() const {
+const MeshFilter* MeshRenderer::meshFilterPtr() const {
   const GameObject* go = gameObjectPtr();
-  Ref<MeshFilter> filter = go ? go->GetComponent<MeshFilter>() : Ref<MeshFilter>();
+  if (!go) return nullptr;
+  if (filterVersion_ != go->componentsVersion()) {
+    filter_ = go->GetComponent<MeshFilter>().Get();
+    filterVersion_ = go->componentsVersion();
+  }
+  return filter_;
+}
+
+Renderer::DrawnMesh MeshRenderer::drawnMeshInternal() const {
+  const MeshFilter* filter = meshFilterPtr();
+  return {filter ? filter->sharedMesh().Get() : nullptr, TransformOf(*this)};
+}
+
+Bounds MeshRenderer::bounds() const {
+  const MeshFilter* filter = meshFilterPtr();
   if (!filter || !filter->sharedMesh()) return Renderer::bounds();
   return WorldBounds(TransformOf(*this), filter->sharedMesh()->bounds());
+}
+
+Renderer::DrawnMesh SkinnedMeshRenderer::drawnMeshInternal() const {
+  return {sharedMesh_.Get(), rootBone_ ? rootBone_.Get() : TransformOf(*this)};
 }
 
 Bounds SkinnedMeshRenderer::bounds() const {

@@ -39,6 +39,10 @@ class MeshRenderer : public Renderer {
 
   // The mesh's bounds in world space (a point at the position without a mesh).
   Bounds bounds() const override;
+  // The object's MeshFilter (null when none), looked up again only after the object's components
+  // changed: the renderer asks for it every frame.
+  const MeshFilter* meshFilterPtr() const;
+  DrawnMesh drawnMeshInternal() const override;
 
  protected:
   void OnComponentEnable() override;
@@ -47,6 +51,8 @@ class MeshRenderer : public Renderer {
 
  private:
   bool registered_ = false;
+  mutable const MeshFilter* filter_ = nullptr;
+  mutable uint64_t filterVersion_ = 0;  // the object's componentsVersion() filter_ was found at
 };
 
 // A mesh deformed by bones. Bones and root bone are transforms of the same hierarchy; a copy
@@ -68,6 +74,8 @@ class SkinnedMeshRenderer : public Renderer {
   void SetUpdateWhenOffscreen(bool value) noexcept { updateWhenOffscreen_ = value; }
 
   Bounds bounds() const override;
+  // The mesh at the root bone (the renderer's own transform without one).
+  DrawnMesh drawnMeshInternal() const override;
 
  protected:
   void RemapReferences(const CloneMap& map) override;

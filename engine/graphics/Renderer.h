@@ -12,8 +12,12 @@
 #include "engine/graphics/Material.h"
 #include "engine/graphics/MaterialPropertyBlock.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Matrix4x4.h"
 
 namespace QuarnEngine {
+
+class Mesh;
+class Transform;
 
 // Data for the render module; headless nothing is drawn and isVisible() stays false. Main
 // thread.
@@ -64,6 +68,24 @@ class Renderer : public Component {
   // World-space bounds (the base: a point at the transform's position).
   virtual Bounds bounds() const;
 
+  // ---- For the render module ----
+  // The mesh drawn (null: none) and the transform that places it.
+  struct DrawnMesh {
+    const Mesh* mesh = nullptr;
+    const Transform* transform = nullptr;
+  };
+  virtual DrawnMesh drawnMeshInternal() const { return {}; }
+  // The drawn mesh's world bounds and normal matrix, kept between frames by the render module:
+  // they hold while `transformVersion` is the placing transform's changeVersion() and
+  // `localBounds` the mesh's bounds (0: never worked out).
+  struct PlacementCache {
+    uint64_t transformVersion = 0;
+    Bounds localBounds;
+    Bounds worldBounds;
+    Matrix4x4 normalMatrix;
+  };
+  PlacementCache& placementCacheInternal() const noexcept { return placement_; }
+
  protected:
   Renderer() = default;
   Renderer(const Renderer& other);
@@ -82,6 +104,7 @@ class Renderer : public Component {
   uint32_t renderingLayerMask_ = 1;
   bool castShadows_ = true;
   bool receiveShadows_ = true;
+  mutable PlacementCache placement_;
 };
 
 }  // namespace QuarnEngine

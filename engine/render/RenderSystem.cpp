@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 
 #include "engine/animation/ParticleSystem.h"
@@ -37,6 +38,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UIModule.h"
+#include "engine/ui/detail/FastCast.h"
 
 namespace QuarnEngine {
 
@@ -91,12 +93,56 @@ struct State {
 };
 
 State* g = nullptr;
+// Counts the collecting passes (shadow map, each camera, each canvas) over the whole run, never
+// reset: a pass memo holds for one pass, in which no game code runs that could free or change what
+// it points at.
+uint32_t currentPass = 0;
 
 Color Rgb(const Color& c, float k = 1.0f) {
   return Color(c.r * k, c.g * k, c.b * k, c.a);
 }
 Vector3 V3(const Color& c) {
   return Vector3(c.r, c.g, c.b);
+}
+
+// A small direct-mapped memo of lookups for the current collecting pass: hundreds of renderers
+// share a few materials, meshes and textures, and a hit spares the cache's hash lookup and its
+// liveness check.
+template <class K, class V>
+class PassMemo {
+ public:
+  template <class Make>
+  V* Get(const K* key, Make make) {
+    Slot& s = slots_[(reinterpret_cast<uintptr_t>(key) >> 4) & (kSlots - 1)];
+    if (s.key != key || s.pass != currentPass) s = Slot{key, make(), currentPass};
+    return s.value;
+  }
+
+ private:
+  static constexpr size_t kSlots = 64;
+  struct Slot {
+    const K* key = nullptr;
+    V* value = nullptr;
+    uint32_t pass = ~0u;
+  };
+  Slot slots_[kSlots];
+};
+
+// The first live component of type T on `go`, as GetComponent finds it, with each component's
+// type tested through a cast worked out once per type instead of a dynamic cast each time.
+template <class T>
+T* FindComponent(const GameObject& go) {
+  for (const auto& c : go.components()) {
+    if (c->IsDestroyed()) continue;
+    if (T* t = UIDetail::FastCast<T>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+GpuTexture* TextureOf(const Texture* texture) {
+  static PassMemo<Texture, GpuTexture> memo;
+  return texture ? memo.Get(texture, [texture] { return g->cache.TextureFor(*texture); })
+                 : nullptr;
 }
 
 // =============================================================================================
@@ -132,7 +178,7 @@ const ResolvedMaterial& Resolve(const Material& m) {
 
 void BindTexture(int unit, const Texture* texture, Program& p, const char* has) {
   glActiveTexture(GL_TEXTURE0 + unit);
-  GpuTexture* gpu = texture ? g->cache.TextureFor(*texture) : nullptr;
+  GpuTexture* gpu = TextureOf(texture);
   glBindTexture(GL_TEXTURE_2D, gpu ? gpu->id : g->cache.White());
   if (has) p.Set(has, gpu ? 1 : 0);
 }
@@ -187,28 +233,126 @@ struct DrawItem {
   const Material* material;
   const ResolvedMaterial* resolved;
   const Matrix4x4* model;
+  const Matrix4x4* normal;
   float distance;
 };
 
-// What a mesh or skinned mesh renderer draws: its mesh (null when none) and the transform it is
-// drawn at (a skinned renderer's root bone when set). One type test per renderer.
+// The matrix that carries normals, the inverse transpose of the model's 3x3 part: its columns are
+// the cross products of the model's columns over the determinant (no full 4x4 inverse per object).
+Matrix4x4 NormalMatrix(const Matrix4x4& m) {
+  const Vector3 a0(m.m00, m.m10, m.m20), a1(m.m01, m.m11, m.m21), a2(m.m02, m.m12, m.m22);
+  const Vector3 c0 = Vector3::Cross(a1, a2), c1 = Vector3::Cross(a2, a0),
+                c2 = Vector3::Cross(a0, a1);
+  const float det = Vector3::Dot(a0, c0);
+  const float k = std::fabs(det) > 1e-30f ? 1.0f / det : 1.0f;
+  Matrix4x4 n = Matrix4x4::identity();
+  n.m00 = c0.x * k, n.m10 = c0.y * k, n.m20 = c0.z * k;
+  n.m01 = c1.x * k, n.m11 = c1.y * k, n.m21 = c1.z * k;
+  n.m02 = c2.x * k, n.m12 = c2.y * k, n.m22 = c2.z * k;
+  return n;
+}
+
+// What a mesh-drawing renderer draws this frame: its mesh, the matrix placing it, and its world
+// bounds and normal matrix. The last two are kept in the renderer and worked out again only when
+// the placing transform moved (its changeVersion moves on for any change of its own placement, a
+// parent's, or its parent) or the mesh's bounds changed.
 struct Drawn {
   const Mesh* mesh = nullptr;
   const Matrix4x4* model = nullptr;
+  const Renderer::PlacementCache* placement = nullptr;
 };
-Drawn DrawnBy(const Renderer* r) {
-  Drawn d;
-  const GameObject* go = r->gameObjectPtr();
-  if (auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
-    d.mesh = skinned->sharedMesh().Get();
-    d.model = skinned->rootBone() ? &skinned->rootBone()->localToWorldMatrix()
-                                  : &go->transformPtr()->localToWorldMatrix();
-    return d;
+Drawn DrawnBy(const Renderer& r) {
+  const Renderer::DrawnMesh drawn = r.drawnMeshInternal();
+  if (!drawn.mesh || !drawn.transform || drawn.mesh->triangles().empty()) return {};
+  Renderer::PlacementCache& c = r.placementCacheInternal();
+  const uint64_t version = drawn.transform->changeVersion();
+  const Bounds& local = drawn.mesh->bounds();
+  if (c.transformVersion != version || !(c.localBounds == local)) {
+    c.worldBounds = r.bounds();
+    c.normalMatrix = NormalMatrix(drawn.transform->localToWorldMatrix());
+    c.transformVersion = version;
+    c.localBounds = local;
   }
-  auto filter = go->GetComponent<MeshFilter>();
-  d.mesh = filter ? filter->sharedMesh().Get() : nullptr;
-  d.model = &go->transformPtr()->localToWorldMatrix();
-  return d;
+  return {drawn.mesh, &drawn.transform->localToWorldMatrix(), &c};
+}
+
+GpuMesh* GpuMeshOf(const Mesh* mesh) {
+  static PassMemo<Mesh, GpuMesh> memo;
+  return memo.Get(mesh, [mesh] { return g->cache.MeshFor(*mesh); });
+}
+
+const ResolvedMaterial* ResolvedOf(const Material* m) {
+  static PassMemo<Material, const ResolvedMaterial> memo;
+  return memo.Get(m, [m] { return &Resolve(*m); });
+}
+
+// Puts a frame's draw list in drawing order, reusing the last order while the list comes with the
+// same sort keys in the same places: a still scene sorts nothing. std::sort gives one order for
+// one sequence of keys, so the kept order is the one sorting again would give.
+template <class Key>
+class KeptOrder {
+ public:
+  template <class KeyOf, class Less>
+  void Sort(const std::vector<DrawItem>& items, std::vector<DrawItem>& out, KeyOf keyOf,
+            Less less) {
+    bool same = keys_.size() == items.size();
+    for (size_t i = 0; same && i < items.size(); ++i) same = keys_[i] == keyOf(items[i]);
+    if (!same) {
+      keys_.clear();
+      for (const DrawItem& it : items) keys_.push_back(keyOf(it));
+      order_.resize(items.size());
+      std::iota(order_.begin(), order_.end(), 0u);
+      std::sort(order_.begin(), order_.end(),
+                [this, &less](uint32_t a, uint32_t b) { return less(keys_[a], keys_[b]); });
+    }
+    out.clear();
+    for (uint32_t i : order_) out.push_back(items[i]);
+  }
+
+ private:
+  std::vector<Key> keys_;
+  std::vector<uint32_t> order_;
+};
+
+// Opaque passes go by shader, material and mesh (fewest state changes); transparent ones back to
+// front.
+struct OpaqueKey {
+  ShaderKind kind;
+  const Material* material;
+  const GpuMesh* mesh;
+  bool operator==(const OpaqueKey&) const = default;
+  static OpaqueKey Of(const DrawItem& it) { return {it.resolved->kind, it.material, it.mesh}; }
+  static bool Less(const OpaqueKey& a, const OpaqueKey& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.material != b.material) return a.material < b.material;
+    return a.mesh < b.mesh;
+  }
+};
+struct TransparentKey {
+  float distance;
+  bool operator==(const TransparentKey&) const = default;
+  static TransparentKey Of(const DrawItem& it) { return {it.distance}; }
+  static bool Less(const TransparentKey& a, const TransparentKey& b) {
+    return a.distance > b.distance;
+  }
+};
+
+// The kept orders of a camera's lists (a few cameras draw a frame; one seen no more gives its
+// place to a new one).
+struct CameraOrders {
+  const Camera* camera = nullptr;
+  KeptOrder<OpaqueKey> opaque;
+  KeptOrder<TransparentKey> transparent;
+};
+CameraOrders& OrdersFor(const Camera& cam) {
+  static std::vector<CameraOrders> all(8);
+  static size_t next = 0;
+  for (CameraOrders& o : all) {
+    if (o.camera == &cam) return o;
+  }
+  CameraOrders& o = all[next++ % all.size()];
+  o.camera = &cam;
+  return o;
 }
 
 bool InMask(int32_t mask, int layer) {
@@ -257,21 +401,6 @@ void SetFrameUniforms(Program& p, const Camera& cam, const Matrix4x4& viewProj, 
   glActiveTexture(GL_TEXTURE0);
 }
 
-// The matrix that carries normals, the inverse transpose of the model's 3x3 part: its columns are
-// the cross products of the model's columns over the determinant (no full 4x4 inverse per object).
-Matrix4x4 NormalMatrix(const Matrix4x4& m) {
-  const Vector3 a0(m.m00, m.m10, m.m20), a1(m.m01, m.m11, m.m21), a2(m.m02, m.m12, m.m22);
-  const Vector3 c0 = Vector3::Cross(a1, a2), c1 = Vector3::Cross(a2, a0),
-                c2 = Vector3::Cross(a0, a1);
-  const float det = Vector3::Dot(a0, c0);
-  const float k = std::fabs(det) > 1e-30f ? 1.0f / det : 1.0f;
-  Matrix4x4 n = Matrix4x4::identity();
-  n.m00 = c0.x * k, n.m10 = c0.y * k, n.m20 = c0.z * k;
-  n.m01 = c1.x * k, n.m11 = c1.y * k, n.m21 = c1.z * k;
-  n.m02 = c2.x * k, n.m12 = c2.y * k, n.m22 = c2.z * k;
-  return n;
-}
-
 void SetMaterialUniforms(Program& p, const ResolvedMaterial& m, const MaterialPropertyBlock* block,
                          bool lit) {
   Color color = m.color;
@@ -302,6 +431,7 @@ void DrawItems(std::vector<DrawItem>& items, Program& lit, Program& unlit) {
   bool lastHadBlock = false;
   int lastHasShadow = -1;
   GLuint lastVao = 0;
+  GLint modelAt = -1, normalAt = -1;
   for (DrawItem& it : items) {
     Program& p = it.resolved->kind == ShaderKind::Unlit ? unlit : lit;
     const bool isLit = &p == &lit;
@@ -310,6 +440,8 @@ void DrawItems(std::vector<DrawItem>& items, Program& lit, Program& unlit) {
       lastProgram = &p;
       lastMaterial = nullptr;
       lastHasShadow = -1;
+      modelAt = p.Loc("uModel");
+      normalAt = p.Loc("uNormalMatrix");
     }
     const MaterialPropertyBlock* block = it.block;
     const bool hasBlock = block != nullptr;
@@ -319,9 +451,9 @@ void DrawItems(std::vector<DrawItem>& items, Program& lit, Program& unlit) {
       ++g->stats.materialChanges;
     }
     lastHadBlock = hasBlock;
-    p.Set("uModel", *it.model);
+    glUniformMatrix4fv(modelAt, 1, GL_FALSE, &it.model->m00);
     if (isLit) {
-      p.Set("uNormalMatrix", NormalMatrix(*it.model));
+      glUniformMatrix4fv(normalAt, 1, GL_FALSE, &it.normal->m00);
       const int hasShadow = g->hasShadow && it.receiveShadows ? 1 : 0;
       if (hasShadow != lastHasShadow) p.Set("uHasShadow", hasShadow);
       lastHasShadow = hasShadow;
@@ -337,6 +469,7 @@ void DrawItems(std::vector<DrawItem>& items, Program& lit, Program& unlit) {
 }
 
 void RenderShadowMap(const Camera* cam) {
+  ++currentPass;
   g->hasShadow = false;
   Light* sun = FindSun();
   if (sun) {
@@ -363,10 +496,10 @@ void RenderShadowMap(const Camera* cam) {
     GameObject* go = r->gameObjectPtr();
     if (!go || !go->activeInHierarchy() || !InMask(sun->cullingMask(), go->layer())) continue;
     if (!InMask(cam->cullingMask(), go->layer())) continue;
-    const Drawn drawn = DrawnBy(r);
+    const Drawn drawn = DrawnBy(*r);
     const Mesh* mesh = drawn.mesh;
-    if (!mesh || mesh->triangles().empty()) continue;
-    const Bounds b = r->bounds();
+    if (!mesh) continue;
+    const Bounds& b = drawn.placement->worldBounds;
     if ((b.center() - sphereCentre).magnitude() > sphereRadius + b.extents().magnitude()) continue;
     if (any) {
       casters.Encapsulate(b);
@@ -374,7 +507,7 @@ void RenderShadowMap(const Camera* cam) {
       casters = b;
       any = true;
     }
-    draws.emplace_back(g->cache.MeshFor(*mesh), drawn.model);
+    draws.emplace_back(GpuMeshOf(mesh), drawn.model);
   }
   if (!any) return;
   // The map covers the casters' box cut to the region ahead of the camera, fitted to that box's
@@ -551,6 +684,7 @@ struct TextLayer {
 
 void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw, int vh,
                 bool depthTest) {
+  ++currentPass;  // the graphics' mesh effects run game code
   static std::vector<UIEntry> entries;
   entries.clear();
   for (UI::Graphic* gr : UIInternal::Graphics().items()) {
@@ -596,7 +730,7 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
     const Matrix4x4& m = gr->gameObjectPtr()->transformPtr()->localToWorldMatrix();
     Color tint = gr->GetRendererColor();
     tint.a *= CanvasGroup::GetEffectiveAlpha(gr->gameObjectPtr()->transformPtr());
-    if (auto* text = dynamic_cast<UI::TextGraphic*>(gr)) {
+    if (auto* text = UIDetail::FastCast<UI::TextGraphic>(gr)) {
       mode = 1;
       const Font& font = *text->font();
       const float scale = std::max(0.01f, root->scaleFactor());
@@ -661,7 +795,7 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
     }
     mode = 0;
     Ref<Texture> tex = gr->mainTexture();
-    GpuTexture* gpu = tex ? g->cache.TextureFor(*tex) : nullptr;
+    GpuTexture* gpu = tex ? TextureOf(tex.Get()) : nullptr;
     texture = gpu ? gpu->id : g->cache.White();
     const auto& mesh = gr->GetMesh();
     const auto& verts = mesh.vertices();
@@ -735,11 +869,11 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
       drawMaskShape(top, false);
     }
     // A mask on the graphic's own object: its graphic fills the stencil.
-    auto ownMask = go->GetComponent<UI::Mask>();
+    UI::Mask* ownMask = FindComponent<UI::Mask>(*go);
     if (ownMask && ownMask->MaskEnabled() && gr->maskable() == gr->maskable()) {
       flush();
-      drawMaskShape(ownMask.Get(), true);
-      maskStack.push_back(ownMask.Get());
+      drawMaskShape(ownMask, true);
+      maskStack.push_back(ownMask);
       ++g->stats.uiGraphics;
       continue;
     }
@@ -749,7 +883,7 @@ void DrawCanvas(Canvas* root, const Matrix4x4& viewProj, int vx, int vy, int vw,
     if (gr->maskable()) {
       for (Transform* a = t; a; a = a->parentPtr()) {
         GameObject* ago = a->gameObjectPtr();
-        auto rm = ago ? ago->GetComponent<UI::RectMask2D>() : Ref<UI::RectMask2D>();
+        UI::RectMask2D* rm = ago ? FindComponent<UI::RectMask2D>(*ago) : nullptr;
         if (!rm || !rm->isActiveAndEnabled()) continue;
         const Rect r = rm->clipRect();
         const Matrix4x4& am = a->localToWorldMatrix();
@@ -826,6 +960,7 @@ void DrawCamera(Camera& cam, bool overlay, int targetW, int targetH) {
   const int vw = static_cast<int>(std::lround(std::clamp(r.xMax(), 0.0f, 1.0f) * targetW)) - vx;
   const int vh = static_cast<int>(std::lround(std::clamp(r.yMax(), 0.0f, 1.0f) * targetH)) - vy;
   if (vw <= 0 || vh <= 0) return;
+  ++currentPass;
   ++g->stats.cameras;
   glViewport(vx, vy, vw, vh);
   glEnable(GL_SCISSOR_TEST);
@@ -849,23 +984,23 @@ void DrawCamera(Camera& cam, bool overlay, int targetW, int targetH) {
   // Collect the visible mesh passes.
   const Frustum frustum = Frustum::From(viewProj);
   const Vector3 camPos = cam.transform()->position();
-  static std::vector<DrawItem> opaque, transparent;
-  opaque.clear();
-  transparent.clear();
+  static std::vector<DrawItem> collectedOpaque, collectedTransparent, opaque, transparent;
+  collectedOpaque.clear();
+  collectedTransparent.clear();
   for (Renderer* mr : GraphicsInternal::MeshRenderers().items()) {
     if (!mr->enabled()) continue;
     GameObject* go = mr->gameObjectPtr();
     if (!go || !go->activeInHierarchy() || !InMask(cam.cullingMask(), go->layer())) continue;
-    const Drawn drawn = DrawnBy(mr);
+    const Drawn drawn = DrawnBy(*mr);
     const Mesh* mesh = drawn.mesh;
-    if (!mesh || mesh->triangles().empty()) continue;
-    const Bounds b = mr->bounds();
+    if (!mesh) continue;
+    const Bounds& b = drawn.placement->worldBounds;
     if (!frustum.Visible(b)) {
       ++g->stats.culled;
       continue;
     }
     mr->SetIsVisibleInternal(true);
-    GpuMesh* gpu = g->cache.MeshFor(*mesh);
+    GpuMesh* gpu = GpuMeshOf(mesh);
     const Matrix4x4* model = drawn.model;
     const bool receive = mr->receiveShadows();
     const auto& materials = mr->sharedMaterials();
@@ -884,20 +1019,18 @@ void DrawCamera(Camera& cam, bool overlay, int targetW, int targetH) {
         count = gpu->subMeshes[static_cast<size_t>(slot)].second;
       }
       if (count == 0) continue;
-      const ResolvedMaterial& rm = Resolve(*m);
+      const ResolvedMaterial& rm = *ResolvedOf(m);
       const MaterialPropertyBlock* block = mr->propertyBlockFor(slot);
       const float distance = (b.center() - camPos).sqrMagnitude();
-      DrawItem item{mr, block, receive, slot, gpu, first, count, m, &rm, model, distance};
-      (rm.transparent ? transparent : opaque).push_back(item);
+      DrawItem item{mr,    block, receive, slot, gpu, first, count, m, &rm, model,
+                    &drawn.placement->normalMatrix, distance};
+      (rm.transparent ? collectedTransparent : collectedOpaque).push_back(item);
     }
   }
-  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.resolved->kind != b.resolved->kind) return a.resolved->kind < b.resolved->kind;
-    if (a.material != b.material) return a.material < b.material;
-    return a.mesh < b.mesh;
-  });
-  std::sort(transparent.begin(), transparent.end(),
-            [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  CameraOrders& orders = OrdersFor(cam);
+  orders.opaque.Sort(collectedOpaque, opaque, OpaqueKey::Of, OpaqueKey::Less);
+  orders.transparent.Sort(collectedTransparent, transparent, TransparentKey::Of,
+                          TransparentKey::Less);
 
   SetFrameUniforms(g->lit, cam, viewProj, true);
   SetFrameUniforms(g->unlit, cam, viewProj, false);

@@ -257,46 +257,57 @@ Plain& ThePlain() {
   return *plain;
 }
 
-void BM_PlainFrame(benchmark::State& state) {
-  Plain& p = ThePlain();
+// One plain frame; returns its draw calls. Not inlined, so a profiler can count its part alone.
+[[gnu::noinline]] int DrawPlainFrame(const Plain& p) {
+  static const Matrix4x4 screen = Matrix4x4::Ortho(0, kSize, 0, kSize, -10, 10);
   int draws = 0;
-  const Matrix4x4 screen = Matrix4x4::Ortho(0, kSize, 0, kSize, -10, 10);
-  for (auto _ : state) {
-    draws = 0;
-    glViewport(0, 0, kSize, kSize);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glUseProgram(p.lit);
-    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &p.viewProj.m00);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, p.white);
-    glBindVertexArray(p.vao);
-    for (size_t m = 0; m < p.byMaterial.size(); ++m) {
-      const Color& c = p.colors[m];
-      glUniform4f(p.uColor, c.r, c.g, c.b, c.a);
-      for (const auto& item : p.byMaterial[m]) {
-        glUniformMatrix4fv(p.uModel, 1, GL_FALSE, &item.model.m00);
-        glUniformMatrix4fv(p.uNormal, 1, GL_FALSE, &item.normal.m00);
-        glDrawElements(GL_TRIANGLES, p.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++draws;
-      }
-    }
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glUseProgram(p.ui);
-    glUniformMatrix4fv(p.uUiViewProj, 1, GL_FALSE, &screen.m00);
-    glBindVertexArray(p.uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, p.uiVbo);
-    const size_t perBatch = p.uiVerts.size() / 3;
-    for (int b = 0; b < 3; ++b) {
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(perBatch * 4),
-                   p.uiVerts.data() + perBatch * size_t(b), GL_STREAM_DRAW);
-      glDrawArrays(GL_TRIANGLES, 0, GLsizei(perBatch / 9));
+  glViewport(0, 0, kSize, kSize);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
+  glUseProgram(p.lit);
+  glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &p.viewProj.m00);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, p.white);
+  glBindVertexArray(p.vao);
+  for (size_t m = 0; m < p.byMaterial.size(); ++m) {
+    const Color& c = p.colors[m];
+    glUniform4f(p.uColor, c.r, c.g, c.b, c.a);
+    for (const auto& item : p.byMaterial[m]) {
+      glUniformMatrix4fv(p.uModel, 1, GL_FALSE, &item.model.m00);
+      glUniformMatrix4fv(p.uNormal, 1, GL_FALSE, &item.normal.m00);
+      glDrawElements(GL_TRIANGLES, p.indexCount, GL_UNSIGNED_INT, nullptr);
       ++draws;
     }
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glUseProgram(p.ui);
+  glUniformMatrix4fv(p.uUiViewProj, 1, GL_FALSE, &screen.m00);
+  glBindVertexArray(p.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, p.uiVbo);
+  const size_t perBatch = p.uiVerts.size() / 3;
+  for (int b = 0; b < 3; ++b) {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(perBatch * 4),
+                 p.uiVerts.data() + perBatch * size_t(b), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(perBatch / 9));
+    ++draws;
+  }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  // The engine ends a frame drawn into an offscreen window with a flush (nobody swaps it); the
+  // flush hands the frame to the rasteriser's threads, which then take the CPU from this one.
+  glFlush();
+  return draws;
+}
+
+void BM_PlainFrame(benchmark::State& state) {
+  const Plain& p = ThePlain();
+  DrawPlainFrame(p);  // warm, as the engine's side is: the driver builds its shader variants
+  glFinish();
+  int draws = 0;
+  for (auto _ : state) {
+    draws = DrawPlainFrame(p);
     state.PauseTiming();
     glFinish();
     state.ResumeTiming();
