@@ -1,5 +1,6 @@
 // The user-interface root: canvas, scaler, view manager, the UI camera and the event system,
-// then every registered screen, hidden, in key order.
+// then every registered screen, hidden, in key order; and the boot scene's root, with only the
+// loading screen.
 #include <algorithm>
 
 #include "tools/ui_gen/CommonArt.h"
@@ -53,6 +54,20 @@ void Generate(Output& out) {
 
   Json file = root.ToJson();
   out.AddText("UI/UIRoot.prefab.json", file.dump(1, ' ', false) + "\n");
+
+  // The boot scene's root: the same canvas, camera and event system with the loading screen
+  // alone. The other screens belong to the game scene, whose start-up preloads the sprites they
+  // look up as they are set up.
+  Json boot = file;
+  Json kept = Json::array();
+  for (const auto& child : file["children"]) {
+    const std::string name = child.value("name", "");
+    const bool screen = std::any_of(screens.begin(), screens.end(),
+                                    [&name](const ScreenDef& def) { return def.name == name; });
+    if (!screen || name == "LoadingView") kept.push_back(child);
+  }
+  boot["children"] = kept;
+  out.AddText("UI/BootRoot.prefab.json", boot.dump(1, ' ', false) + "\n");
 }
 
 }  // namespace UiGen

@@ -220,7 +220,8 @@ struct ScreenRegistrar {
                                                        [[maybe_unused]] ::UiGen::Art & art,        \
                                                        [[maybe_unused]] ::UiGen::Output & out)
 
-// The whole UI content: the sprites, clips and "UI/UIRoot.prefab.json".
+// The whole UI content: the sprites, clips, "UI/UIRoot.prefab.json" and the boot scene's
+// "UI/BootRoot.prefab.json".
 void Generate(Output& out);
 
 }  // namespace UiGen

@@ -1,5 +1,6 @@
 // Writes the UI content below a content folder: "UI/UIRoot.prefab.json" (the user-interface
-// root with every screen), the sprites "UI/Sprites/*.png" and the UI clips
+// root with every screen), "UI/BootRoot.prefab.json" (the boot scene's, with the loading screen
+// alone), the sprites "UI/Sprites/*.png" and the UI clips
 // "Assets/AppData/AudioClip/WAV/*.wav". Running it again gives the same bytes; --check compares
 // instead of writing and fails when a committed file differs or is missing.
 #include <filesystem>

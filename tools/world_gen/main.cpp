@@ -1093,9 +1093,10 @@ Json GameScene() {
 Json BootScene() {
   Json roots = Json::array();
   roots.push_back(Node("Main Camera").Tag("MainCamera").Comp("Camera", Json{{"clearFlags", 2}}).j);
-  // The boot entry drives the first enabled loading screen: the user-interface root's, shown.
+  // The boot entry drives the first enabled loading screen: the boot root's, shown. That root
+  // holds no other screen: the game's screens come with the game scene, after its preload.
   roots.push_back(Node("UIRoot")
-                      .Comp("ScenePrefab", Json{{"address", "UI/UIRoot"},
+                      .Comp("ScenePrefab", Json{{"address", "UI/BootRoot"},
                                                 {"show", Json::array({"LoadingView"})}})
                       .j);
   roots.push_back(Node("GameEntry").Comp("GameEntry").j);

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/core/SceneManager.h"
+#include "game/data/ResourcesManager.h"
 #include "game/data/Tables.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/flow/GameEntry.h"
@@ -87,6 +88,22 @@ TEST_F(LoadingViewTest, TheBootSceneShowsItsLoadingScreenFillingFromTheFirstFram
   EXPECT_LT(first, 0.05f);
   StepFrames(60);  // one of the two seconds
   EXPECT_NEAR(view->sliderBar->fillAmount(), 0.5f, 0.05f);
+}
+
+// The boot scene runs before the game scene's preload: nothing in it may look up an asset only
+// the preload brings. Without a video and an ad ticket the video buttons of the game's screens
+// would take their grey sprite every second.
+TEST_F(LoadingViewTest, TheBootSceneLooksUpNothingBeforeThePreload) {
+  QuarnEngine::Object::DestroyImmediate(root_);
+  manager_ = nullptr;
+  ResourcesManager::Instance()->cacheSprites.clear();
+  ASSERT_FALSE(ads_->videoAvailable);
+  Archive::Default().adTicket = 0;
+  RegisterFlowComponents();
+  QuarnEngine::SceneManager::LoadScene("Boot");
+  StepFrames(110);  // its two seconds end with the game scene's load
+  EXPECT_EQ(QuarnEngine::SceneManager::GetActiveScene().name(), "Boot");
+  ExpectNoLog("资源没有提前加载");
 }
 
 }  // namespace
