@@ -230,6 +230,8 @@ QuarnEngine::QuarnTask<> ThemeView::CreateSkyboxItem() {
     auto entity = std::make_shared<ObjSkyboxEntity>(clone, i);
     entity->CreateBallUI();
     co_await entity->UpdateUI();
+    // The card's picture loads without this view's token: the view may be gone by now.
+    if (token.IsCancellationRequested()) co_return;
     skyboxEntities.push_back(entity);
     co_await QuarnEngine::Async::WaitForEndOfFrame(token);
   }

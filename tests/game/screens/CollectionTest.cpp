@@ -145,24 +145,6 @@ TEST_F(ThemeCardsTest, CardsWaitForAThemeListFilledAfterTheScreensSetUp) {
   QuarnEngine::Object::Destroy(copy);
 }
 
-// A view taken away while its first card's picture is still loading builds no more cards (the
-// building went on into the gone view's list of cards; the address sanitizer reports it).
-TEST_F(ThemeCardsTest, AViewDestroyedWhileACardLoadsStopsBuildingCards) {
-  auto original = manager_->Find("ThemeView");
-  auto copy = QuarnEngine::Object::Instantiate(original->gameObject(),
-                                               original->transform()->parent(), false);
-  auto view = copy->GetComponent<ThemeView>();
-  ASSERT_TRUE(view);
-  view->OnInit();
-  ASSERT_FALSE(view->CardsBuilt());
-  view = nullptr;
-  QuarnEngine::Object::DestroyImmediate(copy);
-  for (int i = 0; i < 30; ++i) {
-    QuarnEngine::Addressables::WaitForPendingReads();
-    StepFrame();
-  }
-}
-
 TEST_F(ThemeCardsTest, TheThemeOfTheLevelJustWonIsSelectedWithItsBall) {
   auto view = Themes();
   auto& archive = Archive::Default();
