@@ -47,12 +47,11 @@ namespace TansyFrameWork {
 // (a block copy, clear or search with a bad position or length) System::ArgumentOutOfRange-
 // Exception for a negative position and System::ArgumentException for one past the end.
 //
-// Storage (ListStorage): a vector whose size() is the capacity. Slots from Count() on hold T{}
-// for element types that own something (strings, handles: a freed slot lets go of what it
-// held); for trivially copyable types Clear only resets the count, and the slots keep their
-// old values until they are written again (as the runtime's list does for types without
-// references). Growth of a full list of such types leaves the new slots unwritten until
-// Items() shows them or an add writes them.
+// Storage (ListStorage): a std::vector<T> whose size() is the capacity. Slots from Count() on
+// hold T{} for element types that own something (strings, handles: a freed slot lets go of what it held);
+// for trivially copyable types Clear only resets the count, and the slots keep their old
+// values until they are written again (as the runtime's list does for types without
+// references).
 // A list of capacity 0 holds an empty vector and allocates nothing (the role of the runtime's
 // shared empty array). The add event is made on the first registration (no list pays for an
 // event nobody listens to); it is one object per list, never replaced.
@@ -451,8 +450,6 @@ class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
 
   std::shared_ptr<EasyEvent<T>> easyEvent;
   AddPath addPath_ = AddPath::Unknown;
-  // Slots from Count on that growth left unwritten (ListStorage).
-  mutable bool unsetTail_ = false;
   int64_t fastAddLimit_ = -1;
 };
 

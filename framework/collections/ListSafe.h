@@ -374,8 +374,6 @@ class ListSafe : public ListStorage<ListSafe, T> {
   }
 
   uint32_t _version = 0;  // unsigned so that it wraps around without undefined behaviour
-  // Slots from Count on that growth left unwritten (ListStorage).
-  mutable bool unsetTail_ = false;
 };
 
 SYSTEM_GENERIC_TYPE(ListSafe, "TansyFrameWork.ListSafe`1")

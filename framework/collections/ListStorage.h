@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -28,39 +26,9 @@
 
 namespace TansyFrameWork {
 
-// The storage's allocator: a slot of a trivially copyable type made without a value is left as
-// the memory was (a plain default-initialisation), so that growing a full list does not write
-// every new slot twice; ListStorage gives such slots their default value before anyone can see
-// them (SetUnsetTail). Every other slot is value-initialised as usual. (Decided per slot, not
-// per list: a list's item type may still be incomplete where the list is declared.)
-template <typename T>
-struct SlotAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = SlotAllocator<U>;
-  };
-  SlotAllocator() noexcept = default;
-  template <typename U>
-  SlotAllocator(const SlotAllocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* slot) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    if constexpr (std::is_trivially_copyable_v<U>) {
-      ::new (static_cast<void*>(slot)) U;
-    } else {
-      ::new (static_cast<void*>(slot)) U();
-    }
-  }
-  template <typename U, typename... Args>
-  void construct(U* slot, Args&&... args) {
-    ::new (static_cast<void*>(slot)) U(std::forward<Args>(args)...);
-  }
-};
-
-// Storage: a vector whose size() is the capacity; an empty one allocates nothing. The list type
-// List<T> derives from ListStorage<List, T> and may define StorageChanged(), which runs after
-// every replacement of the storage. It also holds `mutable bool unsetTail_` (set while growth
-// has left slots from Count on unwritten), in room its own fields leave, so that the storage
-// part keeps its size.
+// Storage: a std::vector<T> whose size() is the capacity; an empty one allocates nothing. The
+// list type List<T> derives from ListStorage<List, T> and may define StorageChanged(), which
+// runs after every replacement of the storage.
 template <template <typename> class List, typename T>
 class ListStorage : public ObjectListMembers<List<T>, T> {
   static_assert(!std::is_same_v<T, bool>,
@@ -68,8 +36,6 @@ class ListStorage : public ObjectListMembers<List<T>, T> {
 
  public:
   using value_type = T;
-  // Growth of a full list of trivially copyable items leaves the new slots unwritten.
-  using Slots = std::vector<T, SlotAllocator<T>>;
   using Predicate = std::function<bool(const T&)>;
   using ItemAction = std::function<void(const T&)>;
   using Comparison = TansyFrameWork::Comparison<T>;
@@ -89,31 +55,21 @@ class ListStorage : public ObjectListMembers<List<T>, T> {
           ExceptionArgument::value, ExceptionResource::ArgumentOutOfRange_SmallCapacity);
     if (value == Capacity()) return;
     if (value > 0) {
-      Slots next(static_cast<size_t>(value), T());
+      std::vector<T> next(static_cast<size_t>(value));
       std::move(_items.begin(), _items.begin() + _size, next.begin());
       _items = std::move(next);
     } else {
-      _items = Slots();
+      _items = std::vector<T>();
     }
-    Self().unsetTail_ = false;
     Self().StorageChanged();
   }
 
-  // The storage itself (its size() is the capacity): writes through it change the slots. The
-  // slots from Count on hold their default value here (or, for trivially copyable items, what
-  // was last stored in them).
-  std::span<T> Items() noexcept {
-    SetUnsetTail();
-    return std::span<T>(_items);
-  }
-  std::span<const T> Items() const noexcept {
-    SetUnsetTail();
-    return std::span<const T>(_items);
-  }
+  // The storage itself (its size() is the capacity): writes through it change the slots.
+  std::span<T> Items() noexcept { return std::span<T>(_items); }
+  std::span<const T> Items() const noexcept { return std::span<const T>(_items); }
   // Replaces the storage; Count stays (the writer keeps it within the new length).
-  void SetItems(std::vector<T> items) {
-    _items = Slots(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-    Self().unsetTail_ = false;
+  void SetItems(std::vector<T> items) noexcept {
+    _items = std::move(items);
     Self().StorageChanged();
   }
 
@@ -287,7 +243,7 @@ class ListStorage : public ObjectListMembers<List<T>, T> {
     if (capacity < 0)
       ThrowHelper::ThrowArgumentOutOfRangeException(
           ExceptionArgument::capacity, ExceptionResource::ArgumentOutOfRange_NeedNonNegNum);
-    if (capacity > 0) _items.resize(static_cast<size_t>(capacity), T());
+    if (capacity > 0) _items.resize(static_cast<size_t>(capacity));
   }
 
   // A copy holds the same items, capacity = count.
@@ -297,23 +253,20 @@ class ListStorage : public ObjectListMembers<List<T>, T> {
         _size(other._size) {}
   ListStorage(ListStorage&& other) noexcept
       : ObjectListMembers<List<T>, T>(),
-        _items((other.SetUnsetTail(), std::move(other._items))),
+        _items(std::move(other._items)),
         _size(std::exchange(other._size, 0)) {
     other._items.clear();
   }
   // The assignments' item part (the caller has checked for self-assignment).
   void AssignItems(const ListStorage& other) {
-    Slots copy(other._items.begin(), other._items.begin() + other._size);
+    std::vector<T> copy(other._items.begin(), other._items.begin() + other._size);
     _items = std::move(copy);
     _size = other._size;
-    Self().unsetTail_ = false;
   }
   void AssignItems(ListStorage&& other) noexcept {
-    other.SetUnsetTail();
     _items = std::move(other._items);
     other._items.clear();
     _size = std::exchange(other._size, 0);
-    Self().unsetTail_ = false;
   }
 
   // The collection constructor's start: no collection is a null-argument "collection"; a sized
@@ -325,7 +278,7 @@ class ListStorage : public ObjectListMembers<List<T>, T> {
     if (!collection.HasCount()) return false;
     int32_t n = collection.Count();
     if (n > 0) {
-      _items.resize(static_cast<size_t>(n), T());
+      _items.resize(static_cast<size_t>(n));
       collection.CopyTo(_items.data());
       _size = n;
     }
@@ -446,20 +399,8 @@ class ListStorage : public ObjectListMembers<List<T>, T> {
     if (next > 0x7FEFFFFF) next = 0x7FEFFFFF;
     if (next < min) next = min;
     if (_size == Capacity()) {
-      // A full list: only the new slots need their default value. Trivially copyable items are
-      // copied as one block and the new slots are left to SetUnsetTail: an add writes them in
-      // turn, so on the usual path nothing ever writes them twice.
-      if constexpr (!std::is_trivially_copyable_v<T>) {
-        _items.resize(static_cast<size_t>(next));
-      } else {
-        Slots grown;
-        grown.reserve(static_cast<size_t>(next));
-        grown.resize(static_cast<size_t>(next));
-        if (_size > 0)
-          std::memcpy(grown.data(), _items.data(), static_cast<size_t>(_size) * sizeof(T));
-        _items.swap(grown);
-        Self().unsetTail_ = true;
-      }
+      // A full list: only the new slots need their default value.
+      _items.resize(static_cast<size_t>(next));
       Self().StorageChanged();
     } else {
       SetCapacity(static_cast<int32_t>(next));
@@ -475,8 +416,7 @@ class ListStorage : public ObjectListMembers<List<T>, T> {
   T* Slot(int32_t i) noexcept { return _items.data() + i; }
   const T* Slot(int32_t i) const noexcept { return _items.data() + i; }
 
-  // Mutable: the const Items() may still have to set the slots that growth left unwritten.
-  mutable Slots _items;
+  std::vector<T> _items;
   // The item count. Kept as a 64-bit integer (it never exceeds the 32-bit range) so that
   // storing an int item cannot alias it: the compiler then keeps it in a register across a
   // run of adds.
@@ -494,15 +434,6 @@ class ListStorage : public ObjectListMembers<List<T>, T> {
 
   const List<T>& Self() const { return static_cast<const List<T>&>(*this); }
   List<T>& Self() { return static_cast<List<T>&>(*this); }
-
-  // Gives the slots from Count on that growth left unwritten their default value; every slot
-  // below Count has been written since (an add or insert fills the slots in order).
-  void SetUnsetTail() const noexcept {
-    if (Self().unsetTail_) [[unlikely]] {
-      std::fill(_items.begin() + _size, _items.end(), T());
-      Self().unsetTail_ = false;
-    }
-  }
 
   mutable std::atomic<std::recursive_mutex*> _syncRoot{nullptr};
 };
