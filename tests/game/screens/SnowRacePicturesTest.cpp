@@ -23,6 +23,7 @@
 #include "game/data/Archive.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameViews.h"
+#include "game/play/SnowAIBallController.h"
 #include "game/play/SnowBallController.h"
 #include "game/screens/ScreensRegistration.h"
 #include "game/screens/SnowGameView.h"
@@ -294,6 +295,14 @@ TEST_F(SnowRacePicturesTest, NoDarkBandCrossesTheGrownSnowball) {
   auto plateRect = hud->transform()->Find("PlayerInfo/PlayerPlate");
   ASSERT_TRUE(plateRect);
   const auto& ui = Game::UIManager::Instance()->uiCamera();
+  // The rivals steer with random numbers and background loads end on different frames, so one
+  // may roll across the snowball's rows now and then; the measure is of the plate alone.
+  for (const auto& [body, info] : gm->snowAIBalls) {
+    if (!body) continue;
+    if (auto ai = body->GetComponent<Game::SnowAIBallController>(); ai && ai->snowBall)
+      ai->snowBall->SetActive(false);
+    body->gameObject()->SetActive(false);
+  }
   int crossed = 0;
   // Rolling forward, so the snowball is ahead of the ball, under the plate.
   QuarnEngine::Input::SetSource(std::make_shared<ForwardFinger>());
