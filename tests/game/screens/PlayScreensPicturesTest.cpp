@@ -214,14 +214,10 @@ TEST_F(PlayScreensPicturesTest, TheRaceHudKeepsItsMarkersClearAndItsCountdownBol
   const auto& camera = manager_->uiCamera();
   auto countdown = Testing::BoxOnScreen(*hud->transform()->Find("ReTime"), camera);
   int dark = 0, total = 0;
-  for (int y = std::max(0, static_cast<int>(countdown.y0));
-       y < std::min(frame.height, static_cast<int>(countdown.y1)); ++y)
-    for (int x = std::max(0, static_cast<int>(countdown.x0));
-         x < std::min(frame.width, static_cast<int>(countdown.x1)); ++x) {
-      const auto p = frame.At(x, y);
-      ++total;
-      dark += (p.r + p.g + p.b) / 3 < 80 ? 1 : 0;
-    }
+  Testing::ForEachPixelIn(frame, countdown, [&](const QuarnEngine::Color32& p) {
+    ++total;
+    dark += (p.r + p.g + p.b) / 3 < 80 ? 1 : 0;
+  });
   ASSERT_GT(total, 0);
   EXPECT_GT(dark, total / 100) << "the countdown's edge: " << dark << " dark of " << total;
 
@@ -260,11 +256,7 @@ TEST_F(PlayScreensPicturesTest, TheSafeBoxShowsItsTitleLocksAndPrizes) {
   const auto& ui = manager_->uiCamera();
   auto inside = [&](const Testing::ScreenBox& b, float margin, auto&& visit) {
     const float mx = (b.x1 - b.x0) * margin, my = (b.y1 - b.y0) * margin;
-    for (int y = std::max(0, static_cast<int>(b.y0 + my));
-         y < std::min(kHeight, static_cast<int>(b.y1 - my)); ++y)
-      for (int x = std::max(0, static_cast<int>(b.x0 + mx));
-           x < std::min(kWidth, static_cast<int>(b.x1 - mx)); ++x)
-        visit(frame.At(x, y));
+    Testing::ForEachPixelIn(frame, {b.x0 + mx, b.y0 + my, b.x1 - mx, b.y1 - my}, visit);
   };
   auto isGold = [](const QuarnEngine::Color32& p) { return p.r > 180 && p.g > 130 && p.b < 120; };
 

@@ -18,6 +18,7 @@
 #include "engine/graphics/VirtualCamera.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/render/RenderRegistration.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
 #include "game/data/ResourcesManager.h"
@@ -44,6 +45,16 @@ struct ScreenBox {
            std::min(y1, o.y1) - std::max(y0, o.y0) > slackY;
   }
 };
+
+// Calls visit(pixel) for every pixel of `frame` inside `box`, the box clipped to the frame.
+template <typename Visit>
+void ForEachPixelIn(const QuarnEngine::FrameImage& frame, const ScreenBox& box, Visit&& visit) {
+  for (int y = std::max(0, static_cast<int>(box.y0));
+       y < std::min(frame.height, static_cast<int>(box.y1)); ++y)
+    for (int x = std::max(0, static_cast<int>(box.x0));
+         x < std::min(frame.width, static_cast<int>(box.x1)); ++x)
+      visit(frame.At(x, y));
+}
 
 inline ScreenBox BoxOnScreen(const QuarnEngine::Transform& t,
                              const QuarnEngine::Ref<QuarnEngine::Camera>& camera) {

@@ -127,16 +127,12 @@ class SnowRacePicturesTest : public Game::Testing::GameContentTest {
     double sum = 0, square = 0;
     int clipped = 0;
     std::map<int, int> colours;
-    for (int y = std::max(0, static_cast<int>(box.y0));
-         y < std::min(frame.height, static_cast<int>(box.y1)); ++y)
-      for (int x = std::max(0, static_cast<int>(box.x0));
-           x < std::min(frame.width, static_cast<int>(box.x1)); ++x) {
-        const auto p = frame.At(x, y);
-        const double l = (p.r * 3 + p.g * 6 + p.b) / 10.0;
-        sum += l, square += l * l, ++t.count;
-        clipped += (p.r >= 250) + (p.g >= 250) + (p.b >= 250) >= 2;
-        ++colours[(p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8];
-      }
+    Game::Testing::ForEachPixelIn(frame, box, [&](const QuarnEngine::Color32& p) {
+      const double l = (p.r * 3 + p.g * 6 + p.b) / 10.0;
+      sum += l, square += l * l, ++t.count;
+      clipped += (p.r >= 250) + (p.g >= 250) + (p.b >= 250) >= 2;
+      ++colours[(p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8];
+    });
     if (t.count == 0) return t;
     t.mean = sum / t.count;
     t.spread = std::sqrt(std::max(0.0, square / t.count - t.mean * t.mean));
