@@ -216,12 +216,16 @@ bool OpenSound(ProgramLog& log) {
   return false;
 }
 
-// Headless frames step faster than sound plays: after the frame that ends at `gameSeconds`,
-// waits until the mixer has mixed about as far, so each sound is heard when its frame runs.
+// Headless, the frames and the mixer take turns, so each sound is heard at its frame's time
+// however long the frames take: the mixer is held while a frame runs, and after the frame that
+// ends at `gameSeconds` it is let go until it has mixed about as far. (Only waiting for a mixer
+// that lags let it run ahead while a slow frame, a scene load say, ran.)
 void KeepUpWithMixer(double gameSeconds) {
   constexpr double kLead = 0.05;
+  AudioSystem::HoldMixer(false);
   while (AudioSystem::IsDeviceOpen() && AudioSystem::MixedSeconds() + kLead < gameSeconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  AudioSystem::HoldMixer(true);
 }
 
 long PeakMemoryKb() {
@@ -400,6 +404,7 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   // so a scripted run sees each load land on the same frame every time.
   if (!paced) Addressables::SetFrameReadBudget(0.0);
   FramePacer pacer;
+  if (heard && !paced) AudioSystem::HoldMixer(true);
   std::vector<double> frameMs;
   for (int i = 0; o.frames < 0 || i < o.frames; ++i) {
     if (Application::quitRequested()) break;

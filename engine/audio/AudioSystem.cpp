@@ -48,6 +48,8 @@ struct Voice {
 
 struct Device {
   bool open = false;
+  SDL_AudioDeviceID id = 0;  // the device the mixer opened (0: not found)
+  bool mixerHeld = false;    // HoldMixer has the device's lock
   int frequency = 0;
   Uint16 format = 0;
   int channels = 0;
@@ -145,6 +147,15 @@ void ApplyMix(int channel, float gain, float pan) {
   Mix_SetPanning(channel, left, right);
 }
 
+// The mixer keeps the id of the device it opened to itself. It is the one open device (the
+// engine opens no other), and an id that names no open device reads as stopped.
+SDL_AudioDeviceID MixerDeviceId() {
+  for (SDL_AudioDeviceID id = 1; id <= 64; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+  }
+  return 0;
+}
+
 }  // namespace
 
 namespace Detail {
@@ -187,6 +198,7 @@ bool AudioSystem::OpenDevice(std::string& error, int frequency, int channels) {
   dev.format = format;
   dev.channels = chans;
   dev.open = true;
+  dev.id = MixerDeviceId();
   MixedBytes().store(0);
   // Counts what the mixer hands the device (on the device's thread, after each buffer).
   Mix_SetPostMix([](void*, Uint8*, int length) { MixedBytes().fetch_add(length); }, nullptr);
@@ -201,9 +213,21 @@ double AudioSystem::MixedSeconds() {
   return static_cast<double>(MixedBytes().load()) / bytesPerSecond;
 }
 
+void AudioSystem::HoldMixer(bool held) {
+  auto& dev = S().device;
+  if (!dev.open || dev.mixerHeld == held) return;
+  dev.mixerHeld = held;
+  if (dev.id == 0) return;
+  if (held)
+    SDL_LockAudioDevice(dev.id);
+  else
+    SDL_UnlockAudioDevice(dev.id);
+}
+
 void AudioSystem::CloseDevice() {
   auto& s = S();
   if (!s.device.open) return;
+  HoldMixer(false);  // closing waits for the mixer's thread, which must not wait on us
   Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (auto& [id, v] : s.device.voices) FreeVoice(v);

@@ -28,6 +28,11 @@ class AudioSystem {
   // on the device's own clock: a run that steps its frames faster than that can wait on this to
   // keep what is heard in time with the game.
   static double MixedSeconds();
+  // Holds the device's mixer: while held it mixes nothing (its thread waits, and a driver that
+  // writes to a file writes nothing), so a run whose frames may take longer than they last can
+  // let the mixer go on only as far as the frames have come. Nothing without an open device;
+  // released again before the device closes.
+  static void HoldMixer(bool held);
 
   // ---- Audio module use ----
   static void Track(AudioSource& source);

@@ -2,7 +2,9 @@
 // their logical play positions stay frame-driven.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "WavWriter.h"
 #include "engine/audio/AudioClip.h"
@@ -49,6 +51,28 @@ TEST_F(AudioDeviceTest, VoicesFollowTheSource) {
   EXPECT_FALSE(AudioSystem::IsVoicePlaying(voice));
   source->PlayOneShot(clip);
   EXPECT_TRUE(source->isPlaying());
+}
+
+// A headless run with sound holds the mixer while a slow frame runs; the mixer may finish the
+// buffer it is on, and then mixes nothing more until it is let go.
+TEST_F(AudioDeviceTest, AHeldMixerMixesNothingUntilLetGo) {
+  using namespace std::chrono_literals;
+  const auto waitForMixing = [] {
+    const double from = AudioSystem::MixedSeconds();
+    for (int i = 0; i < 2000 && AudioSystem::MixedSeconds() == from; ++i)
+      std::this_thread::sleep_for(1ms);
+    return AudioSystem::MixedSeconds() > from;
+  };
+  ASSERT_TRUE(waitForMixing()) << "the driver mixes nothing";
+  AudioSystem::HoldMixer(true);
+  const double held = AudioSystem::MixedSeconds();
+  std::this_thread::sleep_for(300ms);
+  constexpr double kOneBuffer = 1024.0 / 22050.0;
+  EXPECT_LE(AudioSystem::MixedSeconds() - held, kOneBuffer + 1e-9);
+  AudioSystem::HoldMixer(false);
+  EXPECT_TRUE(waitForMixing());
+  // Closing while held lets go first (the close waits for the mixer's thread).
+  AudioSystem::HoldMixer(true);
 }
 
 }  // namespace
