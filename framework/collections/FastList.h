@@ -132,11 +132,11 @@ class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
   // ----- adding and inserting (only Add sends the add event) -----
 
   // Goes through Add(item, index), so a derived list's override of it is reached (the typed,
-  // untyped and delegating forms alike); a plain FastList adds without a virtual call.
-  void Add(const T& item) {
-    // A derived list never reads the count here: its limit is -1, and a locked list's count
-    // may be written by another thread, so the limit is tested on its own first.
-    if (fastAddLimit_ >= 0 && fastAddLimit_ > _size) [[likely]] {
+  // untyped and delegating forms alike); a plain FastList stores directly. Called on a list
+  // whose type the compiler sees (a local or a member), the call is direct and the fast path
+  // inline: one compare of the count against the limit.
+  virtual void Add(const T& item) {
+    if (_size < fastAddLimit_) [[likely]] {
       _items[static_cast<size_t>(_size)] = item;
       ++_size;
       return;
@@ -405,13 +405,12 @@ class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
   }
 
   // Add(item) stores directly while Count() is below this: the capacity for a plain list
-  // without an add event, -1 otherwise (path not known yet, a derived list, or an event). Kept
-  // in step by every change of the storage, the event or the path.
-  // Written only when it changes: a derived list's stays -1 for ever, so a locked list's
-  // unlocked reads in Add(item) never meet a write from another thread's growth.
+  // without an add event, 0 otherwise (path not known yet, a derived list, or an event). Kept
+  // in step by every change of the storage, the event or the path. Written only when it
+  // changes. (A locked list overrides Add(item), so its count is never read unlocked here.)
   void UpdateFastAddLimit() noexcept {
     const int64_t limit =
-        addPath_ == AddPath::Plain && !easyEvent ? static_cast<int64_t>(_items.size()) : -1;
+        addPath_ == AddPath::Plain && !easyEvent ? static_cast<int64_t>(_items.size()) : 0;
     if (fastAddLimit_ != limit) fastAddLimit_ = limit;
   }
 
@@ -450,7 +449,7 @@ class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
 
   std::shared_ptr<EasyEvent<T>> easyEvent;
   AddPath addPath_ = AddPath::Unknown;
-  int64_t fastAddLimit_ = -1;
+  int64_t fastAddLimit_ = 0;
 };
 
 SYSTEM_GENERIC_TYPE(FastList, "TansyFrameWork.FastList`1")

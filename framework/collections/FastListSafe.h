@@ -36,6 +36,12 @@ class FastListSafe : public FastList<T> {
 
   FastListSafe() : Base(typename Base::OverridesAdd{}) {}
 
+  // The inherited add's fast path reads the count, which another thread may be writing: this
+  // list's goes straight to the locked indexed add.
+  void Add(const T& item) override {
+    int32_t index;
+    Add(item, index);
+  }
   void Add(const T& item, int32_t& index) override {
     Lock lock(this->SyncRoot());
     Base::Add(item, index);
