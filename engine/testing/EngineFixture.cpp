@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Random.h"
+
 namespace QuarnEngine::Testing {
 
 void EngineTest::SetUp() {
@@ -31,6 +33,9 @@ void EngineTest::SetUp() {
   }
   options.initialSceneName = "TestScene";
   Engine::Initialize(options);
+  // The program seeds from the clock; a test meets the same opponents, pieces and slots on
+  // every run, alone or after any other test.
+  Random::InitState(kRandomSeed);
 }
 
 void EngineTest::TearDown() {

@@ -20,12 +20,14 @@ namespace QuarnEngine::Testing {
 
 // SetUp: a unique temporary directory with persistent/, cache/, data/ and
 // data/StreamingAssets/ folders for Application's paths; Engine::Initialize (every module's reset
-// hook runs, clocks restart, fixed delta 0.02); the active scene "TestScene"; log capture on.
+// hook runs, clocks restart, fixed delta 0.02); the active scene "TestScene"; log capture on; the
+// engine's random numbers seeded with kRandomSeed.
 // TearDown: Engine::Shutdown (OnApplicationQuit, OnDisable/OnDestroy of every object) and the
 // directory is removed. Frames never depend on the wall clock.
 class EngineTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr int kRandomSeed = 7;
 
   void SetUp() override;
   void TearDown() override;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/graphics/MeshRenderer.h"
@@ -115,17 +116,18 @@ TEST_F(SceneRenderingTest, OverlayCameraDrawsOverItsBase) {
 }
 
 TEST_F(SceneRenderingTest, UnknownShaderFallsBackToLitWithOneWarningAndMissingTextureDrawsColour) {
+  // A process warns once per shader name: each run of this test names a shader of its own.
+  static int runs = 0;
+  const std::string shader = "Custom/NoSuchShader" + std::to_string(++runs);
   MakeCamera(Vector3(0, 0, -4));
   MakeSun(Vector3(0, 0, 0));  // straight along +z: lights the faces seen by the camera
-  auto a = MakePrimitive(PrimitiveType::Cube, Vector3(-1, 0, 0), Color(1, 0, 0, 1),
-                         "Custom/NoSuchShader");
-  auto b = MakePrimitive(PrimitiveType::Cube, Vector3(1, 0, 0), Color(1, 0, 0, 1),
-                         "Custom/NoSuchShader");
+  auto a = MakePrimitive(PrimitiveType::Cube, Vector3(-1, 0, 0), Color(1, 0, 0, 1), shader);
+  auto b = MakePrimitive(PrimitiveType::Cube, Vector3(1, 0, 0), Color(1, 0, 0, 1), shader);
   b->GetComponent<MeshRenderer>()->sharedMaterial()->SetMainTexture(Ref<Texture>());
   const FrameImage image = RenderFrames(3);
   int warnings = 0;
   for (const auto& entry : CapturedLogs()) {
-    if (entry.condition.find("Custom/NoSuchShader") != std::string::npos) ++warnings;
+    if (entry.condition.find('"' + shader + '"') != std::string::npos) ++warnings;
   }
   EXPECT_EQ(warnings, 1);
   const Color32 left = image.At(kWidth / 2 - 26, kHeight / 2);

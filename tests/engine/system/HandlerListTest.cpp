@@ -76,6 +76,7 @@ struct SwallowThrows {
 };
 
 TEST(HandlerListTest, ThrowingHandlersStopTheSendOrAreReportedByPolicy) {
+  SwallowThrows::swallowed = 0;  // the count outlives a run of the test
   int after = 0;
   const System::Action<> thrower([] { throw std::runtime_error("boom"); });
   const System::Action<> counter([&] { ++after; });

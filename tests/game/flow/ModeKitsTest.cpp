@@ -36,6 +36,7 @@ TEST(RacesKitTest, PiecePathsAndMidDraws) {
 }
 
 TEST(CoinGameKitTest, FiveDifferentPiecesAndTheirAddresses) {
+  QuarnEngine::Random::InitState(7);
   EXPECT_EQ(CoinGameKit::LevelPath(7), "Model_CoinGame/Level/CoinGame_7.prefab");
   EXPECT_EQ(SnowGameKit::GetRandomLevel(), "Model_SnowGame/Level 1.prefab");
   auto pieces = CoinGameKit::GetRandomLevel(5);
