@@ -30,6 +30,7 @@
 #include "game/flow/GameViews.h"
 #include "game/flow/RandomLevels.h"
 #include "kits/event/EventKit.h"
+#include "tests/game/flow/WorkerReads.h"
 
 namespace FlowTest {
 
@@ -145,6 +146,7 @@ class Fixture : public QuarnEngine::Testing::EngineTest {
     ASSERT_TRUE(done());
   }
 
+  Game::Testing::WorkerReads workerReads_;
   std::shared_ptr<FakeAds> ads;
   std::vector<std::string> opened, closed;
 };

@@ -22,6 +22,7 @@
 #include "game/flow/GameManager.h"
 #include "game/play/PlayRegistry.h"
 #include "kits/event/EventKit.h"
+#include "tests/game/flow/WorkerReads.h"
 
 namespace Game::Testing {
 
@@ -112,6 +113,9 @@ class PlayTest : public QuarnEngine::Testing::EngineTest {
   Ref<GameManager> game;
   Ref<VirtualCamera> camera;
   Ref<Rigidbody> body;
+
+ private:
+  WorkerReads workerReads_;
 };
 
 }  // namespace Game::Testing

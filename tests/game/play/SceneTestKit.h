@@ -88,6 +88,9 @@ class GameContentTest : public QuarnEngine::Testing::EngineTest {
       return nullptr;
     return GameManager::Instance();
   }
+
+ private:
+  WorkerReads workerReads_;
 };
 
 // The game scene with the flow tests' stand-in ads and no screens: opening a screen only records

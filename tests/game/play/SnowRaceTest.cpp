@@ -164,6 +164,7 @@ class SnowRaceTest : public QuarnEngine::Testing::EngineTest {
 
   Ref<Screens> screens_;
   std::vector<std::string> opened;
+  Game::Testing::WorkerReads workerReads_;
 };
 
 TEST_F(SnowRaceTest, WonFirstPaysFourHundredSavedAndGivesTheBallBack) {

@@ -32,6 +32,7 @@
 #include "kits/event/EventKit.h"
 #include "kits/sign/SignBuilders.h"
 #include "kits/sign/SignKit.h"
+#include "tests/game/flow/WorkerReads.h"
 
 namespace Game::Testing {
 
@@ -131,19 +132,13 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
         "CommonUI", [](const QuarnEngine::Ref<QuarnEngine::Sprite>& sprite) {
           ResourcesManager::Instance()->AddSprite(sprite);
         });
-    for (int i = 0; i < 600 && !sprites.IsDone(); ++i) {
-      QuarnEngine::Addressables::WaitForPendingReads();
-      StepFrame();
-    }
+    for (int i = 0; i < 600 && !sprites.IsDone(); ++i) StepFrame();
     ASSERT_TRUE(sprites.IsDone());
     // The sign-in schedule the game builds at start-up.
     TansyFrameWork::Sign::SignConfigDataBase::Register();
     auto sign = QuarnEngine::Addressables::LoadAssetAsync<TansyFrameWork::Sign::SignConfigDataBase>(
         "Assets/AppData/Configs/SignConfig.asset");
-    for (int i = 0; i < 600 && !sign.IsDone(); ++i) {
-      QuarnEngine::Addressables::WaitForPendingReads();
-      StepFrame();
-    }
+    for (int i = 0; i < 600 && !sign.IsDone(); ++i) StepFrame();
     ASSERT_TRUE(sign.IsDone() && sign.Result());
     TansyFrameWork::Sign::SignKit::BuildSign<TansyFrameWork::Sign::SequenceSignBuilder>(
         sign.Result());
@@ -217,6 +212,17 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     return manager_->Open<T>();
   }
 
+  // Frames as the program's headless run steps them: each once the reads asked for so far are
+  // done, so a picture or a card lands on the same frame on every run.
+  void StepFrames(int count, float deltaTime = kFrame) {
+    for (int i = 0; i < count; ++i) {
+      QuarnEngine::Addressables::WaitForPendingReads();
+      EngineTest::StepFrame(deltaTime);
+    }
+  }
+  void StepFrame(float deltaTime = kFrame) { StepFrames(1, deltaTime); }
+
+  WorkerReads workerReads_;
   std::shared_ptr<FakeAds> ads_;
   QuarnEngine::Ref<QuarnEngine::GameObject> root_;
   QuarnEngine::Ref<UIManager> manager_;
