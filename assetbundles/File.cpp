@@ -1,8 +1,10 @@
 // The file facade: the disk, or the web build's map in memory.
 #include "assetbundles/File.h"
 
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "engine/core/Application.h"
 #include "engine/storage/FileSystem.h"
@@ -112,6 +114,32 @@ void File::Move(std::string_view source, std::string_view target) {
   if (!UsesMemory()) return System::IO::File::Move(source, target);
   Copy(source, target, true);
   Delete(source);
+}
+
+bool FolderFiles::Exists(const std::string& relativeName) {
+  if (File::UsesMemory()) return File::Exists(folder_ + "/" + relativeName);
+  const std::size_t slash = relativeName.rfind('/');
+  const std::string sub = slash == std::string::npos ? std::string() : relativeName.substr(0, slash);
+  auto it = read_.find(sub);
+  if (it == read_.end()) {
+    std::optional<std::set<std::string, std::less<>>> names(std::in_place);
+    std::error_code ec;
+    const std::filesystem::path where = sub.empty() ? folder_ : folder_ + "/" + sub;
+    for (std::filesystem::directory_iterator entries(where, ec), end; !ec && entries != end;
+         entries.increment(ec)) {
+      std::error_code kind;
+      if (entries->is_regular_file(kind)) names->insert(entries->path().filename().string());
+    }
+    // A folder that cannot be read (other than a missing one) is asked name by name.
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+      names.reset();
+    it = read_.emplace(sub, std::move(names)).first;
+  }
+  if (!it->second) return File::Exists(folder_ + "/" + relativeName);
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view(relativeName)
+                                 : std::string_view(relativeName).substr(slash + 1);
+  return it->second->count(name) > 0;
 }
 
 }  // namespace KilnABManager

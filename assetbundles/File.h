@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +32,23 @@ struct File {
 
   // True in web builds (the engine's web player), where the map stands in for the disk.
   static bool UsesMemory();
+};
+
+// File::Exists for many names under one folder: each sub-folder is read once, on its first
+// question, instead of one file system call per name. It answers for the moment it read a
+// folder; Forget() makes the next questions read again (after a frame has passed, say). Web
+// builds ask the facade for every name.
+class FolderFiles {
+ public:
+  explicit FolderFiles(std::string folder) : folder_(std::move(folder)) {}
+  // Whether "{folder}/{relativeName}" is a file (as File::Exists).
+  bool Exists(const std::string& relativeName);
+  void Forget() { read_.clear(); }
+
+ private:
+  std::string folder_;
+  // The files of each sub-folder read, by its relative path; none where it could not be read.
+  std::map<std::string, std::optional<std::set<std::string, std::less<>>>, std::less<>> read_;
 };
 
 }  // namespace KilnABManager

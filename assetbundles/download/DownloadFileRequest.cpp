@@ -152,7 +152,9 @@ QuarnEngine::Routine DownloadFileRequest::Run(std::shared_ptr<DownloadFileReques
       std::int64_t total =
           TotalFromContentRange(self->downloadFile->GetResponseHeader("Content-Range"));
       if (total < 0 && length > 0) total = length;
-      const std::int64_t have = FileLength(self->tempfile);
+      // The handler appends to the file it measured when it opened it: its count is the
+      // file's length without asking the file system again.
+      const std::int64_t have = self->handler_->DownloadedSize();
       if (total >= 0 && have != total) {
         error = DownloadText::UrlError(
             self->file_url, fmt::format("the download has {0} bytes where the server's file has "
@@ -172,9 +174,15 @@ QuarnEngine::Routine DownloadFileRequest::Run(std::shared_ptr<DownloadFileReques
     co_return;
   }
 
+  // A rename replaces a file in the way at once; only something else in the way (a folder)
+  // is removed first.
   std::error_code ec;
-  if (std::filesystem::exists(self->localfile, ec)) std::filesystem::remove(self->localfile, ec);
-  if (!ec) std::filesystem::rename(self->tempfile, self->localfile, ec);
+  std::filesystem::rename(self->tempfile, self->localfile, ec);
+  if (ec && std::filesystem::exists(self->localfile)) {
+    ec.clear();
+    std::filesystem::remove(self->localfile, ec);
+    if (!ec) std::filesystem::rename(self->tempfile, self->localfile, ec);
+  }
   if (ec)
     QuarnEngine::Debug::LogError("Could not move the downloaded file of " +
                                  DownloadText::ForLog(self->file_url) + " to '" + self->localfile +

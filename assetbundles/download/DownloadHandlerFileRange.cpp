@@ -62,10 +62,14 @@ DownloadHandlerFileRange::~DownloadHandlerFileRange() {
 }
 
 void DownloadHandlerFileRange::Open() {
-  std::error_code ec;
-  auto folder = std::filesystem::path(path_).parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  fd_ = ::open(path_.c_str(), kFlags, 0644);
+  if (fd_ < 0 && errno == ENOENT) {  // the folder is made only when it is missing
+    std::error_code ec;
+    auto folder = std::filesystem::path(path_).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    fd_ = ::open(path_.c_str(), kFlags, 0644);
+  }
   if (fd_ < 0)
     throw System::IO::IOException("Could not open '" + path_ +
                                   "' for appending: " + std::strerror(errno));

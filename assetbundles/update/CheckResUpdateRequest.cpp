@@ -259,27 +259,38 @@ Routine CompareLocalResRequest::Run(std::shared_ptr<CompareLocalResRequest> self
   std::vector<BundleInfo> list;
   int count = 0;
   auto& store = LocalAssetBundleInfoManager::Instance();
+  // Both folders are read once rather than asked once per entry; again after every wait.
+  std::string builtInFolder = KilnABTools::BuildInDataPath(projectName);
+  if (!builtInFolder.empty() && builtInFolder.back() == '/') builtInFolder.pop_back();
+  FolderFiles localFiles(KilnABTools::DataPath(projectName));
+  FolderFiles builtInFiles(builtInFolder);
   for (const BundleInfo& entry : server) {
     if (!KilnABTools::IsSafeRelativeName(entry.bundleName)) continue;
-    const std::string local = KilnABTools::LocalResPath(projectName, entry.bundleName);
-    const std::string builtIn = KilnABTools::BuildInDataPath(projectName, entry.bundleName);
     bool needsUpdate = false;
-    if (!File::Exists(local) && !File::Exists(builtIn)) {
+    const bool hasLocal = localFiles.Exists(entry.bundleName);
+    if (!hasLocal && !builtInFiles.Exists(entry.bundleName)) {
       needsUpdate = true;
     } else {
       std::string localMd5 = store.GetAssetBundleMd5(projectName, entry.bundleName);
-      if (localMd5.empty() && File::Exists(local)) {
-        auto digest = KilnABTools::CaculateFileMD5(local);
-        co_yield digest;
-        if (digest->error().empty()) {
-          localMd5 = digest->md5;
-          store.SetAssetBundleMd5(projectName, entry.bundleName, localMd5);
+      if (localMd5.empty() && hasLocal) {
+        const std::string local = KilnABTools::LocalResPath(projectName, entry.bundleName);
+        if (File::Exists(local)) {
+          auto digest = KilnABTools::CaculateFileMD5(local);
+          co_yield digest;
+          localFiles.Forget();
+          builtInFiles.Forget();
+          if (digest->error().empty()) {
+            localMd5 = digest->md5;
+            store.SetAssetBundleMd5(projectName, entry.bundleName, localMd5);
+          }
         }
       }
       needsUpdate = entry.md5 != localMd5;
       if (++count >= kEntriesPerFrame) {
         count = 0;
         co_yield nullptr;
+        localFiles.Forget();
+        builtInFiles.Forget();
       }
     }
     if (needsUpdate) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "assetbundles/File.h"
 #include "assetbundles/FileMD5Request.h"
 #include "assetbundles/GeneralTools.h"
 #include "assetbundles/KilnABTools.h"
@@ -151,6 +152,29 @@ TEST_F(ToolsTest, CopyDirectoryKeepsTheTreeAndSkipsExcludedEndings) {
   EXPECT_EQ(FileTools::GetDirectorySize(TempDir() + "/tree"), 3);
   EXPECT_FALSE(FileTools::CopyDirectory(TempDir() + "/none", TempDir() + "/c2"));
   ExpectLog(" 复制失败 ! 源目录" + TempDir() + "/none不存在! ");
+}
+
+TEST_F(ToolsTest, FolderFilesAnswersAsFileExistsAndReadsAgainAfterForget) {
+  Write("data/a.ab", "a");
+  Write("data/sub/b.ab", "b");
+  Write("data/dir.ab/inner", "c");  // a folder with a bundle's name is no file
+  FolderFiles files(TempDir() + "/data");
+  struct Case {
+    const char* name;
+    bool exists;
+  };
+  for (const Case& c : {Case{"a.ab", true}, Case{"sub/b.ab", true}, Case{"b.ab", false},
+                        Case{"dir.ab", false}, Case{"none/x.ab", false},
+                        Case{"sub/none.ab", false}}) {
+    EXPECT_EQ(files.Exists(c.name), c.exists) << c.name;
+    EXPECT_EQ(files.Exists(c.name), KilnABManager::File::Exists(TempDir() + "/data/" + c.name))
+        << c.name;
+  }
+  Write("data/late.ab", "l");
+  EXPECT_FALSE(files.Exists("late.ab"));  // the folder was read before the file came
+  files.Forget();
+  EXPECT_TRUE(files.Exists("late.ab"));
+  EXPECT_FALSE(FolderFiles(TempDir() + "/missing").Exists("a.ab"));
 }
 
 TEST_F(ToolsTest, TimeKeysAndTypes) {
