@@ -203,6 +203,37 @@ void LocalAssetBundleInfoManager::DeleteAssetBundleMd5(const std::string& projec
   DeleteMd5Locked(projectName, bundleName);
 }
 
+void LocalAssetBundleInfoManager::DeleteAssetBundleMd5s(
+    const std::string& projectName, const std::vector<std::string>& bundleNames) {
+  if (File::UsesMemory()) {
+    for (const std::string& name : bundleNames) DeleteAssetBundleMd5(projectName, name);
+    return;
+  }
+  std::lock_guard hold(lock_);
+  std::vector<std::pair<std::string, std::string>> files;  // name, checksum file
+  std::set<std::string> paths;
+  auto p = bundle_md5_infos.find(projectName);
+  for (const std::string& name : bundleNames) {
+    if (p != bundle_md5_infos.end()) p->second.erase(name);
+    try {
+      std::string path = GetAssetBundleInfoPath(projectName, name);
+      paths.insert(path);
+      files.emplace_back(name, std::move(path));
+    } catch (...) {
+    }
+  }
+  if (files.empty()) return;
+  std::unique_lock hold_files(filesLock_);
+  written_.wait(hold_files, [&] { return writing_.empty() || !paths.count(writing_); });
+  // With the queued writes dropped under the lock, the writer makes none of these files again.
+  for (const auto& [name, path] : files) pendingFiles_.erase(path);
+  FolderFiles present(DataPathLocked(projectName) + "/" + BUNDLE_FILE_MD5_INFO_DIR);
+  for (const auto& [name, path] : files) {
+    std::error_code ec;
+    if (present.Exists(name) && std::filesystem::remove(path, ec)) changedFiles_.insert(path);
+  }
+}
+
 void LocalAssetBundleInfoManager::SyncBundleList(const std::string& projectName,
                                                  const std::vector<BundleInfo>& bundleInfos) {
   if (bundleInfos.empty()) return;

@@ -49,6 +49,10 @@ class LocalAssetBundleInfoManager {
                          const std::string& md5);
   // Swallows every failure.
   void DeleteAssetBundleMd5(const std::string& projectName, const std::string& bundleName);
+  // DeleteAssetBundleMd5 for each name, reading the checksum folder once instead of asking for
+  // every file (an update forgets the checksum of each bundle it is about to replace).
+  void DeleteAssetBundleMd5s(const std::string& projectName,
+                             const std::vector<std::string>& bundleNames);
   // Makes the store hold exactly the listed bundles (entries with empty names are skipped), on a
   // thread-pool worker, and then durable; returns at once. A failure is logged and ends the
   // worker.

@@ -244,15 +244,17 @@ Routine UpdateOrDownloadResRequest::DownloadBundles(
   const std::string project = result->projectName;
   const std::string url = UrlOf(project);
   std::vector<DownloadObjectInfo> list;
+  std::vector<std::string> replaced;
   auto& store = LocalAssetBundleInfoManager::Instance();
   for (const BundleInfo& bundle : result->need_update_bundles) {
     if (!KilnABTools::IsSafeRelativeName(bundle.bundleName)) continue;
-    // The old checksum goes before its file is replaced: a process killed after the download
-    // must not leave it describing the new file. What is missing is hashed by the next check.
-    store.DeleteAssetBundleMd5(project, bundle.bundleName);
+    replaced.push_back(bundle.bundleName);
     list.push_back({KilnABTools::ServerPath(url, project, result->version, bundle.bundleName),
                     KilnABTools::LocalResPath(project, bundle.bundleName), bundle.bundleSize});
   }
+  // The old checksums go before their files are replaced: a process killed after a download
+  // must not leave one describing the new file. What is missing is hashed by the next check.
+  store.DeleteAssetBundleMd5s(project, replaced);
 
   self->ExecutionType = ExecutionType::Download;
   auto checks = std::make_shared<FileChecks>();

@@ -150,7 +150,10 @@ TEST_F(LayoutTest, ADeletedChecksumNeverComesBackFromTheWriter) {
     Store().SetAssetBundleMd5("P", "w" + std::to_string(i), "keeps the writer busy");
     Store().SetAssetBundleMd5("P", "a.ab", "m" + std::to_string(i));
     if (i % 3) std::this_thread::sleep_for(std::chrono::microseconds(i % 50));
-    Store().DeleteAssetBundleMd5("P", "a.ab");
+    if (i % 2)
+      Store().DeleteAssetBundleMd5("P", "a.ab");
+    else
+      Store().DeleteAssetBundleMd5s("P", {"a.ab", "none.ab"});
     Store().WaitForSyncs();
     ASSERT_FALSE(File::Exists(info)) << "round " << i;
   }
