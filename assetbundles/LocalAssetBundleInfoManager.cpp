@@ -40,7 +40,13 @@ bool IsOwnTemporary(const std::string& name) {
 void ReplaceFile(const std::string& path, const std::string& text, bool startWriteOut = true) {
   static std::atomic<unsigned> counter{0};
   const std::string tmp = path + OwnTemporaryMark() + std::to_string(counter.fetch_add(1));
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = ::open(tmp.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == ENOENT) {  // the folder went since it was made
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    fd = ::open(tmp.c_str(), kFlags, 0666);
+  }
   if (fd < 0) throw System::IO::IOException("could not create '" + tmp + "'");
   size_t done = 0;
   while (done < text.size()) {
@@ -107,6 +113,7 @@ void LocalAssetBundleInfoManager::Clear() {
   suffixs.clear();
   data_paths.clear();
   latestSync_.clear();
+  madeFolders_.clear();
 }
 
 std::string LocalAssetBundleInfoManager::DataPathLocked(const std::string& projectName) {
@@ -166,8 +173,11 @@ void LocalAssetBundleInfoManager::SetMd5Locked(const std::string& projectName,
   if (auto it = inner.find(bundleName); it != inner.end() && it->second == md5) return;
   std::string infoPath = GetAssetBundleInfoPath(projectName, bundleName);
   inner[bundleName] = md5;
-  System::IO::Directory::CreateDirectory(DataPathLocked(projectName) + "/" +
-                                         BUNDLE_FILE_MD5_INFO_DIR);
+  if (std::string folder = DataPathLocked(projectName) + "/" + BUNDLE_FILE_MD5_INFO_DIR;
+      !madeFolders_.count(folder)) {
+    System::IO::Directory::CreateDirectory(folder);
+    madeFolders_.insert(std::move(folder));
+  }
   if (File::UsesMemory()) {
     File::WriteAllText(infoPath, md5);
   } else {

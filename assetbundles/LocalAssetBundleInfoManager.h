@@ -90,6 +90,9 @@ class LocalAssetBundleInfoManager {
   std::map<std::string, std::map<std::string, std::string>> bundle_md5_infos;
   std::map<std::string, std::string> suffixs;
   std::map<std::string, std::string> data_paths;
+  // Checksum folders made since the last Clear: asked for once, not for every checksum (the
+  // writer makes a folder again that went meanwhile).
+  std::set<std::string> madeFolders_;
   // Newest sync asked for per project; a worker whose number is older does nothing.
   std::map<std::string, std::uint64_t> latestSync_;
   std::uint64_t syncCounter_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -140,6 +141,15 @@ TEST_F(LayoutTest, ChecksumsNeedTheirBundleFileAfterARestart) {
   Store().DeleteAssetBundleMd5("P", "p_a.ab");
   EXPECT_FALSE(File::Exists(Store().GetAssetBundleInfoPath("P", "p_a.ab")));
   EXPECT_THROW(Store().GetAssetBundleInfoPath("P", "../../x"), System::ArgumentException);
+}
+
+TEST_F(LayoutTest, AChecksumIsWrittenAfterItsFolderWasRemovedBehindTheStore) {
+  Store().SetAssetBundleMd5("P", "a.ab", "1");
+  Store().WaitForSyncs();
+  std::filesystem::remove_all(Store().GetDataPath("P"));  // as a fresh download clears the folder
+  Store().SetAssetBundleMd5("P", "b.ab", "2");
+  Store().WaitForSyncs();
+  EXPECT_EQ(File::ReadAllText(Store().GetAssetBundleInfoPath("P", "b.ab")), "2");
 }
 
 TEST_F(LayoutTest, ADeletedChecksumNeverComesBackFromTheWriter) {
