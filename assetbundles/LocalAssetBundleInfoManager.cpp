@@ -69,6 +69,23 @@ void ReplaceFile(const std::string& path, const std::string& text, bool startWri
   }
 }
 
+// Whether the file's whole content is `text` (false when it cannot be read).
+bool HoldsExactly(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string content(text.size() + 1, '\0');  // one byte more tells a longer file
+  size_t done = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+    if (done == content.size()) break;
+  }
+  ::close(fd);
+  return done == text.size() && content.compare(0, done, text) == 0;
+}
+
 // Puts the changed files and their folders' entries on the disk with one journal commit per
 // folder (on Linux the files' data are written out first and the folder's sync commits their
 // metadata with its own; elsewhere each file is synced).
@@ -444,6 +461,9 @@ void LocalAssetBundleInfoManager::WriteDataFile(const std::string& path, const s
     File::WriteAllText(path, text);
     return;
   }
+  // A file that holds the text already stays as it is: nothing to replace or make durable
+  // again (an update records its version in its last check and once more when it finishes).
+  if (HoldsExactly(path, text)) return;
   // Starting the write-out can wait behind the disk's queue: the writer does it.
   ReplaceFile(path, text, false);
   std::lock_guard files(filesLock_);

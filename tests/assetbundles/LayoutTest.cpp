@@ -1,6 +1,7 @@
 // Project layout: platform folders and joins, server paths, build info, suffix lookup, the
 // checksum store and its worker, name checks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -194,7 +195,19 @@ TEST_F(LayoutTest, SyncLeavesExactlyTheListedFilesAndANewerSyncWins) {
 TEST_F(LayoutTest, VersionFiles) {
   EXPECT_EQ(KilnABTools::GetLocalVersion("P"), "");
   KilnABTools::SaveVersion("P", "1.2");
-  EXPECT_EQ(File::ReadAllText(KilnABTools::LocalResPath("P", "version.txt")), "1.2");
+  const std::string version = KilnABTools::LocalResPath("P", "version.txt");
+  EXPECT_EQ(File::ReadAllText(version), "1.2");
+  // The same version again leaves the file as it is (nothing new to write or make durable).
+  auto inode = [&] {
+    struct stat st {};
+    ::stat(version.c_str(), &st);
+    return st.st_ino;
+  };
+  const auto first = inode();
+  KilnABTools::SaveVersion("P", "1.2");
+  EXPECT_EQ(inode(), first);
+  KilnABTools::SaveVersion("P", "1.3");
+  EXPECT_EQ(File::ReadAllText(version), "1.3");
   Write(KilnABTools::LocalResPath("P", "project_build_info.json"), R"({"version":"7"})");
   EXPECT_EQ(KilnABTools::GetLocalVersion("P"), "7");
   Write(KilnABTools::LocalResPath("P", "project_build_info.json"), "{broken");
