@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/system/DateTime.h"
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
 #include "game/data/ResourcesManager.h"
@@ -112,6 +113,14 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // Screens count calendar days (the sign-in, the wheel, the second day's ad): a clock that
+    // stands still at midday, so a test that the wall clock would carry past midnight reads
+    // one day throughout.
+    System::DateTime::SetClockForTesting([] {
+      return System::DateTime(2025, 12, 8, 12, 0, 0, System::DateTimeKind::Local)
+          .ToUniversalTime()
+          .Ticks();
+    });
     // The event bus is process-wide: handlers of screens of earlier tests go.
     Brace::Event::EventKit::Clear();
     QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
@@ -166,6 +175,7 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     SDKTool::SetImplForTesting(nullptr);
     Archive::ResetDefault();
     EngineTest::TearDown();
+    System::DateTime::SetClockForTesting(nullptr);
   }
 
   // The game scene's sun, so that 3D objects shown inside screens (balls in the level HUD, the
