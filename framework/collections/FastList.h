@@ -381,6 +381,13 @@ class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
   // with growth, or with a send. Takes the item by value so that a caller's variable does not
   // have to live in memory.
   [[gnu::noinline]] void AddSlow(T item) {
+    if (fastAddLimit_ > 0) {
+      // A plain list without an event comes here only when it is full.
+      EnsureCapacity(_size + 1);
+      _items[static_cast<size_t>(_size)] = std::move(item);
+      ++_size;
+      return;
+    }
     if (addPath_ == AddPath::Unknown) {
       // The dynamic type is final once the list is built: any derived list goes through the
       // virtual form (whether or not it overrides it), a plain one stores directly.
