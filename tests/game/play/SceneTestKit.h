@@ -28,6 +28,7 @@
 #include "game/play/PlayRegistry.h"
 #include "kits/event/EventKit.h"
 #include "tests/game/flow/FlowTestKit.h"
+#include "tests/game/flow/MiddayClock.h"
 
 namespace Game::Testing {
 
@@ -90,6 +91,7 @@ class GameContentTest : public QuarnEngine::Testing::EngineTest {
   }
 
  private:
+  MiddayClock clock_;
   WorkerReads workerReads_;
 };
 

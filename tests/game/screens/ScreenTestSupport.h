@@ -19,7 +19,6 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/system/DateTime.h"
 #include "engine/testing/EngineFixture.h"
 #include "game/data/Archive.h"
 #include "game/data/ResourcesManager.h"
@@ -33,6 +32,7 @@
 #include "kits/event/EventKit.h"
 #include "kits/sign/SignBuilders.h"
 #include "kits/sign/SignKit.h"
+#include "tests/game/flow/MiddayClock.h"
 #include "tests/game/flow/WorkerReads.h"
 
 namespace Game::Testing {
@@ -113,14 +113,6 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    // Screens count calendar days (the sign-in, the wheel, the second day's ad): a clock that
-    // stands still at midday, so a test that the wall clock would carry past midnight reads
-    // one day throughout.
-    System::DateTime::SetClockForTesting([] {
-      return System::DateTime(2025, 12, 8, 12, 0, 0, System::DateTimeKind::Local)
-          .ToUniversalTime()
-          .Ticks();
-    });
     // The event bus is process-wide: handlers of screens of earlier tests go.
     Brace::Event::EventKit::Clear();
     QuarnEngine::Assets::Initialize(std::string(QUARN_SOURCE_DIR) + "/content");
@@ -175,7 +167,6 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
     SDKTool::SetImplForTesting(nullptr);
     Archive::ResetDefault();
     EngineTest::TearDown();
-    System::DateTime::SetClockForTesting(nullptr);
   }
 
   // The game scene's sun, so that 3D objects shown inside screens (balls in the level HUD, the
@@ -232,6 +223,7 @@ class ScreenTest : public QuarnEngine::Testing::EngineTest {
   }
   void StepFrame(float deltaTime = kFrame) { StepFrames(1, deltaTime); }
 
+  MiddayClock clock_;
   WorkerReads workerReads_;
   std::shared_ptr<FakeAds> ads_;
   QuarnEngine::Ref<QuarnEngine::GameObject> root_;
