@@ -37,6 +37,12 @@ inline Json Rgba(double r, double g, double b, double a = 1) {
 inline Json Address(const std::string& address) {
   return Json{{"address", address}};
 }
+// A material file of one colour and smoothness.
+inline Json Material(double r, double g, double b, double a, double gloss, const char* shader) {
+  return Json{{"shader", shader},
+              {"colors", Json{{"_Color", Rgba(r, g, b, a)}}},
+              {"floats", Json{{"_Glossiness", gloss}}}};
+}
 
 struct Node {
   Json j;
@@ -71,9 +77,12 @@ struct Node {
     j["components"].push_back(std::move(c));
     return *this;
   }
-  Node& Mesh(const std::string& primitive, const std::string& material) {
+  // A drawn primitive; `castShadows` false for scenery that should leave the sun's map alone.
+  Node& Mesh(const std::string& primitive, const std::string& material, bool castShadows = true) {
     Comp("MeshFilter", Json{{"mesh", Json{{"primitive", primitive}}}});
-    return Comp("MeshRenderer", Json{{"materials", Json::array({Address(material)})}});
+    Json fields{{"materials", Json::array({Address(material)})}};
+    if (!castShadows) fields["castShadows"] = false;
+    return Comp("MeshRenderer", std::move(fields));
   }
   Node& Box(bool trigger = false) {
     return Comp("BoxCollider", trigger ? Json{{"isTrigger", true}} : Json());

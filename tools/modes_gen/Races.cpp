@@ -102,9 +102,7 @@ Vec Forward(double yaw) {
 // shadows on the road) and without a collider, so a ball that leaves the road falls past it and
 // is reset, and the agents' mesh knows nothing of it.
 Node Scenic(Node n, const std::string& primitive, const std::string& material) {
-  n.Comp("MeshFilter", Json{{"mesh", Json{{"primitive", primitive}}}});
-  n.Comp("MeshRenderer",
-         Json{{"materials", Json::array({Address(material)})}, {"castShadows", false}});
+  n.Mesh(primitive, material, /*castShadows=*/false);
   return n;
 }
 
@@ -565,10 +563,7 @@ void AddRaces(Tools::GeneratedFiles& files) {
     files.emplace_back(fmt::format("Mode_Races/Races_Mid/Races_{:03}_Mid.prefab.json", i),
                        Pretty(MidPiece(i)));
   const auto material = [&files](const char* address, double r, double g, double b) {
-    files.emplace_back(std::string(address),
-                       Pretty(Json{{"shader", "Standard"},
-                                   {"colors", Json{{"_Color", Rgba(r, g, b)}}},
-                                   {"floats", Json{{"_Glossiness", 0.1}}}}));
+    files.emplace_back(std::string(address), Pretty(Material(r, g, b, 1, 0.1, "Standard")));
   };
   material(kMeadow, 0.47, 0.76, 0.36);
   material(kHillLight, 0.58, 0.84, 0.42);

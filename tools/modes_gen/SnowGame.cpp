@@ -66,12 +66,6 @@ double PlaneEnd(int i) {
   return PlaneStart(i) + PlaneLength(i);
 }
 
-Json Material(double r, double g, double b, double a, double gloss, const char* shader) {
-  return Json{{"shader", shader},
-              {"colors", Json{{"_Color", Rgba(r, g, b, a)}}},
-              {"floats", Json{{"_Glossiness", gloss}}}};
-}
-
 Node Block(const std::string& name, const Vec& at, const Vec& size, const char* material) {
   Node n(name);
   n.At(at).Scale(size.x, size.y, size.z).Mesh("Cube", material).Box();
