@@ -3,9 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/RectTransform.h"
 #include "engine/graphics/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/TextGraphic.h"
@@ -50,6 +53,42 @@ void SetPlate(const Ref<Transform>& plate, const char* name, const std::string& 
     // Without a flag the plate shows the name alone (an empty image would be a white box).
     image->gameObject()->SetActive(static_cast<bool>(flag));
   }
+}
+
+// What a plate draws (its names and flags) as a box in the root's units; empty (lo > hi) when
+// it draws nothing.
+struct PlateBox {
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  bool Overlaps(const PlateBox& o) const {
+    return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+  }
+};
+PlateBox BoxOf(const Transform& plate, const QuarnEngine::RectTransform& root) {
+  PlateBox box;
+  if (!plate.gameObject()->activeInHierarchy()) return box;
+  for (const auto& graphic : plate.GetComponentsInChildren<UI::Graphic>()) {
+    auto rect = QuarnEngine::RefCast<QuarnEngine::RectTransform>(graphic->transform());
+    if (!rect) continue;
+    for (const Vector3& corner : rect->GetWorldCorners()) {
+      const Vector3 p = root.InverseTransformPoint(corner);
+      box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
+      box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
+    }
+  }
+  return box;
+}
+
+// How far along x a box must move to lie inside the root's rect less a small margin; 0 when it
+// does already (or is empty).
+float SlideInside(const PlateBox& box, const QuarnEngine::RectTransform& root) {
+  if (box.x0 > box.x1) return 0;
+  const auto bounds = root.rect();
+  const float margin = bounds.width() * 0.01f;
+  if (box.x1 - box.x0 > bounds.width() - 2 * margin)
+    return (bounds.xMin() + bounds.xMax() - box.x0 - box.x1) / 2;
+  if (box.x0 < bounds.xMin() + margin) return bounds.xMin() + margin - box.x0;
+  if (box.x1 > bounds.xMax() - margin) return bounds.xMax() - margin - box.x1;
+  return 0;
 }
 }  // namespace
 
@@ -131,16 +170,35 @@ void SnowGameView::PlacePlate(const Ref<Transform>& plate, const Vector3& world,
   auto manager = UIManager::Instance();
   if (!plate || !game || !game->BaseCamera || !manager) return;
   const Vector3 screen = game->BaseCamera->WorldToScreenPoint(world);
-  // A ball behind the camera would project mirrored onto the screen: its plate is hidden.
-  plate->gameObject()->SetActive(screen.z > 0);
-  if (screen.z <= 0) return;
+  // A ball behind the camera would project mirrored onto the screen, and one beside the picture
+  // would leave its plate pinned to the edge far from it: their plates are hidden.
+  const bool inSight = screen.z > 0 && screen.x >= 0 &&
+                       screen.x <= static_cast<float>(game->BaseCamera->pixelWidth());
+  plate->gameObject()->SetActive(inSight);
+  if (!inSight) return;
   auto rootRect = manager->GetComponent<QuarnEngine::RectTransform>();
   Vector2 local;
   if (!rootRect || !QuarnEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(
                        rootRect, Vector2(screen.x, screen.y), manager->uiCamera(), local)) {
     return;
   }
-  plate->SetLocalPosition(Vector3(local.x, local.y + PlateHeight * factor, 0));
+  Vector3 at(local.x, local.y + PlateHeight * factor, 0);
+  plate->SetLocalPosition(at);
+  // A plate that would reach past the screen's side slides back in, so no name is cut; one slid
+  // onto another plate rises above it.
+  PlateBox box = BoxOf(*plate, *rootRect);
+  const float slide = SlideInside(box, *rootRect);
+  if (slide == 0) return;
+  at.x += slide, box.x0 += slide, box.x1 += slide;
+  for (int step = 0; step < 4; ++step) {
+    const bool clear = std::none_of(aiInfos.begin(), aiInfos.end(), [&](const auto& other) {
+      return other.second != plate && other.second && box.Overlaps(BoxOf(*other.second, *rootRect));
+    });
+    if (clear) break;
+    const float rise = (box.y1 - box.y0) * 1.1f;
+    at.y += rise, box.y0 += rise, box.y1 += rise;
+  }
+  plate->SetLocalPosition(at);
 }
 
 void SnowGameView::OnEvent_UpdatePlayerSnowProgress(

@@ -273,6 +273,38 @@ TEST_F(SnowRacePicturesTest, EachNameHasItsFlagBesideIt) {
   EXPECT_GE(checked, 1) << "no plate fully on the screen";
 }
 
+// Every name plate that is shown, flag and name, lies whole on the screen: at the start the
+// outer rivals stand at the screen's edges, and in the race balls run along the walls.
+TEST_F(SnowRacePicturesTest, EveryNameStaysWholeOnTheScreen) {
+  auto gm = EnterRace();
+  ASSERT_TRUE(gm) << "the race did not start";
+  auto hud = Game::UIManager::Instance()->Get("SnowGameView");
+  ASSERT_TRUE(hud);
+  const auto& ui = Game::UIManager::Instance()->uiCamera();
+  const float width = static_cast<float>(gm->BaseCamera->pixelWidth());
+  auto check = [&](const std::string& when) {
+    int shown = 0;
+    for (const auto& [body, info] : gm->snowAIBalls) {
+      const std::string path = "PlayerInfo/AIInfo" + std::to_string(info->aiId + 1) + "/AIName";
+      auto label = hud->transform()->Find(path);
+      ASSERT_TRUE(label) << path;
+      if (!label->gameObject()->activeInHierarchy()) continue;
+      ++shown;
+      float x0 = Game::Testing::BoxOnScreen(*label, ui).x0;
+      const float x1 = Game::Testing::BoxOnScreen(*label, ui).x1;
+      if (auto flag = label->Find("Image"); flag && flag->gameObject()->activeInHierarchy())
+        x0 = std::min(x0, Game::Testing::BoxOnScreen(*flag, ui).x0);
+      EXPECT_TRUE(x0 >= 0 && x1 <= width)
+          << when << ": " << path << " lies at x " << x0 << " to " << x1 << " on a " << width
+          << " px wide screen";
+    }
+    EXPECT_GE(shown, 1) << when;
+  };
+  check("at the start");
+  for (int i = 0; i < 60 * 2; ++i) Frame();
+  check("racing");
+}
+
 // A grown snowball lies under the player's plate: the growth bar drawn over it is no dark band
 // across the ball.
 TEST_F(SnowRacePicturesTest, NoDarkBandCrossesTheGrownSnowball) {
