@@ -113,8 +113,11 @@ Node Plane(int i) {
     plane.Child(Block(side < 0 ? "WallLeft" : "WallRight", {side * (kWidth / 2 + 0.5), 0.75, zc},
                       {1, 1.5, length}, kIce)
                     .Tag("wall"));
+  // The start's back wall stands between the camera and the balls in the first frames: it
+  // stops the balls without being drawn.
   if (i == 0)
-    plane.Child(Block("WallBack", {0, 0.75, z0 - 0.5}, {kWidth + 2, 1.5, 1}, kIce).Tag("wall"));
+    plane.Child(
+        Node("WallBack").At({0, 0.75, z0 - 0.5}).Scale(kWidth + 2, 1.5, 1).Box().Tag("wall"));
   Node random("RandomPos");
   // Wander points in a 3 x 3 grid over the first two thirds of the plane (the door end stays
   // free for the drive to the bridge).
@@ -414,8 +417,9 @@ Node Course() {
                       .Scale(14, 1, length + 16)
                       .Mesh("Cube", kSnow));
   // Behind the start, where the camera looks down at the first frames: snow and pines, not the
-  // open water.
-  scenery.Child(Node("ShoreBack").At({0, -0.6, -9}).Scale(kWidth + 30, 1, 16).Mesh("Cube", kSnow));
+  // open water. The snow reaches the course's first plane, so no strip of water shows between.
+  scenery.Child(
+      Node("ShoreBack").At({0, -0.52, -8.5}).Scale(kWidth + 30, 1, 17).Mesh("Cube", kSnow));
   for (int k = 0; k < 4; ++k)
     scenery.Child(Pine(fmt::format("BackPine_{}", k), {-10.5 + k * 7.0, 0, -6 - (k % 2) * 4.0},
                        1.1 + (k % 2) * 0.3));
