@@ -27,7 +27,10 @@ function(quarn_module target)
     # Pictures the tests draw all go to one folder of the build, build/pictures/<kind>/.
     target_compile_definitions(test_${target} PRIVATE QUARN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
       QUARN_PICTURES_DIR="${PROJECT_BINARY_DIR}/pictures")
-    gtest_discover_tests(test_${target} DISCOVERY_TIMEOUT 60
+    # NO_PRETTY_VALUES: a parameterized test is named by its index or its generated name, not by
+    # its printed value, which for a struct without a printer is its bytes (pointers included,
+    # so the names changed from build to build).
+    gtest_discover_tests(test_${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "QUARN_TEST=1")
   endif()
 

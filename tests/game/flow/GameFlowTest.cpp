@@ -163,6 +163,10 @@ struct LeavingCase {
   Game::GameMode mode;
   bool saved;
 };
+// Test names show the case (the default print is the struct's bytes, pointers included).
+void PrintTo(const LeavingCase& c, std::ostream* os) {
+  *os << c.how << " in mode " << static_cast<int>(c.mode);
+}
 
 class LeavingTest : public GameFlowTest, public ::testing::WithParamInterface<LeavingCase> {};
 
@@ -200,6 +204,9 @@ struct RewardCase {
   int keys;
   const char* screen;
 };
+void PrintTo(const RewardCase& c, std::ostream* os) {
+  *os << "level " << c.level << " with " << c.keys << " keys";
+}
 
 class RewardScreenTest : public GameFlowTest, public ::testing::WithParamInterface<RewardCase> {};
 

@@ -121,6 +121,10 @@ struct KeyCase {
   const char* tip;
   bool keyStays;
 };
+// Test names show the case (the default print is the struct's bytes, pointers included).
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.held << " keys held";
+}
 
 class KeyTest : public PickupTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -165,6 +169,9 @@ struct LifeCase {
   int after;
   bool showsTicket;
 };
+void PrintTo(const LifeCase& c, std::ostream* os) {
+  *os << c.held << " lives held";
+}
 
 class LifeBallTest : public PickupTest, public ::testing::WithParamInterface<LifeCase> {};
 

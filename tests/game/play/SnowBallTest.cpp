@@ -84,6 +84,10 @@ struct GrowthCase {
   Vector3 velocity;
   float expected;  // after 10 frames of 0.02 s
 };
+// Test names show the case (the default print is the struct's bytes, pointers included).
+void PrintTo(const GrowthCase& c, std::ostream* os) {
+  *os << c.ground << " at " << c.velocity.x << "," << c.velocity.y << "," << c.velocity.z;
+}
 
 class SnowGrowthTest : public SnowTest, public ::testing::WithParamInterface<GrowthCase> {};
 
@@ -164,6 +168,9 @@ struct ContactCase {
   bool breaks;
   bool burst;
 };
+void PrintTo(const ContactCase& c, std::ostream* os) {
+  *os << c.name << (c.parented ? " skin" : "") << " x" << c.scale << " tagged " << c.tag;
+}
 
 class SnowContactTest : public SnowTest, public ::testing::WithParamInterface<ContactCase> {};
 
@@ -366,6 +373,10 @@ struct StateCase {
   Vector3 position;  // of the ball; the door is at (0, 0.5, 20)
   SnowAIState to;
 };
+void PrintTo(const StateCase& c, std::ostream* os) {
+  *os << "state " << static_cast<int>(c.from) << " at " << c.progress << " z " << c.position.z
+      << " to " << static_cast<int>(c.to);
+}
 
 class SnowAIStateTest : public SnowAITest, public ::testing::WithParamInterface<StateCase> {};
 
