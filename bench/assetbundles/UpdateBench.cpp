@@ -3,6 +3,9 @@
 // re-check; engine frames stepped back to back, waiting up to 1 ms on the network between
 // frames), beside plain engine web requests (ten at a time) and the curl command fetching the
 // same files, ten at a time. Two shapes: 100 bundles of 64 MiB in all, and 200 bundles of 20 KB.
+// Two more show what an update must do beyond the plain requests: the plain requests with each
+// file written under a temporary name and moved into place, and one check of a project that is
+// up to date (an update checks before and after its downloads).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include "assetbundles/KilnABTools.h"
 #include "assetbundles/LocalAssetBundleInfoManager.h"
 #include "assetbundles/ProjectBuildInfo.h"
+#include "assetbundles/update/CheckResUpdateRequest.h"
 #include "assetbundles/update/UpdateOrDownloadResRequest.h"
 #include "engine/assets/Resources.h"
 #include "engine/codec/Digest.h"
@@ -178,6 +182,73 @@ void BM_WebRequests(benchmark::State& state, const Shape& shape) {
   Report(state, shape, frames);
 }
 
+// The plain requests, each file downloaded under a temporary name and moved into place on the
+// main thread when it has arrived, as an update's downloads do.
+void BM_WebRequestsMovedIntoPlace(benchmark::State& state, const Shape& shape) {
+  auto& s = Shared();
+  const auto& urls = s.urls[shape.project];
+  const fs::path out = s.folder / "moved";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(out, ec);
+    fs::create_directories(out);
+    state.ResumeTiming();
+    size_t next = 0;
+    struct Running {
+      std::shared_ptr<QuarnEngine::WebRequest> request;
+      fs::path file;
+    };
+    std::vector<Running> running;
+    while (next < urls.size() || !running.empty()) {
+      std::erase_if(running, [](const Running& r) {
+        if (!r.request->isDone()) return false;
+        std::error_code moved;
+        fs::rename(fs::path(r.file).concat(".temp"), r.file, moved);
+        return true;
+      });
+      while (running.size() < kPlainParallel && next < urls.size()) {
+        const fs::path file = out / fmt::format("bundle{:03}.ab", next);
+        auto r = QuarnEngine::WebRequest::Get(urls[next]);
+        r->SetDownloadHandler(std::make_shared<QuarnEngine::DownloadHandlerFile>(
+            fs::path(file).concat(".temp").string()));
+        r->SendWebRequest();
+        running.push_back({r, file});
+        ++next;
+      }
+      QuarnEngine::WebRequest::WaitForNetwork(1);
+      QuarnEngine::Engine::Step(1.0f / 60.0f);
+    }
+  }
+  Report(state, shape);
+}
+
+// One check of a project whose files are all in place and verified: the check an update makes
+// after its downloads (the one before them, of an empty folder, asks the server as much).
+void BM_CheckUpToDate(benchmark::State& state, const Shape& shape) {
+  Shared();
+  auto& store = LocalAssetBundleInfoManager::Instance();
+  {
+    auto update = AssetBundleManager::UpdateOrDownloadRes(shape.project);
+    while (!update->isDone()) {
+      QuarnEngine::WebRequest::WaitForNetwork(1);
+      QuarnEngine::Engine::Step(1.0f / 60.0f);
+    }
+    store.WaitForSyncs();
+    if (!update->error().empty()) state.SkipWithError(("update failed: " + update->error()).c_str());
+  }
+  for (auto _ : state) {
+    auto check = CheckResUpdateRequest::CheckResUpdate(shape.project);
+    while (!check->isDone()) {
+      QuarnEngine::WebRequest::WaitForNetwork(1);
+      QuarnEngine::Engine::Step(1.0f / 60.0f);
+    }
+    if (!check->error().empty() || check->result->updateType != UpdateType::DontNeedUpdate)
+      state.SkipWithError("the project was not up to date");
+  }
+  store.WaitForSyncs();
+}
+
 void BM_curl(benchmark::State& state, const Shape& shape) {
   auto& s = Shared();
   const auto& urls = s.urls[shape.project];
@@ -207,9 +278,13 @@ void BM_curl(benchmark::State& state, const Shape& shape) {
 
 UPDATE_BENCH(100Bundles64MiB, BM_Pipeline, kLarge);
 UPDATE_BENCH(100Bundles64MiB, BM_WebRequests, kLarge);
+UPDATE_BENCH(100Bundles64MiB, BM_WebRequestsMovedIntoPlace, kLarge);
+UPDATE_BENCH(100Bundles64MiB, BM_CheckUpToDate, kLarge);
 UPDATE_BENCH(100Bundles64MiB, BM_curl, kLarge);
 UPDATE_BENCH(200Bundles20KB, BM_Pipeline, kSmall);
 UPDATE_BENCH(200Bundles20KB, BM_WebRequests, kSmall);
+UPDATE_BENCH(200Bundles20KB, BM_WebRequestsMovedIntoPlace, kSmall);
+UPDATE_BENCH(200Bundles20KB, BM_CheckUpToDate, kSmall);
 UPDATE_BENCH(200Bundles20KB, BM_curl, kSmall);
 
 }  // namespace
