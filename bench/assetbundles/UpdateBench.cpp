@@ -150,44 +150,14 @@ void BM_Pipeline(benchmark::State& state, const Shape& shape) {
   Report(state, shape, frames);
 }
 
-// The same files through plain engine web requests, ten at a time, no pipeline.
-void BM_WebRequests(benchmark::State& state, const Shape& shape) {
-  auto& s = Shared();
-  const auto& urls = s.urls[shape.project];
-  const fs::path out = s.folder / "plain";
-  std::int64_t frames = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::error_code ec;
-    fs::remove_all(out, ec);
-    fs::create_directories(out);
-    state.ResumeTiming();
-    size_t next = 0;
-    std::vector<std::shared_ptr<QuarnEngine::WebRequest>> running;
-    while (next < urls.size() || !running.empty()) {
-      std::erase_if(running, [](const auto& r) { return r->isDone(); });
-      while (running.size() < kPlainParallel && next < urls.size()) {
-        auto r = QuarnEngine::WebRequest::Get(urls[next]);
-        r->SetDownloadHandler(std::make_shared<QuarnEngine::DownloadHandlerFile>(
-            (out / fmt::format("bundle{:03}.ab", next)).string()));
-        r->SendWebRequest();
-        running.push_back(r);
-        ++next;
-      }
-      QuarnEngine::WebRequest::WaitForNetwork(1);
-      QuarnEngine::Engine::Step(1.0f / 60.0f);
-      ++frames;
-    }
-  }
-  Report(state, shape, frames);
-}
-
-// The plain requests, each file downloaded under a temporary name and moved into place on the
+// The same files through plain engine web requests, ten at a time, no pipeline; with
+// `moveIntoPlace`, each file is downloaded under a temporary name and moved into place on the
 // main thread when it has arrived, as an update's downloads do.
-void BM_WebRequestsMovedIntoPlace(benchmark::State& state, const Shape& shape) {
+void PlainRequests(benchmark::State& state, const Shape& shape, bool moveIntoPlace) {
   auto& s = Shared();
   const auto& urls = s.urls[shape.project];
-  const fs::path out = s.folder / "moved";
+  const fs::path out = s.folder / (moveIntoPlace ? "moved" : "plain");
+  std::int64_t frames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::error_code ec;
@@ -201,26 +171,35 @@ void BM_WebRequestsMovedIntoPlace(benchmark::State& state, const Shape& shape) {
     };
     std::vector<Running> running;
     while (next < urls.size() || !running.empty()) {
-      std::erase_if(running, [](const Running& r) {
+      std::erase_if(running, [moveIntoPlace](const Running& r) {
         if (!r.request->isDone()) return false;
         std::error_code moved;
-        fs::rename(fs::path(r.file).concat(".temp"), r.file, moved);
+        if (moveIntoPlace) fs::rename(fs::path(r.file).concat(".temp"), r.file, moved);
         return true;
       });
       while (running.size() < kPlainParallel && next < urls.size()) {
         const fs::path file = out / fmt::format("bundle{:03}.ab", next);
         auto r = QuarnEngine::WebRequest::Get(urls[next]);
         r->SetDownloadHandler(std::make_shared<QuarnEngine::DownloadHandlerFile>(
-            fs::path(file).concat(".temp").string()));
+            (moveIntoPlace ? fs::path(file).concat(".temp") : file).string()));
         r->SendWebRequest();
         running.push_back({r, file});
         ++next;
       }
       QuarnEngine::WebRequest::WaitForNetwork(1);
       QuarnEngine::Engine::Step(1.0f / 60.0f);
+      ++frames;
     }
   }
-  Report(state, shape);
+  Report(state, shape, frames);
+}
+
+void BM_WebRequests(benchmark::State& state, const Shape& shape) {
+  PlainRequests(state, shape, false);
+}
+
+void BM_WebRequestsMovedIntoPlace(benchmark::State& state, const Shape& shape) {
+  PlainRequests(state, shape, true);
 }
 
 // One check of a project whose files are all in place and verified: the check an update makes
