@@ -30,6 +30,7 @@
 #include "game/flow/GameViews.h"
 #include "game/flow/IBallController.h"
 #include "game/flow/ModeKits.h"
+#include "game/flow/PlatesOnScreen.h"
 #include "game/flow/RacesHooks.h"
 #include "kits/ai/AIServicesKit.h"
 #include "kits/audio/AudioKit.h"
@@ -165,13 +166,10 @@ namespace {
 // A name or rank plate (a world-space canvas above a ball) as the camera sees it this frame.
 struct PlateOnScreen {
   Ref<Transform> plate;
-  float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  ScreenBox box;         // in pixels, at its place above the ball
   float dx = 0, dy = 0;  // the slide that keeps it whole, in pixels
 
-  bool Overlaps(const PlateOnScreen& o) const {
-    return x0 + dx < o.x1 + o.dx && o.x0 + o.dx < x1 + dx && y0 + dy < o.y1 + o.dy &&
-           o.y0 + o.dy < y1 + dy;
-  }
+  ScreenBox Placed() const { return box.Moved(dx, dy); }
 };
 
 // The plate back at its place above its ball, measured; false when it is not drawn: hidden by
@@ -191,23 +189,14 @@ bool MeasurePlate(const QuarnEngine::Camera& camera, const Ref<Transform>& plate
   const bool inSight = ball.z > camera.nearClipPlane() && ball.x >= 0 && ball.x <= width;
   canvas->SetEnabled(inSight);
   if (!inSight) return false;
-  out = PlateOnScreen{plate, 1e9f, -1e9f, 1e9f, -1e9f};
+  out = PlateOnScreen();
+  out.plate = plate;
   for (const Vector3& corner : rect->GetWorldCorners()) {
     const Vector3 p = camera.WorldToScreenPoint(corner);
     if (p.z <= camera.nearClipPlane()) return false;
-    out.x0 = std::min(out.x0, p.x), out.x1 = std::max(out.x1, p.x);
-    out.y0 = std::min(out.y0, p.y), out.y1 = std::max(out.y1, p.y);
+    out.box.Add(p.x, p.y);
   }
   return true;
-}
-
-// The slide along one screen axis that brings [lo, hi] inside [margin, size - margin]; a plate
-// larger than that is centred.
-float SlideInside(float lo, float hi, float size, float margin) {
-  if (hi - lo > size - 2 * margin) return size / 2 - (lo + hi) / 2;
-  if (lo < margin) return margin - lo;
-  if (hi > size - margin) return size - margin - hi;
-  return 0.0f;
 }
 
 }  // namespace
@@ -233,18 +222,16 @@ void GameManager::KeepRacePlatesOnScreen() {
   const float height = static_cast<float>(camera.pixelHeight());
   const float margin = width * 0.01f;
   for (auto& p : plates) {
-    p.dx = SlideInside(p.x0, p.x1, width, margin);
-    p.dy = SlideInside(p.y0, p.y1, height, margin);
+    p.dx = SlideInside(p.box.x0, p.box.x1, 0, width, margin);
+    p.dy = SlideInside(p.box.y0, p.box.y1, 0, height, margin);
   }
   for (auto& p : plates) {
     if (p.dx == 0 && p.dy == 0) continue;
-    for (int step = 0; step < 4; ++step) {
-      const bool clear = std::none_of(plates.begin(), plates.end(), [&p](const PlateOnScreen& o) {
-        return &o != &p && p.Overlaps(o);
+    p.dy += RiseClear(p.Placed(), height - margin, [&](const ScreenBox& at) {
+      return std::any_of(plates.begin(), plates.end(), [&](const PlateOnScreen& o) {
+        return &o != &p && at.Overlaps(o.Placed());
       });
-      if (clear || p.y1 + p.dy + (p.y1 - p.y0) > height - margin) break;
-      p.dy += (p.y1 - p.y0) * 1.1f;
-    }
+    });
   }
   const auto view = camera.transform();
   const float halfTan = std::tan(camera.fieldOfView() * QuarnEngine::Mathf::Deg2Rad * 0.5f);

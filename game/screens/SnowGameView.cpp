@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "engine/core/RectTransform.h"
 #include "engine/graphics/Camera.h"
@@ -16,6 +18,7 @@
 #include "game/data/Archive.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ModeInfos.h"
+#include "game/flow/PlatesOnScreen.h"
 #include "game/screens/PlayKit.h"
 #include "game/ui/UIManager.h"
 #include "kits/event/EventKit.h"
@@ -55,40 +58,20 @@ void SetPlate(const Ref<Transform>& plate, const char* name, const std::string& 
   }
 }
 
-// What a plate draws (its names and flags) as a box in the root's units; empty (lo > hi) when
-// it draws nothing.
-struct PlateBox {
-  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-  bool Overlaps(const PlateBox& o) const {
-    return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
-  }
-};
-PlateBox BoxOf(const Transform& plate, const QuarnEngine::RectTransform& root) {
-  PlateBox box;
+// What a plate draws (its names and flags) as a box in the root's units; empty when it draws
+// nothing.
+ScreenBox BoxOf(const Transform& plate, const QuarnEngine::RectTransform& root) {
+  ScreenBox box;
   if (!plate.gameObject()->activeInHierarchy()) return box;
   for (const auto& graphic : plate.GetComponentsInChildren<UI::Graphic>()) {
     auto rect = QuarnEngine::RefCast<QuarnEngine::RectTransform>(graphic->transform());
     if (!rect) continue;
     for (const Vector3& corner : rect->GetWorldCorners()) {
       const Vector3 p = root.InverseTransformPoint(corner);
-      box.x0 = std::min(box.x0, p.x), box.x1 = std::max(box.x1, p.x);
-      box.y0 = std::min(box.y0, p.y), box.y1 = std::max(box.y1, p.y);
+      box.Add(p.x, p.y);
     }
   }
   return box;
-}
-
-// How far along x a box must move to lie inside the root's rect less a small margin; 0 when it
-// does already (or is empty).
-float SlideInside(const PlateBox& box, const QuarnEngine::RectTransform& root) {
-  if (box.x0 > box.x1) return 0;
-  const auto bounds = root.rect();
-  const float margin = bounds.width() * 0.01f;
-  if (box.x1 - box.x0 > bounds.width() - 2 * margin)
-    return (bounds.xMin() + bounds.xMax() - box.x0 - box.x1) / 2;
-  if (box.x0 < bounds.xMin() + margin) return bounds.xMin() + margin - box.x0;
-  if (box.x1 > bounds.xMax() - margin) return bounds.xMax() - margin - box.x1;
-  return 0;
 }
 }  // namespace
 
@@ -186,18 +169,22 @@ void SnowGameView::PlacePlate(const Ref<Transform>& plate, const Vector3& world,
   plate->SetLocalPosition(at);
   // A plate that would reach past the screen's side slides back in, so no name is cut; one slid
   // onto another plate rises above it.
-  PlateBox box = BoxOf(*plate, *rootRect);
-  const float slide = SlideInside(box, *rootRect);
+  const ScreenBox box = BoxOf(*plate, *rootRect);
+  if (box.Empty()) return;
+  const auto bounds = rootRect->rect();
+  const float slide =
+      SlideInside(box.x0, box.x1, bounds.xMin(), bounds.xMax(), bounds.width() * 0.01f);
   if (slide == 0) return;
-  at.x += slide, box.x0 += slide, box.x1 += slide;
-  for (int step = 0; step < 4; ++step) {
-    const bool clear = std::none_of(aiInfos.begin(), aiInfos.end(), [&](const auto& other) {
-      return other.second != plate && other.second && box.Overlaps(BoxOf(*other.second, *rootRect));
-    });
-    if (clear) break;
-    const float rise = (box.y1 - box.y0) * 1.1f;
-    at.y += rise, box.y0 += rise, box.y1 += rise;
-  }
+  std::vector<ScreenBox> others;
+  for (const auto& [body, other] : aiInfos)
+    if (other && other != plate) others.push_back(BoxOf(*other, *rootRect));
+  at.x += slide;
+  at.y += RiseClear(box.Moved(slide, 0), std::numeric_limits<float>::infinity(),
+                    [&others](const ScreenBox& moved) {
+                      return std::any_of(others.begin(), others.end(), [&](const ScreenBox& o) {
+                        return moved.Overlaps(o);
+                      });
+                    });
   plate->SetLocalPosition(at);
 }
 

@@ -290,8 +290,9 @@ TEST_F(SnowRacePicturesTest, EveryNameStaysWholeOnTheScreen) {
       ASSERT_TRUE(label) << path;
       if (!label->gameObject()->activeInHierarchy()) continue;
       ++shown;
-      float x0 = Game::Testing::BoxOnScreen(*label, ui).x0;
-      const float x1 = Game::Testing::BoxOnScreen(*label, ui).x1;
+      const auto box = Game::Testing::BoxOnScreen(*label, ui);
+      float x0 = box.x0;
+      const float x1 = box.x1;
       if (auto flag = label->Find("Image"); flag && flag->gameObject()->activeInHierarchy())
         x0 = std::min(x0, Game::Testing::BoxOnScreen(*flag, ui).x0);
       EXPECT_TRUE(x0 >= 0 && x1 <= width)
