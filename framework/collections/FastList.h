@@ -336,12 +336,6 @@ class FastList : public IBindableProperty<T>, public ListStorage<FastList, T> {
   // ----- untyped members: ObjectListMembers -----
 
  protected:
-  // For derived lists used from several threads (FastListSafe): Add(item) goes through
-  // Add(item, index) from the start, without the one-time look at the list's dynamic type
-  // (which writes the list on its first add).
-  struct OverridesAdd {};
-  explicit FastList(OverridesAdd) noexcept : addPath_(AddPath::Derived) {}
-
   // index outside the list: false. Otherwise the last item moves into the slot and the
   // vacated last slot is reset.
   virtual bool RemoveAtInternal(int32_t index) {

@@ -34,10 +34,10 @@ class FastListSafe : public FastList<T> {
   using typename Base::ItemAction;
   using typename Base::Predicate;
 
-  FastListSafe() : Base(typename Base::OverridesAdd{}) {}
+  FastListSafe() = default;
 
-  // The inherited add's fast path reads the count, which another thread may be writing: this
-  // list's goes straight to the locked indexed add.
+  // The inherited add's fast path reads the count, and its first add writes the list's add
+  // path, both unlocked: this list's goes straight to the locked indexed add.
   void Add(const T& item) override {
     int32_t index;
     Add(item, index);
