@@ -630,6 +630,10 @@ void Addressables::SetFrameReadBudget(double milliseconds) {
   Detail::AssetStore::Get().frameReadBudgetMs = milliseconds < 0.0 ? 0.0 : milliseconds;
 }
 
+double Addressables::FrameReadBudget() {
+  return Detail::AssetStore::Get().frameReadBudgetMs;
+}
+
 void Addressables::WaitForPendingReads() {
   Detail::AssetStore::Get().WaitForReads();
 }

@@ -151,6 +151,7 @@ class Addressables {
   // this long (default 4 ms; 0 leaves every read to the workers), so loads keep moving on a
   // machine whose workers are busy.
   static void SetFrameReadBudget(double milliseconds);
+  static double FrameReadBudget();
   // Blocks until the files being read on worker threads are read; their assets are finished
   // at the next frame. For tests and loading screens that step frames themselves.
   static void WaitForPendingReads();

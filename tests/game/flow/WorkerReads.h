@@ -9,17 +9,19 @@
 
 namespace Game::Testing {
 
-// Holds the read budget at zero for its lifetime (a fixture member), then gives back the
-// engine's default for the tests after.
+// Holds the read budget at zero for its lifetime (a fixture member), then gives back the one
+// it found for the tests after.
 class WorkerReads {
  public:
-  WorkerReads() { QuarnEngine::Addressables::SetFrameReadBudget(0.0); }
-  ~WorkerReads() { QuarnEngine::Addressables::SetFrameReadBudget(kEngineDefaultMs); }
+  WorkerReads() : before_(QuarnEngine::Addressables::FrameReadBudget()) {
+    QuarnEngine::Addressables::SetFrameReadBudget(0.0);
+  }
+  ~WorkerReads() { QuarnEngine::Addressables::SetFrameReadBudget(before_); }
   WorkerReads(const WorkerReads&) = delete;
   WorkerReads& operator=(const WorkerReads&) = delete;
 
  private:
-  static constexpr double kEngineDefaultMs = 4.0;
+  double before_;
 };
 
 }  // namespace Game::Testing
