@@ -422,13 +422,20 @@ class AssetBundleManager {
   static void DeleteAssetBundleFiles(const std::string& projectName) {
     ProjectRequests::DeleteAssetBundleFiles(projectName);
   }
-  static void SetGetProjectVersion(const System::Type& type) { ProjectVersionProviders::Set(type); }
+  // Each setter counts as a use of the manager: the start-up, which installs the default
+  // provider, runs first, so a provider set before any other call is the one that stays.
+  static void SetGetProjectVersion(const System::Type& type) {
+    EnsureStarted();
+    ProjectVersionProviders::Set(type);
+  }
   template <class T>
   static void SetGetProjectVersion(const std::shared_ptr<T>& getProjectVersion) {
+    EnsureStarted();
     ProjectVersionProviders::Set(getProjectVersion);
   }
   template <class T>
   static void SetGetProjectVersion() {
+    EnsureStarted();
     ProjectVersionProviders::Set<T>();
   }
   static std::shared_ptr<IGetProjectVersion> CreateProjectVersionInstance() {

@@ -10,12 +10,14 @@
 #include <set>
 
 #include "assetbundles/AssetBundleManager.h"
+#include "assetbundles/File.h"
 #include "assetbundles/RequestTools.h"
 #include "assetbundles/download/DownloadText.h"
 #include "assetbundles/download/RemoteFileInfoRequest.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/core/WaitInstructions.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/system/Exceptions.h"
 
 namespace KilnABManager {
@@ -174,6 +176,20 @@ QuarnEngine::Routine DownloadFileRequest::Run(std::shared_ptr<DownloadFileReques
     co_return;
   }
 
+  if (File::UsesMemory()) {
+    // Web builds keep the manager's files in the facade's memory: the file goes there whole.
+    try {
+      File::WriteAllBytes(self->localfile, System::IO::File::ReadAllBytes(self->tempfile));
+    } catch (const std::exception& e) {
+      QuarnEngine::Debug::LogError("Could not keep the downloaded file of " +
+                                   DownloadText::ForLog(self->file_url) + " as '" +
+                                   self->localfile + "': " + e.what());
+    }
+    std::error_code ec;
+    std::filesystem::remove(self->tempfile, ec);
+    self->Completed("");
+    co_return;
+  }
   // A rename replaces a file in the way at once; only something else in the way (a folder)
   // is removed first.
   std::error_code ec;

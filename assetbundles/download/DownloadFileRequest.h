@@ -1,6 +1,7 @@
 // DownloadFileRequest: the resumable download of one address into one local file. Bytes go to
 // "<file>.tempFile" beside the target; every try (and every later run) asks only for the bytes
-// still missing, and the temporary file replaces the target once the download is whole.
+// still missing, and the temporary file replaces the target once the download is whole (in web
+// builds its bytes become the target in the file facade's memory instead).
 #pragma once
 
 #include <cstdint>

@@ -241,12 +241,20 @@ void ImageLoader::Refresh() {
 }
 
 void ImageLoader::Clear() {
+  // A load still running would fill the cleared target when it ends: it is left the way a new
+  // refresh leaves it (reporting "request abort!").
+  LeaveRequest();
   if (auto* adapter = Adapter()) {
     adapter->SetValue(this, nullptr);
     adapter->SetColor(this, kWhite);
   }
-  SetAssetName("");
-  SetPath("");
+  // Both names go before the refresh: with only the asset name emptied, a network or local model
+  // still names its image and would load it again in between.
+  const std::string before = imageModel.IsEmpty() ? std::string() : imageModel.Key();
+  imageModel.assetName.clear();
+  imageModel.Initialize();
+  imageModel.path.clear();
+  ModelChanged(before);
 }
 
 void ImageLoader::ModelChanged(const std::string& keyBefore) {

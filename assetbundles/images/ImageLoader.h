@@ -141,7 +141,8 @@ class ImageLoader : public QuarnEngine::MonoBehaviour {
 
   // Starts loading the model.
   void Refresh();
-  // Empties the target (tinted white) and the model.
+  // Empties the target (tinted white) and the model's asset name and path; nothing loads, and a
+  // load still running is left (it reports "request abort!").
   void Clear();
 
   // The adapters by target kind: the built-in four, then any registered (first wins).

@@ -9,6 +9,7 @@
 
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/AssetRequests.h"
+#include "assetbundles/File.h"
 #include "assetbundles/RequestTools.h"
 #include "assetbundles/download/DownloadFileRequest.h"
 #include "engine/codec/Digest.h"
@@ -49,6 +50,18 @@ bool IsAllowedAddress(const ImageModel& model) {
   if (model.type == ImageLoaderType::Network)
     return StartsWithNoCase(model.path, "http://") || StartsWithNoCase(model.path, "https://");
   return model.path.find("://") == std::string::npos;
+}
+
+// The image file's bytes from the file facade, decoded into a texture that starts as 2 x 2;
+// none, with the reason in `failure`, when the bytes are no image.
+Ref<Texture2D> ReadThroughFacade(const std::string& file, std::string& failure) {
+  const std::vector<std::uint8_t> bytes = File::ReadAllBytes(file);
+  Texture2D::DecodedImage decoded;
+  if (!Texture2D::DecodeImage(bytes, decoded, &failure)) return nullptr;
+  auto texture = Texture2D::Create(2, 2);
+  texture->SetDecodedImage(std::move(decoded));
+  texture->Apply();
+  return texture;
 }
 
 int& DownloadCount() {
@@ -433,15 +446,13 @@ QuarnEngine::Routine ImageLoaderRequest::LoadFromFile(std::shared_ptr<ImageLoade
   std::string file;
   if (model.type == ImageLoaderType::Local) {
     file = model.path;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
+    if (!File::Exists(file)) {
       self->Completed(fmt::format(kFileMissing, model.path));
       co_return;
     }
   } else if (!model.path.empty()) {
     file = fmt::format("{0}/{1}", ImageLoaderManager::CachePath(), cacheName);
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!File::Exists(file)) {
       self->request_file = DownloadFileRequest::Download(model.path, file);
       if (self->request_file) {
         while (!self->request_file->isDone()) {
@@ -460,23 +471,34 @@ QuarnEngine::Routine ImageLoaderRequest::LoadFromFile(std::shared_ptr<ImageLoade
     co_return;
   }
 
-  self->request_local_file = QuarnEngine::WebRequestTexture::GetTexture("file://" + file, true);
-  self->request_local_file->SetTimeout(5);
-  self->request_local_file->SendWebRequest();
-  while (!self->request_local_file->isDone()) {
-    self->ReportProgress(0.5f + self->request_local_file->downloadProgress() * 0.5f);
-    co_yield nullptr;
-  }
-  self->ReportProgress(1);
-  auto web = self->request_local_file;
   Ref<Texture2D> texture;
-  if (web->result() == QuarnEngine::WebRequest::Result::Success && web->error().empty())
-    texture = QuarnEngine::DownloadHandlerTexture::GetContent(*web);
-  web->Dispose();
-  self->request_local_file.reset();
-  if (!texture) {
-    self->Completed("请求url=" + model.path + "失败，错误" + web->error());
-    co_return;
+  if (File::UsesMemory()) {
+    // Web builds keep the files in the facade's memory, where no file address reaches.
+    std::string failure;
+    texture = ReadThroughFacade(file, failure);
+    self->ReportProgress(1);
+    if (!texture) {
+      self->Completed("请求url=" + model.path + "失败，错误" + failure);
+      co_return;
+    }
+  } else {
+    self->request_local_file = QuarnEngine::WebRequestTexture::GetTexture("file://" + file, true);
+    self->request_local_file->SetTimeout(5);
+    self->request_local_file->SendWebRequest();
+    while (!self->request_local_file->isDone()) {
+      self->ReportProgress(0.5f + self->request_local_file->downloadProgress() * 0.5f);
+      co_yield nullptr;
+    }
+    self->ReportProgress(1);
+    auto web = self->request_local_file;
+    if (web->result() == QuarnEngine::WebRequest::Result::Success && web->error().empty())
+      texture = QuarnEngine::DownloadHandlerTexture::GetContent(*web);
+    web->Dispose();
+    self->request_local_file.reset();
+    if (!texture) {
+      self->Completed("请求url=" + model.path + "失败，错误" + web->error());
+      co_return;
+    }
   }
   texture->SetName(cacheName);
   auto image = std::make_shared<ImageData>();

@@ -100,7 +100,7 @@ void GameObjectLoader::SetCloseTime(int seconds) {
 }
 
 std::shared_ptr<GameObjectPool> GameObjectLoader::GetOrCreatePool(const Ref<GameObject>& prefab) {
-  if (!prefab) throw System::ArgumentNullException("prefab is null!");
+  if (!prefab) throw System::Exception("prefab is null!");
   auto& pools = Instance().allPools;
   auto& pool = pools[prefab->GetInstanceID()];
   if (!pool) pool = std::make_shared<GameObjectPool>(prefab);
@@ -272,7 +272,7 @@ Routine GameObjectLoader::CheckRoutine() {
 // ---- GameObjectPool ----
 
 GameObjectPool::GameObjectPool(const Ref<GameObject>& prefab) : prefab(prefab) {
-  if (!prefab) throw System::ArgumentNullException("prefab is null!");
+  if (!prefab) throw System::Exception("prefab is null!");
   prefabId = prefab->GetInstanceID();
   isHaveParent = static_cast<bool>(prefab->transform()->parent());
   isInValidScene = !prefab->isAsset() && prefab->scene().isLoaded();

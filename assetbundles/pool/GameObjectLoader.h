@@ -126,7 +126,7 @@ class GameObjectLoader {
   static void UnPreload(std::string_view projectName, std::string_view assetName);
   static bool IsPreloading();
 
-  // The template's pool, made on first request; throws System::ArgumentNullException
+  // The template's pool, made on first request; throws a plain System::Exception
   // "prefab is null!" for an absent template.
   static std::shared_ptr<GameObjectPool> GetOrCreatePool(const Ref<GameObject>& prefab);
   static void AddObjPoolMapping(int32_t objId, int32_t prefabId);

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/File.h"
 #include "assetbundles/KilnABTools.h"
@@ -68,6 +70,16 @@ Routine Keep(std::shared_ptr<AsyncRequest> keep, Routine inner) {
 
 std::string ParseFailure(const std::string& text, const std::exception& e) {
   return fmt::format("json 解析失败:{0} error:{1}", text, e.what());
+}
+
+// The server's build info answers the dependency question only when it carries the list (an
+// empty one is fine); one without it would pass for a project with no dependencies.
+ProjectBuildInfo ParseWithDependenceList(const std::string& text) {
+  ProjectBuildInfo info = ProjectBuildInfo::Parse(text);
+  const auto json = nlohmann::json::parse(text);
+  if (auto it = json.find("dependenceProject"); it == json.end() || it->is_null())
+    throw System::FormatException("build info has no \"dependenceProject\" list");
+  return info;
 }
 
 }  // namespace
@@ -148,7 +160,7 @@ Routine GetProjectVersionDefault::Lookup(std::string projectName) {
 
 GetProjectVersionRequest::GetProjectVersionRequest(std::shared_ptr<IGetProjectVersion> provider)
     : getProjectVersion(std::move(provider)) {
-  if (!getProjectVersion) throw System::ArgumentNullException(kNoProvider);
+  if (!getProjectVersion) throw System::ArgumentNullException("getProjectVersion", kNoProvider);
 }
 
 Routine GetProjectVersionRequest::GetProjectVersion(std::string projectName,
@@ -334,6 +346,7 @@ Routine GetProjectDependenciesRequest::Run(std::shared_ptr<GetProjectDependencie
       self->Completed(read->error());
       co_return;
     }
+    // The app's own build info may leave the list out: it then has no dependencies.
     for (const auto& d : read->ProjectBuildInfo->dependenceProject)
       self->dependon_list.push_back(d);
     self->Completed("");
@@ -354,7 +367,7 @@ Routine GetProjectDependenciesRequest::Run(std::shared_ptr<GetProjectDependencie
     co_return;
   }
   try {
-    auto info = ProjectBuildInfo::Parse(file->text);
+    auto info = ParseWithDependenceList(file->text);
     for (const auto& d : info.dependenceProject) self->dependon_list.push_back(d);
   } catch (const std::exception& e) {
     self->Completed(ParseFailure(file->text, e));

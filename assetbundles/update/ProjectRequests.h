@@ -82,10 +82,10 @@ class ProjectVersionProviders {
   // 接口!" for any other type.
   static void Set(const System::Type& type);
   // The instance's type; the instance itself is not kept. Throws System::ArgumentNullException
-  // "getProjectVersion is null!" for null.
+  // for null, with the message "getProjectVersion is null!".
   template <class T>
   static void Set(const std::shared_ptr<T>& instance) {
-    if (!instance) throw System::ArgumentNullException(kNullInstance);
+    if (!instance) throw System::ArgumentNullException("getProjectVersion", kNullInstance);
     Set<T>();
   }
   // Null when no provider type is set.
@@ -106,8 +106,8 @@ class GetProjectVersionRequest : public CustomAsyncOperation<GetProjectVersionRe
   static constexpr const char* kNoProvider = " 接口 IGetProjectVersion is null！请设置后重试! ";
   static constexpr const char* kLocalMode = "测试模式下使用内置资源,无需版本信息!";
 
-  // Throws System::ArgumentNullException " 接口 IGetProjectVersion is null！请设置后重试! " for
-  // a null provider.
+  // Throws System::ArgumentNullException for a null provider, with the message
+  // " 接口 IGetProjectVersion is null！请设置后重试! ".
   explicit GetProjectVersionRequest(std::shared_ptr<IGetProjectVersion> getProjectVersion);
 
   // The request's routine (a derived request may replace it).

@@ -1,14 +1,15 @@
-// Tests of the resumable download over the loopback server: fresh and resumed downloads, a
-// complete temporary file (416), a server that ignores Range or answers a range from another
-// byte, a length other than the server's, error pages, retries 1 s apart,
-// the stall time-out, refusals, once-per-address joining, one temporary file per target, the
-// connection cut at 50 offsets, and redacted addresses.
+// Tests of the resumable download over the loopback server: fresh and resumed downloads, web
+// builds (the file facade), a complete temporary file (416), a server that ignores Range or
+// answers a range from another byte, a length other than the server's, error pages, retries 1 s
+// apart, the stall time-out, refusals, once-per-address joining, one temporary file per target,
+// the connection cut at 50 offsets, and redacted addresses.
 #include "assetbundles/download/DownloadFileRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "assetbundles/File.h"
 #include "assetbundles/download/DownloadText.h"
 #include "assetbundles/download/RemoteFileInfoRequest.h"
 #include "engine/codec/Digest.h"
@@ -48,6 +49,18 @@ TEST_F(DownloadFileRequestTest, AFreshDownloadAsksFromZeroAndMovesTheTemporaryFi
   EXPECT_EQ(request->AllSize, 100);
   EXPECT_EQ(request->DownloadedSize, 100);
   EXPECT_FLOAT_EQ(request->progress(), 1.0f);
+}
+
+TEST_F(DownloadFileRequestTest, AWebBuildKeepsTheDownloadedFileInTheFileFacade) {
+  SetPlatform(QuarnEngine::RuntimePlatform::WebGLPlayer);
+  const std::string body = Serve("w.bin", 100);
+  auto request = DownloadFileRequest::Download(server->Url("/w.bin"), Target("w.bin"));
+  ASSERT_TRUE(Finish(request));
+  EXPECT_EQ(request->error(), "");
+  const auto kept = File::ReadAllBytes(Target("w.bin"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), body);
+  EXPECT_FALSE(Exists(Target("w.bin")));  // nothing on the disk
+  EXPECT_FALSE(Exists(Target("w.bin") + ".tempFile"));
 }
 
 TEST_F(DownloadFileRequestTest, ATemporaryFileWithFortyBytesResumesWithARangeRequest) {

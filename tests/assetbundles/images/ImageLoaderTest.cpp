@@ -1,13 +1,14 @@
 // Tests of the image cache and the image loader component over the loopback server: keys and
 // sub-sprite names, the cache-age setting, joined loads and references, the disk cache, the
-// eleven-load limit with per-request slots, recovery timing, failures and address checks, and
-// the component's events, shared loads, model changes and target adapters.
+// eleven-load limit with per-request slots, recovery timing, failures and address checks, web
+// builds, and the component's events, shared loads, model changes, clearing and target adapters.
 #include "assetbundles/images/ImageLoader.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "assetbundles/File.h"
 #include "assetbundles/images/ImageLoaderManager.h"
 #include "engine/codec/Digest.h"
 #include "engine/core/Time.h"
@@ -222,6 +223,47 @@ TEST_F(ImageTest, FailuresGiveTheirTextsAndOnlyHttpAddressesOrFilesAreRead) {
   EXPECT_EQ(here->NetworkImage->native_path, local.path);
 }
 
+TEST_F(ImageTest, WebBuildsFindAndReadImagesThroughTheFileFacade) {
+  SetPlatform(QuarnEngine::RuntimePlatform::WebGLPlayer);
+  const std::string bmp = TinyBmp();
+  ImageModel local;
+  local.type = ImageLoaderType::Local;
+  local.path = localDir + "/kept.bmp";
+  File::WriteAllText(local.path, bmp);  // in memory only
+  auto kept = ImageLoaderManager::LoadImage(local, 1);
+  ASSERT_TRUE(Finish(kept));
+  EXPECT_EQ(kept->error(), "");
+  ASSERT_TRUE(kept->NetworkImage && kept->NetworkImage->texture);
+  EXPECT_EQ(kept->NetworkImage->texture->width(), 2);
+  EXPECT_EQ(kept->NetworkImage->native_path, local.path);
+
+  // A file on the disk alone is no file of a web build.
+  local.path = localDir + "/disk.bmp";
+  Write(local.path, bmp);
+  auto disk = ImageLoaderManager::LoadImage(local, 1);
+  ASSERT_TRUE(Finish(disk));
+  EXPECT_EQ(disk->error(), "未发现到文件:" + local.path);
+
+  // Bytes that are no image fail as a failed read.
+  local.path = localDir + "/text.bmp";
+  File::WriteAllText(local.path, "no image");
+  auto text = ImageLoaderManager::LoadImage(local, 1);
+  ASSERT_TRUE(Finish(text));
+  EXPECT_EQ(text->error().rfind("请求url=" + local.path + "失败，错误", 0), 0u) << text->error();
+
+  // A network image's cache file is kept in the facade too and serves the next load.
+  const std::string url = server->Url("/pic.bmp");
+  auto first = ImageLoaderManager::LoadImage(Network(url), 2);
+  ASSERT_TRUE(Finish(first));
+  EXPECT_EQ(first->error(), "");
+  EXPECT_TRUE(File::Exists(CacheFileOf(url)));
+  ImageLoaderManager::UnloadNetworkImage(first->NetworkImage);
+  auto again = ImageLoaderManager::LoadImage(Network(url), 2);
+  ASSERT_TRUE(Finish(again));
+  EXPECT_EQ(again->error(), "");
+  EXPECT_EQ(Gets("/pic.bmp"), 1);
+}
+
 namespace {
 
 class ImageLoaderComponentTest : public ImageTest {
@@ -337,6 +379,41 @@ TEST_F(ImageLoaderComponentTest, AModelChangeAbortsTheRunningLoadAndReleasesTheO
   EXPECT_FALSE(ImageOf(loader)->sprite());
   EXPECT_EQ(ImageOf(loader)->color(), QuarnEngine::Color(1, 1, 1, 1));
   EXPECT_EQ(loader->Path(), "");
+}
+
+TEST_F(ImageLoaderComponentTest, ClearLeavesTheTargetEmptyAndWhiteWithoutLoadingInBetween) {
+  auto loader = MakeLoader("c", server->Url("/pic.bmp"));
+  loader->load_complete_color = QuarnEngine::Color(0.2f, 0.4f, 0.6f, 1);
+  loader->gameObject()->SetActive(true);
+  ASSERT_TRUE(StepUntil([&] { return !loader->isLoading(); }));
+  auto shown = loader->ImageData();
+  ASSERT_TRUE(shown && ImageOf(loader)->sprite());
+
+  Recorder r;
+  r.Attach(*loader);
+  loader->Clear();
+  StepFrames(3);
+  EXPECT_TRUE(r.events.empty());
+  EXPECT_FALSE(loader->isLoading());
+  EXPECT_FALSE(ImageOf(loader)->sprite());
+  EXPECT_EQ(ImageOf(loader)->color(), QuarnEngine::Color(1, 1, 1, 1));
+  EXPECT_EQ(loader->Path(), "");
+  EXPECT_EQ(loader->AssetName(), "");
+  EXPECT_FALSE(loader->ImageData());
+  EXPECT_TRUE(shown->references_hash_code.empty());
+
+  // A load still running is left; it cannot fill the cleared target later.
+  server->SetRule("/slow.bmp", LoopbackRule::Stall(600));
+  Write(serverDir + "/slow.bmp", TinyBmp());
+  loader->SetPath(server->Url("/slow.bmp"));
+  auto running = loader->request_image();
+  ASSERT_TRUE(running && !running->isDone());
+  r.events.clear();
+  loader->Clear();
+  EXPECT_EQ(running->error(), "request abort!");
+  EXPECT_EQ(r.events, (std::vector<std::string>{"fail:request abort!", "failure:request abort!"}));
+  EXPECT_FALSE(loader->isLoading());
+  EXPECT_EQ(ImageOf(loader)->color(), QuarnEngine::Color(1, 1, 1, 1));
 }
 
 TEST_F(ImageLoaderComponentTest, AMissingTargetIsLoggedWithTheObjectName) {

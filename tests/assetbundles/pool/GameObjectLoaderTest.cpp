@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "assetbundles/AssetBundleManager.h"
 #include "assetbundles/pool/Unload.h"
 #include "engine/assets/ComponentRegistry.h"
@@ -81,7 +83,13 @@ TEST_F(GameObjectLoaderTest, ResetTransformZeroesLocalPlacementAndAbsentTemplate
   auto gone = GameObject::CreateAsset("Gone");
   QuarnEngine::Object::DestroyImmediate(gone);
   EXPECT_FALSE(GameObjectLoader::Load(gone));
-  EXPECT_THROW(GameObjectLoader::GetOrCreatePool(Ref<GameObject>()), System::ArgumentNullException);
+  try {
+    GameObjectLoader::GetOrCreatePool(Ref<GameObject>());
+    ADD_FAILURE() << "a pool was made without a template";
+  } catch (const System::Exception& e) {
+    EXPECT_EQ(e.Message(), "prefab is null!");
+    EXPECT_EQ(typeid(e), typeid(System::Exception));  // a plain error, no argument error
+  }
   EXPECT_FALSE(GameObjectLoader::Load("Main", "Coin"));  // no bundle manager installed
 }
 

@@ -32,6 +32,27 @@ SampleProject Sample(const std::string& name = "Main", const std::string& versio
   return p;
 }
 
+// Answers at once with a fixed version, without the network.
+class FixedVersion : public IGetProjectVersion {
+ public:
+  void GetProjectVersion(const std::string&) override {}
+  bool isDone() const override { return true; }
+  std::string Result() const override { return "7.7.7"; }
+  std::string Error() const override { return ""; }
+};
+
+// The message of the System::Exception that `call` throws (empty, and a failure, when none).
+template <class Call>
+std::string MessageOf(Call call) {
+  try {
+    call();
+  } catch (const System::Exception& e) {
+    return e.Message();
+  }
+  ADD_FAILURE() << "nothing was thrown";
+  return "";
+}
+
 std::vector<std::string> Names(const std::vector<BundleInfo>& list) {
   std::vector<std::string> names;
   for (const auto& b : list) names.push_back(b.bundleName);
@@ -384,6 +405,13 @@ TEST_F(UpdateTest, VersionProvidersTrimTheTextAndComponentProvidersLiveOnlyForTh
   EXPECT_THROW(
       AssetBundleManager::SetGetProjectVersion(std::shared_ptr<GetProjectVersionDefault>()),
       System::ArgumentNullException);
+  // The caller reads these texts as the messages.
+  EXPECT_EQ(MessageOf([] {
+              AssetBundleManager::SetGetProjectVersion(std::shared_ptr<GetProjectVersionDefault>());
+            }),
+            "getProjectVersion is null!");
+  EXPECT_EQ(MessageOf([] { GetProjectVersionRequest request(nullptr); }),
+            " 接口 IGetProjectVersion is null！请设置后重试! ");
 
   auto missing = AssetBundleManager::GetProjectDependencies("Main");
   ASSERT_TRUE(Finish(missing));
@@ -392,4 +420,68 @@ TEST_F(UpdateTest, VersionProvidersTrimTheTextAndComponentProvidersLiveOnlyForTh
                 server->Url("/Main/3.1.4/" + KilnABTools::GetCurrentPlatformName() +
                             "/project_build_info.json") +
                 " ");
+}
+
+TEST_F(UpdateTest, AProviderSetBeforeTheManagersFirstUseIsTheOneAskedAndStaysUntilReplaced) {
+  AssetBundleManager::SetGetProjectVersion<FixedVersion>();
+  Profiles({{"Main", 0}});
+  auto version = AssetBundleManager::GetProjectVersion("Main");
+  ASSERT_TRUE(Finish(version));
+  EXPECT_EQ(version->error(), "");
+  EXPECT_EQ(version->version, "7.7.7");
+  EXPECT_EQ(Requests("GET", "version.txt"), 0);
+
+  // Replaced later, the new provider answers the requests made afterwards.
+  Write(serverDir + "/versions/Main/version.txt", "2.0.0");
+  AssetBundleManager::SetGetProjectVersion<GetProjectVersionDefault>();
+  auto fromServer = AssetBundleManager::GetProjectVersion("Main");
+  ASSERT_TRUE(Finish(fromServer));
+  EXPECT_EQ(fromServer->version, "2.0.0");
+
+  // With no provider type at all, a version request cannot be made.
+  ProjectVersionProviders::Clear();
+  EXPECT_EQ(MessageOf([] { AssetBundleManager::GetProjectVersion("Main"); }),
+            " 接口 IGetProjectVersion is null！请设置后重试! ");
+}
+
+TEST_F(UpdateTest, AServerBuildInfoWithoutItsDependencyListIsNoValidAnswer) {
+  Profiles({{"Main", 0}, {"Lib", 1}});
+  SampleProject main = Sample();
+  Publish(main);
+  const std::string serverInfo = ServerFolder(main) + "/project_build_info.json";
+  nlohmann::json info = nlohmann::json::parse(main.BuildInfoJson());
+
+  struct Case {
+    const char* what;
+    bool present;
+    nlohmann::json list;
+  };
+  for (const Case& c : {Case{"no key", false, nullptr}, Case{"null", true, nullptr},
+                        Case{"empty list", true, nlohmann::json::array()}}) {
+    nlohmann::json served = info;
+    if (c.present)
+      served["dependenceProject"] = c.list;
+    else
+      served.erase("dependenceProject");
+    const std::string text = served.dump();
+    Write(serverInfo, text);
+    auto request = AssetBundleManager::GetProjectDependencies("Main");
+    ASSERT_TRUE(Finish(request)) << c.what;
+    if (c.list.is_array()) {
+      EXPECT_EQ(request->error(), "") << c.what;
+    } else {
+      EXPECT_EQ(request->error().rfind("json 解析失败:" + text + " error:", 0), 0u)
+          << c.what << ": " << request->error();
+    }
+    EXPECT_TRUE(request->dependencies().empty()) << c.what;
+  }
+
+  // The app's own build info may leave the list out: no dependencies.
+  nlohmann::json builtIn = nlohmann::json::parse(Sample("Lib").BuildInfoJson());
+  builtIn.erase("dependenceProject");
+  Write(KilnABTools::BuildInDataPath("Lib", "project_build_info.json"), builtIn.dump());
+  auto local = AssetBundleManager::GetProjectDependencies("Lib");
+  ASSERT_TRUE(Finish(local));
+  EXPECT_EQ(local->error(), "");
+  EXPECT_TRUE(local->dependencies().empty());
 }
