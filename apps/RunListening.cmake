@@ -1,16 +1,24 @@
 # The listening test (cmake -DCONFIG=FILE -P RunListening.cmake): the program headless with
-# sound, its mixer writing through SDL's disk audio driver, in two runs from a first start
-# (loading music, then level 1 rolled): music and sounds on, and the music groups switched off
-# in the save. soundcheck then checks each run's windows. CONFIG sets BALLGAME, SAVESEED,
-# SOUNDCHECK, CONTENT, DIR, FRAMES and the checks CHECKS_ON and CHECKS_MUSIC_OFF.
+# sound, its mixer writing through SDL's disk audio driver, in three runs from a first start
+# (loading music, then level 1 rolled): music and sounds on; the music groups switched off in
+# the save; and the music off with level 1 paused half-way and then continued (the input track
+# PAUSE_INPUT, over PAUSE_FRAMES frames). soundcheck then checks each run's windows. CONFIG sets
+# BALLGAME, SAVESEED, SOUNDCHECK, CONTENT, DIR, FRAMES, PAUSE_INPUT, PAUSE_FRAMES and the checks
+# CHECKS_ON, CHECKS_MUSIC_OFF and CHECKS_PAUSED.
 include(${CONFIG})
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 set(failures "")
-foreach(run on music_off)
+foreach(run on music_off paused)
   set(seed)
-  if(run STREQUAL "music_off")
+  if(NOT run STREQUAL "on")
     set(seed pref:GroupUI_Music_PLAYERPREFS_ON_KEY=0 pref:GroupGameUI_Music_PLAYERPREFS_ON_KEY=0)
+  endif()
+  set(frames ${FRAMES})
+  set(input)
+  if(run STREQUAL "paused")
+    set(frames ${PAUSE_FRAMES})
+    set(input --input ${PAUSE_INPUT})
   endif()
   execute_process(COMMAND ${SAVESEED} --save-dir ${DIR}/${run} ${seed} RESULT_VARIABLE rc
     OUTPUT_QUIET)
@@ -21,7 +29,7 @@ foreach(run on music_off)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=disk
       SDL_DISKAUDIOFILE=${DIR}/${run}.raw
       ${BALLGAME} --content ${CONTENT} --headless --audio --seed 1 --save-dir ${DIR}/${run}
-      --frames ${FRAMES}
+      --frames ${frames} ${input}
     OUTPUT_FILE ${DIR}/${run}.log ERROR_FILE ${DIR}/${run}.err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     string(APPEND failures "\n  the ${run} run exited with ${rc} (see ${DIR}/${run}.log)")

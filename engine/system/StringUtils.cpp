@@ -1,6 +1,8 @@
 // Ordinal string helpers and UTF-8 measures.
 #include "engine/system/StringUtils.h"
 
+#include "engine/system/CaseMapping.h"
+
 namespace System::StringUtils {
 namespace {
 
@@ -142,6 +144,25 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (Lower(a[i]) != Lower(b[i])) return false;
   return true;
+}
+
+bool EqualsOrdinalIgnoreCase(std::string_view a, std::string_view b) noexcept {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t x = 0, y = 0;
+    const std::size_t xLength = SequenceLength(a, i, &x);
+    const std::size_t yLength = SequenceLength(b, j, &y);
+    // A malformed byte (length 1, not ASCII) reads as its own value: keep it apart from the
+    // code point of that value.
+    const bool xMalformed = xLength == 1 && x >= 0x80;
+    const bool yMalformed = yLength == 1 && y >= 0x80;
+    if (xMalformed != yMalformed) return false;
+    if (xMalformed ? x != y : CaseMapping::ToUpperInvariant(x) != CaseMapping::ToUpperInvariant(y))
+      return false;
+    i += xLength;
+    j += yLength;
+  }
+  return i == a.size() && j == b.size();
 }
 
 std::size_t Utf16Length(std::string_view utf8) noexcept {

@@ -34,6 +34,10 @@ std::string Replace(std::string_view text, std::string_view from, std::string_vi
 std::string ToLowerInvariant(std::string_view text);
 std::string ToUpperInvariant(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
+// Equal code point for code point once each is upper-cased (CaseMapping::ToUpperInvariant): the
+// case of every letter is ignored, not only ASCII's, whatever the process locale. Malformed
+// bytes match only the same bytes.
+bool EqualsOrdinalIgnoreCase(std::string_view a, std::string_view b) noexcept;
 
 // Length in UTF-16 code units, the runtime's string length (a code point above U+FFFF counts
 // 2). Malformed bytes count 1 each.

@@ -26,6 +26,19 @@ using TansyFrameWork::Audio::AudioKit;
 using TansyFrameWork::Audio::AudioPlayType;
 namespace UI = QuarnEngine::UI;
 
+namespace {
+
+// While a pause screen shows the game is silent but for the screen's own clicks; the music goes
+// on. The loops of play (the ball's rolling, the snowball's walk) are voice groups, silenced
+// otherwise only by the contact and physics steps, which stand still at time scale 0; they
+// start again with the next step after the pause.
+void FreezePlay() {
+  QuarnEngine::Time::SetTimeScale(0.0f);
+  AudioKit::StopAllVoice();
+}
+
+}  // namespace
+
 void PauseView::OnInit() {
   auto self = RefOf(this);
   btnContinue = Extension::Q<UI::Button>(self, "Bg/BtnContinue");
@@ -39,7 +52,7 @@ void PauseView::OnInit() {
 }
 
 void PauseView::OnOpen() {
-  QuarnEngine::Time::SetTimeScale(0.0f);
+  FreezePlay();
   UeEvent::Track("stop");
   if (!isUIInit) {
     isUIInit = true;
@@ -116,7 +129,7 @@ void GameBasePauseView::Builder(Ref<UI::Button> authoring1, Ref<UI::Button> auth
 }
 
 void GameBasePauseView::OnOpen() {
-  QuarnEngine::Time::SetTimeScale(0.0f);
+  FreezePlay();
 }
 void GameBasePauseView::OnClose() {
   QuarnEngine::Time::SetTimeScale(1.0f);

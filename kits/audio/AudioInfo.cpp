@@ -30,12 +30,11 @@ void AudioInfo::Awake() {
                      : LoadFromBundle(projectName, assetOrResName[i]);
     }
   }
-  loaded_ = true;
   if (PlayOnAwake) Play();
 }
 
 void AudioInfo::OnEnable() {
-  if (PlayOnEnable && loaded_) Play();
+  if (PlayOnEnable) Play();
 }
 
 ClipRef AudioInfo::Clip() const {

@@ -61,7 +61,6 @@ class AudioInfo : public QuarnEngine::MonoBehaviour {
 
  private:
   std::shared_ptr<AudioGroup> Group() const;
-  bool loaded_ = false;
 };
 
 }  // namespace TansyFrameWork::Audio

@@ -202,17 +202,18 @@ void AudioPlayer::SetAudio() {
   }
   if (info.loader) loader = info.loader;
   isRealTime = info.isRealTime;
-  // Just before the start: this player's volume handler is registered again with an immediate
-  // call, so the product of the four factors applies from the first sample.
+  const float now = Now();
+  const auto startCallbacks = info.onStartCallBack;
+  for (const auto& callback : startCallbacks) callback(now);
+  // Last of the start callbacks, just before the start: this player's volume handler is
+  // registered again with an immediate call, so the product of the four factors (as the
+  // callbacks left them) applies from the first sample.
   if (const auto group = audioGroup_.lock()) {
     auto& volume = group->Setting->Volume();
     volume.UnRegister(System::Action<float>(this, &AudioPlayer::OnVolumeChanged));
     volume.RegisterWithInitValue(System::Action<float>(this, &AudioPlayer::OnVolumeChanged));
     volumeBound_ = true;
   }
-  const float now = Now();
-  const auto startCallbacks = info.onStartCallBack;
-  for (const auto& callback : startCallbacks) callback(now);
   onEndCallback = info.onEndCallBack;
 
   mAudioSource->SetClip(info.audioClip);
@@ -251,11 +252,14 @@ void AudioPlayer::StartTimer(float length, bool realTime) {
       co_yield nullptr;
     }
   };
-  audioTimer = YieldExtension::Start(routine(weak, run, length, realTime));
+  auto timer = YieldExtension::Start(routine(weak, run, length, realTime));
+  // A clip of length 0 has already been stopped by the first step, inside Start: its ended
+  // (pooled) timer is not kept.
+  if (run == timerRun_) audioTimer = std::move(timer);
 }
 
 void AudioPlayer::StopFromTimer(uint64_t run) {
-  if (run != timerRun_ || !audioTimer) return;
+  if (run != timerRun_) return;
   // The timer's own routine is ending: let it finish by itself rather than cancel it here.
   audioTimer.reset();
   ++timerRun_;
@@ -850,19 +854,19 @@ void AudioManager::OnInit() {
   audioPools = std::make_unique<Pools::SimpleObjectPools<PlayerPtr>>(
       [] { return std::make_shared<Audio::AudioPlayer>(); }, 10, 200);
   CheckAudioListener();
-  auto sweep = [](Ref<AudioManager> self) -> QuarnEngine::Routine {
-    while (self) {
-      self->SweepIdleLoaders();
+  // The sweep lives on the frame hub and keeps its cache: a destroyed manager's idle loaders
+  // are still given back.
+  auto sweep = [](std::shared_ptr<IdleLoaders> idle) -> QuarnEngine::Routine {
+    for (;;) {
+      Sweep(*idle);
       co_yield QuarnEngine::WaitForSeconds(static_cast<float>(AudioKit::DETECTION_INTERVAL));
     }
   };
-  sweep_ = MonoHelper::Start(sweep(QuarnEngine::RefOf(this)));
+  MonoHelper::Start(sweep(idle_));
 }
 
 void AudioManager::OnDestroy() {
   audioListener_ = nullptr;
-  if (sweep_) MonoHelper::Stop(sweep_);
-  sweep_.reset();
   SingletonMono<AudioManager>::OnDestroy();
 }
 
@@ -881,14 +885,15 @@ int32_t AudioManager::IdlePlayers() const {
 void AudioManager::AddLoaderCacheTime(const std::shared_ptr<IAudioLoader>& loader) {
   if (!loader || !loader->Clip()) return;
   const std::string name = loader->Clip()->name();
-  std::erase_if(cacheLoaderPools, [&](const AudioCache& c) { return c.clipName == name; });
-  cacheLoaderPools.push_back({name, QuarnEngine::Time::time(), loader});
+  auto& entries = idle_->cacheLoaderPools;
+  std::erase_if(entries, [&](const AudioCache& c) { return c.clipName == name; });
+  entries.push_back({name, QuarnEngine::Time::time(), loader});
 }
 
 void AudioManager::CheckLoaderCache(const std::shared_ptr<IAudioLoader>& loader) {
   if (!loader || !loader->Clip()) return;
   const std::string name = loader->Clip()->name();
-  std::erase_if(cacheLoaderPools, [&](const AudioCache& c) { return c.clipName == name; });
+  std::erase_if(idle_->cacheLoaderPools, [&](const AudioCache& c) { return c.clipName == name; });
 }
 
 void AudioManager::CheckAudioListener() {
@@ -898,19 +903,24 @@ void AudioManager::CheckAudioListener() {
 }
 
 void AudioManager::SweepIdleLoaders() {
+  Sweep(*idle_);
+}
+
+void AudioManager::Sweep(IdleLoaders& idle) {
   const float now = QuarnEngine::Time::time();
-  for (const auto& entry : cacheLoaderPools)
+  auto& entries = idle.cacheLoaderPools;
+  for (const auto& entry : entries)
     if (now - entry.cacheLoadingTime >= static_cast<float>(AudioKit::UNLOAD_CACHESECOUND))
-      releaseCache.push_back(entry);
-  for (const auto& entry : releaseCache) {
+      idle.releaseCache.push_back(entry);
+  for (const auto& entry : idle.releaseCache) {
     const std::string clipName =
         entry.loader && entry.loader->Clip() ? entry.loader->Clip()->name() : entry.clipName;
-    std::erase_if(cacheLoaderPools, [&](const AudioCache& c) { return c.clipName == clipName; });
+    std::erase_if(entries, [&](const AudioCache& c) { return c.clipName == clipName; });
     if (const auto& pools = AudioKit::Config().LoaderPools) pools->Release(entry.loader);
     const std::string key = AudioKit::NameOfLoader(entry.loader);
     if (!key.empty()) AudioKit::RemoveLoaderName(key);
   }
-  releaseCache.clear();
+  idle.releaseCache.clear();
 }
 
 }  // namespace TansyFrameWork::Audio

@@ -21,7 +21,6 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/system/Delegate.h"
@@ -375,14 +374,20 @@ class AudioManager : public SingletonMono<AudioManager> {
     return audioListener_;
   }
   int32_t IdlePlayers() const;
-  size_t CachedLoaders() const noexcept { return cacheLoaderPools.size(); }
+  size_t CachedLoaders() const noexcept { return idle_->cacheLoaderPools.size(); }
 
  private:
+  // The idle cache and the sweep's scratch list, shared with the sweep routine, which outlives
+  // the manager.
+  struct IdleLoaders {
+    std::vector<AudioCache> cacheLoaderPools;
+    std::vector<AudioCache> releaseCache;
+  };
+  static void Sweep(IdleLoaders& idle);
+
   QuarnEngine::Ref<QuarnEngine::AudioListener> audioListener_;
   std::unique_ptr<Pools::SimpleObjectPools<PlayerPtr>> audioPools;
-  std::vector<AudioCache> cacheLoaderPools;
-  std::vector<AudioCache> releaseCache;
-  std::shared_ptr<QuarnEngine::Coroutine> sweep_;
+  std::shared_ptr<IdleLoaders> idle_ = std::make_shared<IdleLoaders>();
 };
 
 }  // namespace TansyFrameWork::Audio

@@ -2,8 +2,9 @@
 #include "kits/reference/Bindable.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
+
+#include "engine/system/StringUtils.h"
 
 namespace Brace::Reference {
 
@@ -31,12 +32,7 @@ bool BindInfo::Equals(const std::any& x, const std::any& y) {
   if (AsInteger(x, a) && AsInteger(y, b)) return a == b;
   const std::string* s = AsText(x);
   const std::string* t = AsText(y);
-  if (s && t) {
-    return std::equal(s->begin(), s->end(), t->begin(), t->end(), [](char c, char d) {
-      return std::toupper(static_cast<unsigned char>(c)) ==
-             std::toupper(static_cast<unsigned char>(d));
-    });
-  }
+  if (s && t) return System::StringUtils::EqualsOrdinalIgnoreCase(*s, *t);
   return false;
 }
 

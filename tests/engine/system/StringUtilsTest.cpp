@@ -29,6 +29,33 @@ TEST(StringUtils, SplitJoinTrimReplace) {
   EXPECT_TRUE(EqualsIgnoreCase("Ball", "bALL"));
 }
 
+TEST(StringUtils, OrdinalIgnoreCaseCoversEveryAlphabetsLetters) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Ball", "bALL", true},
+      {"ÀÉÎÕÜ Ÿ Ø", "àéîõü ÿ ø", true},
+      {"ĀĞŁŒŽ ǄǅǆȘ Ẁ", "āğłœž ǆǆǆș ẁ", true},
+      {"ΆΈΉΊΌΎΏ ΣΣ", "άέήίόύώ σς", true},
+      {"ἈᾈΩ", "ἀᾀω", true},
+      {"ЁЖЩЯ ЄЇ Ґ Ӂ Ԁ", "ёжщя єї ґ ӂ ԁ", true},
+      {"ԱՐՄԵՆԻԱ", "արմենիա", true},
+      {"ＡＢＣ", "ａｂｃ", true},
+      {"e", "é", false},
+      {"I", "ı", false},  // the dotless i is not an i
+      {"S", "ſ", false},
+      {"SS", "ß", false},  // one letter for one letter
+      {"Ball", "Balls", false},
+      {"\xC3", "Ã", false},  // a malformed byte is not the code point of its value
+      {"a\xFF!", "A\xFF!", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EqualsOrdinalIgnoreCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+}
+
 TEST(StringUtils, Utf8Measures) {
   const std::string text = "a球\xF0\x9F\x8E\xB1z";  // a, U+7403, U+1F3B1 (outside the BMP), z
   EXPECT_EQ(CodePointCount(text), 4u);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Time.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/data/ResourcesManager.h"
+#include "game/data/SoundManager.h"
 #include "game/flow/GameEvents.h"
 #include "game/flow/GameManager.h"
 #include "game/modes/MiniGameDropBall.h"
@@ -338,6 +340,29 @@ TEST_F(PlayScreensTest, RaceStartsExactlyOnceAtGo) {
   StepUntil([&] { return game->isGameRunning; }, 1.5f);
   EXPECT_FALSE(game->isGameRunning) << "the fourth end gives no second start";
   EXPECT_FALSE(hud->reTimeText->gameObject()->activeSelf());
+}
+
+// A paused game is silent but for what the pause screen plays itself: whichever pause screen
+// opens, the loops of play (the ball's rolling, the snowball's walk) stop; the music goes on.
+TEST_F(PlayScreensTest, PauseScreensStopTheLoopsOfPlayAndKeepTheMusic) {
+  using TansyFrameWork::Audio::AudioKit;
+  for (const char* screen : {"PauseView", "RacesPauseView", "SnowPauseView"}) {
+    const auto loop = [](const std::shared_ptr<TansyFrameWork::Audio::AudioGroup>& group,
+                         const std::string& clip) {
+      group->Build(QuarnEngine::AudioClip::Create(clip, 1000, 1, 1000))->Loop().Play();
+    };
+    loop(AudioKit::Voice(SoundManager::GroupRollFloor), "Ball_Rolling_Floor");
+    loop(AudioKit::Voice(SoundManager::GroupSnow), "SnowRace_Walk");
+    loop(AudioKit::Music(SoundManager::GroupGameUI), "BGM_Playing_1");
+    ASSERT_FALSE(AudioKit::Voice(SoundManager::GroupRollFloor)->IsVoiceFree());
+    ASSERT_TRUE(manager_->Open(screen)) << screen;
+    StepFrame();
+    EXPECT_TRUE(AudioKit::Voice(SoundManager::GroupRollFloor)->IsVoiceFree()) << screen;
+    EXPECT_TRUE(AudioKit::Voice(SoundManager::GroupSnow)->IsVoiceFree()) << screen;
+    EXPECT_FALSE(AudioKit::Music(SoundManager::GroupGameUI)->IsMusicFree()) << screen;
+    manager_->CloseAll();
+    EXPECT_EQ(QuarnEngine::Time::timeScale(), 1.0f);
+  }
 }
 
 // Each box button sits over its door (in the screen's plane: the safe box's 3D view and the

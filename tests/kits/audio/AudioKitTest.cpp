@@ -115,6 +115,23 @@ TEST_F(AudioKitTest, VolumeIsTheProductOfTheFourFactors) {
   EXPECT_FLOAT_EQ(player->Volume(), 0.2f);
 }
 
+// The volume is worked out after the start callbacks given before Play(), so a callback that
+// changes a factor is heard in this very start.
+TEST_F(AudioKitTest, TheVolumeStepRunsAfterTheStartCallbacks) {
+  auto group = AudioKit::Sound("Hit");
+  auto player = group->Build("hit");
+  player->OnStartCallBack(TimeCallback([](float) { AudioKit::AudioVolumeScale().SetValue(0.5f); }))
+      .Play();
+  EXPECT_FLOAT_EQ(player->Volume(), 0.5f);
+
+  // A start callback's own volume gives way to the computed one: a per-play volume is set on
+  // the player after Play().
+  auto music = AudioKit::Music();
+  auto theme = music->Build("theme");
+  theme->OnStartCallBack(TimeCallback([&theme](float) { theme->SetVolume(0.1f); })).Play();
+  EXPECT_FLOAT_EQ(theme->Volume(), 0.5f);
+}
+
 TEST_F(AudioKitTest, TheSwitchMutesLiveSourcesAndNewPlaysStartMuted) {
   auto group = AudioKit::Sound("Hit");
   auto first = group->Play("a");
@@ -181,6 +198,30 @@ TEST_F(AudioKitTest, ATimedPlayStopsItselfAndAPauseDelaysTheStop) {
   StepFrames(10, 0.02f);
   EXPECT_TRUE(player->IsAudioFree());
   EXPECT_EQ(ends.size(), 1u);
+}
+
+TEST_F(AudioKitTest, AClipOfLengthZeroIsStoppedAtTheFirstStep) {
+  clips.lengths["blip"] = 0.0f;
+  clips.lengths["jingle"] = 1.0f;
+  auto group = AudioKit::Voice();
+  int ends = 0;
+  auto player = group->Build("blip");
+  player->OnEndCallBack(TimeCallback([&](float) { ++ends; })).Play();
+  EXPECT_TRUE(player->IsAudioFree());
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(group->IsAudioGroupFree());
+
+  // The ended timer is not kept: the player's next timed play runs out on its own time.
+  group->Build("jingle")->OnEndCallBack(TimeCallback([&](float) { ++ends; })).Play();
+  StepFrames(30);
+  player->Pause();
+  StepFrames(60);
+  player->Resume();
+  StepFrames(25);
+  EXPECT_FALSE(player->IsAudioFree());
+  StepFrames(10);
+  EXPECT_TRUE(player->IsAudioFree());
+  EXPECT_EQ(ends, 2);
 }
 
 TEST_F(AudioKitTest, StopRunsTheEndCallbacksOnceForTimedAndLoopingPlays) {
@@ -268,6 +309,23 @@ TEST_F(AudioKitTest, TheFirstPlayMakesTheManagerWithAListenerAndTheSweepFreesIdl
   EXPECT_FALSE(loader->Clip());
 }
 
+TEST_F(AudioKitTest, TheSweepGoesOnAfterTheManagerIsDestroyed) {
+  AudioKit::Sound()->Play("first");
+  auto manager = AudioManager::Current();
+  ASSERT_TRUE(manager);
+  auto loader = AudioKit::GetOrAddAudioLoader("old");
+  loader->LoadClip("old");
+  manager->AddLoaderCacheTime(loader);
+  QuarnEngine::Object::Destroy(manager->gameObject());
+  StepFrame();
+  EXPECT_FALSE(AudioManager::Current());
+
+  QuarnEngine::Time::SetMaximumDeltaTime(100.0f);
+  StepFrames(13, 30.0f);  // past 300 s of game time and the next pass
+  EXPECT_FALSE(AudioKit::GetAudioLoader("old"));
+  EXPECT_FALSE(loader->Clip());
+}
+
 TEST_F(AudioKitTest, AudioInfoPlaysOnItsObjectOrTheManagersAndRandomWithoutNamesDoesNothing) {
   auto own = CreateObject("Speaker");
   auto info = own->AddComponent<AudioInfo>();
@@ -287,6 +345,26 @@ TEST_F(AudioKitTest, AudioInfoPlaysOnItsObjectOrTheManagersAndRandomWithoutNames
   StepFrame();
   EXPECT_FALSE(empty->GetComponent<QuarnEngine::AudioSource>());
   EXPECT_THROW(random->Play(), System::NullReferenceException);
+}
+
+// Enabling plays whenever PlayOnEnable is set, also after a creation that loaded nothing (the
+// play then fails as any play without a clip does).
+TEST_F(AudioKitTest, AudioInfoPlaysOnEveryEnablingEvenAfterAnEmptyCreation) {
+  auto speaker = CreateObject("Speaker");
+  speaker->SetActive(false);
+  auto info = speaker->AddComponent<AudioInfo>();
+  info->audioType = AudioInfo::AudioType::Random;
+  info->PlayOnEnable = true;
+  speaker->SetActive(true);
+  ExpectLog("丢失音频无法播放");
+  EXPECT_FALSE(speaker->GetComponent<QuarnEngine::AudioSource>());
+
+  info->Clips = {clips.Make("ding")};
+  info->SetEnabled(false);
+  info->SetEnabled(true);
+  auto source = speaker->GetComponent<QuarnEngine::AudioSource>();
+  ASSERT_TRUE(source);
+  EXPECT_TRUE(source->isPlaying());
 }
 
 }  // namespace

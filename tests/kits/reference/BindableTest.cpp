@@ -66,6 +66,15 @@ TEST(BindInfoLooseTest, EqualsTable) {
       {std::any(3), std::any(4), false},
       {std::any(std::string("Key")), std::any(std::string("kEY")), true},
       {std::any(std::string("Key")), std::any(std::string("Keys")), false},
+      // Every letter's case, not only ASCII's.
+      {std::any(std::string("ÉCOLE")), std::any(std::string("école")), true},
+      {std::any(std::string("ΣΟΦΊΑ")), std::any(std::string("σοφία")), true},
+      {std::any(std::string("ΟΔΟΣ")), std::any(std::string("οδος")), true},  // final sigma
+      {std::any(std::string("ПРИВЕТ Ёж")), std::any(std::string("привет ёж")), true},
+      {std::any(std::string("ŁÓDŹ ŸÆ")), std::any(std::string("łódź ÿæ")), true},
+      {std::any(std::string("école")), std::any(std::string("ecole")), false},
+      // Ordinal: one letter for one letter, no expansions.
+      {std::any(std::string("STRASSE")), std::any(std::string("straße")), false},
       {std::any(std::string("1")), std::any(1), false},
       {std::any(1.5f), std::any(1.5f), false},
   };
