@@ -117,8 +117,9 @@ class OverlapBase : public QuarnEngine::MonoBehaviour {
 using OverlapEvent2D = QuarnEngine::EngineEvent<const OverlapHit<QuarnEngine::Collider2D>&>;
 using OverlapEvent3D = QuarnEngine::EngineEvent<const OverlapHit<QuarnEngine::Collider>&>;
 
-// Default masks: every layer that the detector's own layer collides with, from the 2D matrix
-// for 2D detectors and from the 3D matrix for 3D ones.
+// Default masks (Reset): every named layer that the detector's own layer collides with, from the
+// 2D matrix for 2D detectors and from the 3D matrix for the 3D ones, whose queries that matrix
+// governs.
 class OverlapBase2D : public OverlapBase<QuarnEngine::Collider2D, OverlapEvent2D> {
  public:
   void Reset();

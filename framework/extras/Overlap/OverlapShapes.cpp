@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics2d/Physics2D.h"
+#include "framework/core/BindablePropertyOrEventExtension.h"
 
 namespace TansyFrameWork {
 
@@ -16,17 +17,14 @@ using QuarnEngine::Vector2;
 using QuarnEngine::Vector3;
 
 void OverlapBase2D::Reset() {
-  const int own = gameObject()->layer();
-  layerMask = QuarnEngine::Physics2D::GetLayerCollisionMask(own);
+  QuarnEngine::LayerMask mask(layerMask);
+  layerMask =
+      BindablePropertyOrEventExtension::Physics2DSetting(mask, gameObject()->layer()).value();
 }
 
 void OverlapBase3D::Reset() {
-  const int own = gameObject()->layer();
-  int32_t mask = 0;
-  for (int layer = 0; layer < 32; ++layer)
-    if (!QuarnEngine::Physics::GetIgnoreLayerCollision(own, layer))
-      mask |= static_cast<int32_t>(1u << layer);
-  layerMask = mask;
+  QuarnEngine::LayerMask mask(layerMask);
+  layerMask = BindablePropertyOrEventExtension::PhysicsSetting(mask, gameObject()->layer()).value();
 }
 
 namespace Overlap {
@@ -87,11 +85,15 @@ void OverlapArea2D::CheckOverlap() {
                                                           Buffer(), layerMask),
               mid);
   };
+  // Without a pair of corners there is no area: the check drops its hits without exit events,
+  // so colliders still inside once the area is usable again are reported as entering.
   if (_mode == OverlapAreaMode::Position) {
+    if (positions.size() < 2) return;
     for (size_t i = 0; i + 1 < positions.size(); ++i)
       query(transform()->TransformPoint(Vector3(positions[i].x, positions[i].y, 0)),
             transform()->TransformPoint(Vector3(positions[i + 1].x, positions[i + 1].y, 0)));
   } else if (_mode == OverlapAreaMode::Transform) {
+    if (transforms.size() < 2) return;
     for (size_t i = 0; i + 1 < transforms.size(); ++i) {
       if (!transforms[i] || !transforms[i + 1]) continue;
       query(transforms[i]->position(), transforms[i + 1]->position());

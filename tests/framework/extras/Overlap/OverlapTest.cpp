@@ -1,6 +1,6 @@
 // Tests of the overlap detectors: enter before exit, the detection-number clamp, trigger
-// colliders skipped, one hit per collider for area pairs, scaled radii, time-scale modes and the
-// 3D default mask from the 3D collision matrix.
+// colliders skipped, one hit per collider for area pairs, an unusable area dropping its hits
+// silently, scaled radii, time-scale modes and the default masks of named colliding layers.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "engine/assets/PrefabLoader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -88,11 +89,24 @@ TEST_F(OverlapTest, AreaPairsListACollidercOnceAndShortAreasEmptyTheResults) {
   StepFrames(3, 0.05f);
   EXPECT_EQ(area->Results.size(), 1u);
   EXPECT_EQ(events, (std::vector<std::string>{"enter:a"}));
+  // Fewer than two points: the hits are dropped without exit events...
   area->Positions().resize(1);
   events.clear();
   StepFrames(3, 0.05f);
   EXPECT_TRUE(area->Results.empty());
-  EXPECT_EQ(events, (std::vector<std::string>{"exit:a"}));
+  EXPECT_TRUE(events.empty());
+  // ...so a collider still inside once the area is usable again enters anew.
+  area->Positions() = {Vector2(-1, -1), Vector2(1, 1)};
+  StepFrames(3, 0.05f);
+  EXPECT_EQ(area->Results.size(), 1u);
+  EXPECT_EQ(events, (std::vector<std::string>{"enter:a"}));
+
+  area->SetMode(OverlapAreaMode::Transform);
+  area->Transforms() = {area->gameObject()->transform()};
+  events.clear();
+  StepFrames(3, 0.05f);
+  EXPECT_TRUE(area->Results.empty());
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(OverlapTest, CircleRadiusFollowsTheLargerScale) {
@@ -105,7 +119,7 @@ TEST_F(OverlapTest, CircleRadiusFollowsTheLargerScale) {
   EXPECT_EQ(circle->Results.size(), 1u);
 }
 
-TEST_F(OverlapTest, ThreeDimensionalHitsKeepXAndYAndTheDefaultMaskIsThe3DMatrix) {
+TEST_F(OverlapTest, ThreeDimensionalHitsKeepXAndY) {
   auto object = CreateObject("cube");
   object->transform()->SetPosition(Vector3(0, 0, 3));
   object->AddComponent<QuarnEngine::BoxCollider>();
@@ -115,12 +129,33 @@ TEST_F(OverlapTest, ThreeDimensionalHitsKeepXAndYAndTheDefaultMaskIsThe3DMatrix)
   ASSERT_EQ(sphere->Results.size(), 1u);
   EXPECT_FLOAT_EQ(sphere->Results[0].point.x, 0);
   EXPECT_FLOAT_EQ(sphere->Results[0].point.y, 0);
+}
 
-  QuarnEngine::Physics::IgnoreLayerCollision(0, 5, true);
-  QuarnEngine::Physics2D::IgnoreLayerCollision(0, 6, true);
-  sphere->Reset();
-  EXPECT_EQ(sphere->LayerMask() & (1 << 5), 0);
-  EXPECT_NE(sphere->LayerMask() & (1 << 6), 0);
+// A reset takes every named layer that the detector's own layer collides with: 2D detectors from
+// the 2D matrix, 3D detectors from the 3D matrix; unnamed layers never.
+TEST_F(OverlapTest, ResetTakesTheNamedLayersThatCollideWithTheOwnLayer) {
+  QuarnEngine::Layers::SetLayerName(8, "UI3D");
+  QuarnEngine::Physics2D::IgnoreLayerCollision(0, 4, true);
+  QuarnEngine::Physics::IgnoreLayerCollision(0, 2, true);
+  QuarnEngine::Physics::IgnoreLayerCollision(3, 8, true);
+  // The built-in names (0, 1, 2, 4, 5) and UI3D.
+  const int32_t named = 1 << 0 | 1 << 1 | 1 << 2 | 1 << 4 | 1 << 5 | 1 << 8;
+  struct Case {
+    int layer;
+    int32_t mask2D;
+    int32_t mask3D;
+  };
+  for (const Case& c :
+       {Case{0, named & ~(1 << 4), named & ~(1 << 2)}, Case{3, named, named & ~(1 << 8)}}) {
+    auto circle = CreateWithComponent<OverlapCircle2D>("circle");
+    auto box = CreateWithComponent<OverlapBox3D>("box");
+    circle->gameObject()->SetLayer(c.layer);
+    box->gameObject()->SetLayer(c.layer);
+    circle->Reset();
+    box->Reset();
+    EXPECT_EQ(circle->LayerMask(), c.mask2D) << c.layer;
+    EXPECT_EQ(box->LayerMask(), c.mask3D) << c.layer;
+  }
 }
 
 TEST_F(OverlapTest, PrefabFilesSetTheDetectorFields) {
