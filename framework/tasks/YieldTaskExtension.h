@@ -1,12 +1,14 @@
 // YieldTaskExtension: adapters that turn what a frame-stepped routine can wait on (a routine, a
-// started routine's handle, an engine wait instruction, an async operation, anything with
-// isDone()) into a task, the task layer's assertion and main-thread dispatch, and Forget.
+// started routine's handle, an engine wait instruction, an async operation or bundle load,
+// anything with isDone()) into a task, the task layer's assertion and main-thread dispatch, and
+// Forget.
 #pragma once
 
 #include <any>
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "engine/assets/ResourceRequest.h"
@@ -20,6 +22,25 @@
 namespace TansyFrameWork {
 
 class IYieldExtension;
+
+// The engine's operations, and among them the two bundle loads, known by their members so that
+// the task layer needs no bundle headers: a bundle-file load offers its loaded bundle, an asset
+// load from a loaded bundle its first asset and all of them.
+template <class Op>
+concept EngineOperationType = std::derived_from<Op, QuarnEngine::AsyncOperation>;
+template <class Op>
+concept BundleFileLoadType = EngineOperationType<Op> && requires(const Op& op) {
+  op.assetBundle();
+};
+template <class Op>
+concept BundleAssetLoadType = EngineOperationType<Op> && requires(const Op& op) {
+  op.asset();
+  op.allAssets();
+};
+template <BundleFileLoadType Op>
+using LoadedBundleOf = std::remove_cvref_t<decltype(std::declval<const Op&>().assetBundle())>;
+template <BundleAssetLoadType Op>
+using LoadedAssetOf = std::remove_cvref_t<decltype(std::declval<const Op&>().asset())>;
 
 // Every adapter makes a new task without token and starts, through RunOnQuarnScheduler (at once
 // on the main thread, else posted there), a completion routine on the frame hub that
@@ -52,21 +73,18 @@ class YieldTaskExtension {
   static YieldTask<> GetAwaiter(const std::shared_ptr<IYieldExtension>& wrapper);
 
   // Completes with the operation itself once it is done.
-  template <class Op>
-  requires std::derived_from<Op, QuarnEngine::AsyncOperation>
+  template <EngineOperationType Op>
   static YieldTask<std::shared_ptr<Op>> GetAwaiter(const std::shared_ptr<Op>& operation) {
     return GetAwaiterReturnSelf<Op>(operation);
   }
-  template <class Op>
-  requires std::derived_from<Op, QuarnEngine::AsyncOperation>
+  template <EngineOperationType Op>
   static YieldTask<std::shared_ptr<Op>> GetAwaiterReturnSelf(const std::shared_ptr<Op>& operation) {
-    return GetAwaiterReturnPayload<std::shared_ptr<Op>>(
-        QuarnEngine::YieldInstruction(
-            std::static_pointer_cast<QuarnEngine::AsyncOperation>(operation)),
-        [operation] { return operation; });
+    return GetAwaiterReturnPayload<std::shared_ptr<Op>>(OperationWait(operation),
+                                                        [operation] { return operation; });
   }
-  // Completes with the loaded asset of a resource request (read after any wait for the token;
-  // a missing request fails inside the completion routine and its task never completes).
+  // The payload forms below read their payload after any wait for the token; a missing
+  // operation fails inside the completion routine and its task never completes.
+  // Completes with the loaded asset of a resource request.
   static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiter(
       const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
     return GetAwaiterReturnByResourcesRequest(request);
@@ -74,11 +92,37 @@ class YieldTaskExtension {
   static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiterReturnByResourcesRequest(
       const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
     return GetAwaiterReturnPayload<QuarnEngine::Ref<QuarnEngine::Object>>(
-        QuarnEngine::YieldInstruction(
-            std::static_pointer_cast<QuarnEngine::AsyncOperation>(request)),
-        [request] {
+        OperationWait(request), [request] {
           if (!request) throw System::NullReferenceException("the resource request is missing");
           return request->asset();
+        });
+  }
+  // Completes with the bundle of a bundle-file load.
+  template <BundleFileLoadType Op>
+  static YieldTask<LoadedBundleOf<Op>> GetAwaiter(const std::shared_ptr<Op>& operation) {
+    return GetAwaiterReturnByAssetBundleCreateRequest(operation);
+  }
+  template <BundleFileLoadType Op>
+  static YieldTask<LoadedBundleOf<Op>> GetAwaiterReturnByAssetBundleCreateRequest(
+      const std::shared_ptr<Op>& operation) {
+    return GetAwaiterReturnPayload<LoadedBundleOf<Op>>(
+        OperationWait(operation), [operation]() -> LoadedBundleOf<Op> {
+          if (!operation) throw System::NullReferenceException("the bundle-file load is missing");
+          return operation->assetBundle();
+        });
+  }
+  // Completes with the (first) asset of an asset load from a loaded bundle.
+  template <BundleAssetLoadType Op>
+  static YieldTask<LoadedAssetOf<Op>> GetAwaiter(const std::shared_ptr<Op>& operation) {
+    return GetAwaiterReturnByAssetBundleRequest(operation);
+  }
+  template <BundleAssetLoadType Op>
+  static YieldTask<LoadedAssetOf<Op>> GetAwaiterReturnByAssetBundleRequest(
+      const std::shared_ptr<Op>& operation) {
+    return GetAwaiterReturnPayload<LoadedAssetOf<Op>>(
+        OperationWait(operation), [operation]() -> LoadedAssetOf<Op> {
+          if (!operation) throw System::NullReferenceException("the bundle asset load is missing");
+          return operation->asset();
         });
   }
 
@@ -109,6 +153,13 @@ class YieldTaskExtension {
     });
     return task;
   }
+  // A hand-written enumerator held by value (K): a copy of it runs as the routine above, so the
+  // caller's value is left as it was.
+  template <class K, class T>
+  requires std::derived_from<K, QuarnEngine::IEnumerator> && std::copy_constructible<K>
+  static YieldTask<T> GetAwaiter(const K& enumerator) {
+    return GetAwaiter<T>(QuarnEngine::Routine(std::make_shared<K>(enumerator)));
+  }
 
   // The payload form behind the typed adapters: yields `instruction`, honours the token, then
   // completes with payload().
@@ -138,6 +189,10 @@ class YieldTaskExtension {
   static QuarnEngine::Routine WaitForRunningToken(std::shared_ptr<ICoroutineCompletion> task);
 
  private:
+  static QuarnEngine::YieldInstruction OperationWait(
+      std::shared_ptr<QuarnEngine::AsyncOperation> operation) {
+    return QuarnEngine::YieldInstruction(std::move(operation));
+  }
   template <class V>
   static QuarnEngine::Routine PayloadRoutine(QuarnEngine::YieldInstruction instruction,
                                              std::function<V()> payload,

@@ -24,7 +24,20 @@ struct YieldTaskRun {
   static YieldTask<> Run(const std::function<QuarnEngine::Routine()>& factory) {
     return YieldTaskExtension::GetAwaiter(factory());
   }
-  // A wait instruction or an engine operation (completes with the operation).
+  // A routine factory whose routine produces values of T: completes with its last value, or
+  // with an exception raised at any depth.
+  template <class T>
+  static YieldTask<T> Run(const std::function<QuarnEngine::Routine()>& factory) {
+    return YieldTaskExtension::GetAwaiter<T>(factory());
+  }
+  // A factory of a hand-written enumerator of T values held by value (K): a copy of it runs.
+  template <class K, class T>
+  static YieldTask<T> Run(const std::function<K()>& factory) {
+    return YieldTaskExtension::GetAwaiter<K, T>(factory());
+  }
+  // A wait instruction or an engine operation: completes with the operation, or with what it
+  // loaded for a resource load (the asset), a bundle-file load (the bundle) and an asset load
+  // from a loaded bundle (the asset).
   template <class F>
   requires requires(F f) {
     YieldTaskExtension::GetAwaiter(f());

@@ -1,5 +1,5 @@
 // Awaiting the manager's requests as tasks: payloads, a request already done, tokens, a
-// destroyed object; the run helpers' request forms.
+// destroyed object; the run helpers' request forms and the bundle loads beneath them.
 #include <gtest/gtest.h>
 
 #include "BundleTestSupport.h"
@@ -20,8 +20,9 @@ class AwaiterTest : public Testing::BundleTest {
  protected:
   void SetUp() override {
     BundleTest::SetUp();
-    Pack("Main");
+    packed = Pack("Main");
   }
+  Build::PackResult packed;
 };
 
 YieldTask<std::string> ReadNotes() {
@@ -88,4 +89,22 @@ TEST_F(AwaiterTest, TheRunHelperHandsARequestToItsAdapter) {
   StepFrames(5);
   ASSERT_TRUE(task.IsCompleted());
   EXPECT_EQ(task.GetResult()->text(), "hello");
+}
+
+TEST_F(AwaiterTest, TheRunHelperCompletesBundleLoadsWithTheBundleAndTheAsset) {
+  auto bundleTask = YieldTaskRun::Run(
+      [this] { return AssetBundle::LoadFromFileAsync(packed.folder + "/main_data.ab"); });
+  StepFrames(3);
+  ASSERT_TRUE(bundleTask.IsCompleted());
+  Ref<AssetBundle> bundle = bundleTask.GetResult();
+  ASSERT_TRUE(bundle);
+
+  auto assetTask = YieldTaskRun::Run(
+      [bundle] { return bundle->LoadAssetAsync("Notes", typeid(QuarnEngine::TextAsset)); });
+  StepFrames(3);
+  ASSERT_TRUE(assetTask.IsCompleted());
+  auto notes = QuarnEngine::RefCast<QuarnEngine::TextAsset>(assetTask.GetResult());
+  ASSERT_TRUE(notes);
+  EXPECT_EQ(notes->text(), "hello");
+  bundle->Unload(true);
 }
