@@ -91,11 +91,9 @@ class YieldTaskExtension {
   }
   static YieldTask<QuarnEngine::Ref<QuarnEngine::Object>> GetAwaiterReturnByResourcesRequest(
       const std::shared_ptr<QuarnEngine::ResourceRequest>& request) {
-    return GetAwaiterReturnPayload<QuarnEngine::Ref<QuarnEngine::Object>>(
-        OperationWait(request), [request] {
-          if (!request) throw System::NullReferenceException("the resource request is missing");
-          return request->asset();
-        });
+    return OperationPayload<QuarnEngine::Ref<QuarnEngine::Object>>(
+        request, "the resource request is missing",
+        [](const QuarnEngine::ResourceRequest& r) { return r.asset(); });
   }
   // Completes with the bundle of a bundle-file load.
   template <BundleFileLoadType Op>
@@ -105,11 +103,8 @@ class YieldTaskExtension {
   template <BundleFileLoadType Op>
   static YieldTask<LoadedBundleOf<Op>> GetAwaiterReturnByAssetBundleCreateRequest(
       const std::shared_ptr<Op>& operation) {
-    return GetAwaiterReturnPayload<LoadedBundleOf<Op>>(
-        OperationWait(operation), [operation]() -> LoadedBundleOf<Op> {
-          if (!operation) throw System::NullReferenceException("the bundle-file load is missing");
-          return operation->assetBundle();
-        });
+    return OperationPayload<LoadedBundleOf<Op>>(operation, "the bundle-file load is missing",
+                                                [](const Op& op) { return op.assetBundle(); });
   }
   // Completes with the (first) asset of an asset load from a loaded bundle.
   template <BundleAssetLoadType Op>
@@ -119,11 +114,8 @@ class YieldTaskExtension {
   template <BundleAssetLoadType Op>
   static YieldTask<LoadedAssetOf<Op>> GetAwaiterReturnByAssetBundleRequest(
       const std::shared_ptr<Op>& operation) {
-    return GetAwaiterReturnPayload<LoadedAssetOf<Op>>(
-        OperationWait(operation), [operation]() -> LoadedAssetOf<Op> {
-          if (!operation) throw System::NullReferenceException("the bundle asset load is missing");
-          return operation->asset();
-        });
+    return OperationPayload<LoadedAssetOf<Op>>(operation, "the bundle asset load is missing",
+                                               [](const Op& op) { return op.asset(); });
   }
 
   // Anything else with isDone() (a web request, a download): the completion routine waits
@@ -192,6 +184,16 @@ class YieldTaskExtension {
   static QuarnEngine::YieldInstruction OperationWait(
       std::shared_ptr<QuarnEngine::AsyncOperation> operation) {
     return QuarnEngine::YieldInstruction(std::move(operation));
+  }
+  // Waits for the operation, then completes with read(operation); a missing operation throws
+  // `missing` inside the completion routine.
+  template <class V, class Op, class Read>
+  static YieldTask<V> OperationPayload(const std::shared_ptr<Op>& operation, const char* missing,
+                                       Read read) {
+    return GetAwaiterReturnPayload<V>(OperationWait(operation), [operation, missing, read]() -> V {
+      if (!operation) throw System::NullReferenceException(missing);
+      return read(*operation);
+    });
   }
   template <class V>
   static QuarnEngine::Routine PayloadRoutine(QuarnEngine::YieldInstruction instruction,
