@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/assets/JsonText.h"
 #include "engine/input/KeyCode.h"
 
 namespace Ballgame {
@@ -141,34 +142,18 @@ class EventReader {
   int width_, height_;
 };
 
-// "line L, column C: what" for a syntax error at byte `byte` (counted from 1) of `text`.
-std::string SyntaxError(const std::string& text, const Json::parse_error& e) {
-  const size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-  size_t line = 1, lineStart = 0;
-  for (size_t i = 0; i < at; ++i) {
-    if (text[i] == '\n') ++line, lineStart = i + 1;
-  }
-  // The library's text carries its own prefix and place; keep only what went wrong.
-  std::string what = e.what();
-  const auto column = what.find("column ");
-  const auto colon = column == std::string::npos ? column : what.find(": ", column);
-  if (colon != std::string::npos) what = what.substr(colon + 2);
-  return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) + ": " +
-         what;
-}
-
 }  // namespace
 
 std::shared_ptr<ScriptedInputSource> ParseInputTrack(const std::string& text,
                                                      const std::string& source, int width,
                                                      int height, std::string& error) {
-  Json track;
-  try {
-    track = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = source + ": " + SyntaxError(text, e);
+  JsonFault unreadable;
+  const auto parsed = ParseJsonText(text, unreadable);
+  if (!parsed) {
+    error = source + ": " + unreadable.Describe();
     return nullptr;
   }
+  const Json& track = *parsed;
   if (!track.is_array()) {
     error = source + ": expected a JSON array of input events";
     return nullptr;

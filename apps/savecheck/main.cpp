@@ -10,8 +10,8 @@
 //   VALUE  a number, true/false, null or a text; `~` means "holds": an array holding the
 //          value, or a text containing it
 // With --print the archive is printed (its stored JSON, pretty). The exit status is 0 when every
-// check holds, 1 when one fails (each failure is printed with the value found), 2 on bad use or
-// when the folder holds no save.
+// check holds, 1 when one fails (each failure is printed with the value found), 2 on bad use (a
+// VALUE too large a number to compare among them) or when the folder holds no save.
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +23,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/data/Archive.h"
@@ -33,6 +34,7 @@ using nlohmann::json;
 
 struct Check {
   std::string name, op, value;
+  json want;  // what `value` stands for
 };
 
 std::optional<Check> ParseCheck(const std::string& text) {
@@ -47,14 +49,16 @@ std::optional<Check> ParseCheck(const std::string& text) {
     }
   }
   if (best == std::string::npos) return std::nullopt;
-  return Check{text.substr(0, best), bestOp, text.substr(best + bestOp.size())};
+  return Check{text.substr(0, best), bestOp, text.substr(best + bestOp.size()), json()};
 }
 
-// The value a check's text stands for: JSON when it reads as a number, bool or null, else text.
-json ValueOf(const std::string& text) {
-  json parsed = json::parse(text, nullptr, false);
-  if (!parsed.is_discarded() &&
-      (parsed.is_number() || parsed.is_boolean() || parsed.is_null() || parsed.is_string()))
+// The value a check's text stands for: JSON when it reads as a number, bool or null, else text;
+// nothing (with `fault` said) for a number too large to compare.
+std::optional<json> ValueOf(const std::string& text, QuarnEngine::JsonFault& fault) {
+  const auto parsed = QuarnEngine::ParseJsonText(text, fault);
+  if (fault.numberTooLarge) return std::nullopt;
+  if (parsed &&
+      (parsed->is_number() || parsed->is_boolean() || parsed->is_null() || parsed->is_string()))
     return parsed;
   return text;
 }
@@ -140,6 +144,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "savecheck: \"%s\" is no NAME OP VALUE check\n", text.c_str());
       return 2;
     }
+    QuarnEngine::JsonFault fault;
+    const auto want = ValueOf(check->value, fault);
+    if (!want) {
+      std::fprintf(stderr, "savecheck: \"%s\": %s\n", text.c_str(), fault.what.c_str());
+      return 2;
+    }
+    check->want = *want;
     parsed.push_back(*check);
   }
 
@@ -172,7 +183,7 @@ int main(int argc, char** argv) {
     if (!found) {
       std::printf("savecheck: FAILED %s: the save has no %s\n", text.c_str(), check.name.c_str());
       ++failed;
-    } else if (!Holds(*found, check.op, ValueOf(check.value))) {
+    } else if (!Holds(*found, check.op, check.want)) {
       std::printf("savecheck: FAILED %s: found %s\n", text.c_str(), found->dump().c_str());
       ++failed;
     } else {

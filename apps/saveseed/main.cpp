@@ -4,17 +4,20 @@
 //   saveseed --save-dir DIR NAME=VALUE...
 // NAME is a stored archive member at the top level (currentLevelIndex, isFirstEnterGame,
 // lastSignTime, ...); VALUE is a JSON value (11, false, "text"). The exit status is 0 when the
-// save was written, 2 on bad use (an unknown member, a value of another type, a folder that
-// already holds a save). pref:KEY=N sets a whole-number settings entry instead (the audio kit's
-// switches, e.g. pref:GroupUI_Music_PLAYERPREFS_ON_KEY=0).
+// save was written, 2 on bad use (an unknown member, a value of another type or beyond what the
+// member holds, a folder that already holds a save). pref:KEY=N sets a whole-number settings
+// entry instead (the audio kit's switches, e.g. pref:GroupUI_Music_PLAYERPREFS_ON_KEY=0).
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Engine.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/data/Archive.h"
@@ -40,14 +43,19 @@ int main(int argc, char** argv) {
   if (QuarnEngine::PlayerPrefs::HasKey(Game::Archive::_key))
     return fail(saveDir + " already holds a save");
   nlohmann::json archive = nlohmann::json::parse(Game::Archive::GetJson(Game::Archive::Default()));
+  std::map<std::string, std::string> given;  // member -> the value's text
   for (const auto& field : fields) {
     const auto at = field.find('=');
     if (at == std::string::npos || at == 0) return fail("\"" + field + "\" is no NAME=VALUE");
     const std::string name = field.substr(0, at);
-    const auto value = nlohmann::json::parse(field.substr(at + 1), nullptr, false);
+    QuarnEngine::JsonFault fault;
+    const auto parsed = QuarnEngine::ParseJsonText(field.substr(at + 1), fault);
+    if (fault.numberTooLarge) return fail("\"" + field + "\": " + fault.what);
+    const nlohmann::json value =
+        parsed ? *parsed : nlohmann::json(nlohmann::json::value_t::discarded);
     if (name.starts_with("pref:")) {
-      if (name.size() == 5 || !value.is_number_integer())
-        return fail("\"" + field + "\" is no pref:KEY=N");
+      if (name.size() == 5 || !value.is_number_integer() || value < INT32_MIN || value > INT32_MAX)
+        return fail("\"" + field + "\" is no pref:KEY=N (N a whole number of 32 bits)");
       QuarnEngine::PlayerPrefs::SetInt(name.substr(5), value.get<int>());
       continue;
     }
@@ -56,8 +64,16 @@ int main(int argc, char** argv) {
     if (value.is_discarded() || (!numbers && value.type() != archive[name].type()))
       return fail("\"" + field.substr(at + 1) + "\" is no value for " + name);
     archive[name] = value;
+    given[name] = field.substr(at + 1);
   }
-  Game::Archive::GetObject(archive.dump())->Save();
+  // The archive's own reader checks each value against its member (a whole number that fits,
+  // a float's range); one it cannot take would be saved as the member's creation value.
+  std::vector<std::string> refused;
+  auto seeded = Game::Archive::GetObject(archive.dump(), &refused);
+  if (!refused.empty())
+    return fail("\"" + given[refused.front()] + "\" is no value for " + refused.front() +
+                " (it does not fit)");
+  seeded->Save();
   std::printf("saveseed: wrote %s\n", saveDir.c_str());
   QuarnEngine::Engine::Shutdown();
   return 0;

@@ -12,6 +12,7 @@
 
 #include "engine/addressables/AssetStore.h"
 #include "engine/addressables/BuiltinKinds.h"
+#include "engine/assets/JsonText.h"
 
 namespace QuarnEngine {
 
@@ -114,8 +115,14 @@ ContentCatalog ContentCatalog::Parse(std::string_view json, const std::string& c
   c.source_ = source;
   auto problem = [&](const std::string& text) { c.problems_.push_back(source + ": " + text); };
 
-  nlohmann::json data = nlohmann::json::parse(json, nullptr, false);
-  if (data.is_discarded() || !data.is_object()) {
+  JsonFault fault;
+  const auto parsed = ParseJsonText(json, fault);
+  if (!parsed) {
+    problem(fault.Describe() + ".");
+    return c;
+  }
+  const nlohmann::json& data = *parsed;
+  if (!data.is_object()) {
     problem("not a JSON object {\"labels\": [...], \"groups\": [...], \"entries\": [...]}.");
     return c;
   }

@@ -1,9 +1,12 @@
 #include "engine/android/Java.h"
 
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include "engine/android/StandInDevice.h"
 #include "engine/core/Application.h"
+#include "engine/core/Debug.h"
 
 namespace QuarnEngine::Android {
 
@@ -39,7 +42,11 @@ JavaRuntime& Runtime() {
     // Desktop runs answer through the stand-in device, configured from
     // "<persistent data>/standin_device.json" when that file exists.
     auto device = std::make_shared<StandInDevice>();
-    device->LoadConfigFile(Application::persistentDataPath() + "/standin_device.json");
+    const std::string file = Application::persistentDataPath() + "/standin_device.json";
+    std::error_code ec;
+    std::string error;
+    if (std::filesystem::exists(file, ec) && !device->LoadConfigFile(file, &error))
+      Debug::LogWarning(file + ": " + error + "; the stand-in device keeps its defaults");
     runtime = device;
   }
   return *runtime;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/android/StandInAdPlaceholder.h"
+#include "engine/assets/JsonText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -50,9 +51,15 @@ std::shared_ptr<StandInDevice> StandInDevice::Install() {
   return device;
 }
 
-bool StandInDevice::LoadConfigJson(const std::string& text) {
-  nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return false;
+bool StandInDevice::LoadConfigJson(const std::string& text, std::string* error) {
+  JsonFault fault;
+  const auto parsed = ParseJsonText(text, fault);
+  if (!parsed || !parsed->is_object()) {
+    if (error)
+      *error = parsed ? "expected a JSON object of the device's settings" : fault.Describe();
+    return false;
+  }
+  const nlohmann::json& json = *parsed;
   StandInConfig& c = config;
   Read(json, "reward", c.reward);
   Read(json, "inters", c.inters);
@@ -91,12 +98,15 @@ bool StandInDevice::LoadConfigJson(const std::string& text) {
   return true;
 }
 
-bool StandInDevice::LoadConfigFile(const std::string& path) {
+bool StandInDevice::LoadConfigFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    if (error) *error = "cannot be read";
+    return false;
+  }
   std::ostringstream text;
   text << in.rdbuf();
-  return LoadConfigJson(text.str());
+  return LoadConfigJson(text.str(), error);
 }
 
 int StandInDevice::CallCount(const std::string& method) const {

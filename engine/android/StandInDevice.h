@@ -89,9 +89,11 @@ class StandInDevice : public JavaRuntime {
   StandInConfig config;
 
   // Reads the configuration from JSON text or a file; unknown keys are ignored and mistyped
-  // values keep their current setting. Returns false (and keeps the config) on unreadable JSON.
-  bool LoadConfigJson(const std::string& text);
-  bool LoadConfigFile(const std::string& path);
+  // values keep their current setting. Returns false (and keeps the config) on a file that
+  // cannot be read, unreadable JSON or JSON other than an object, with what is wrong in `error`
+  // ("line 2, column 7: ...").
+  bool LoadConfigJson(const std::string& text, std::string* error = nullptr);
+  bool LoadConfigFile(const std::string& path, std::string* error = nullptr);
 
   const std::vector<JavaCall>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }

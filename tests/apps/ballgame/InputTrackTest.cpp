@@ -103,4 +103,25 @@ TEST(InputTrackTest, ASyntaxErrorSaysItsLineAndColumn) {
   EXPECT_EQ(error, "track.json: expected a JSON array of input events");
 }
 
+// A number beyond what a double holds is refused like a syntax error, at the number's place
+// (the parser's own overflow must not end the program).
+TEST(InputTrackTest, ANumberTooLargeSaysItsLineAndColumn) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {R"([{"frame": 1e400, "press": [0.5, 0.5]}])",
+       "track.json: line 1, column 12: 1e400 is too large a number"},
+      {"[\n  {\"frame\": 1, \"drag\": [[0, 0], [1, 1e3005]], \"frames\": 3}\n]",
+       "track.json: line 2, column 37: 1e3005 is too large a number"},
+      {R"([{"frame": 1, "move": [-1e400, 0]}])",
+       "track.json: line 1, column 24: -1e400 is too large a number"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
 }  // namespace

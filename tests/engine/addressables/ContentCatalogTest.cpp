@@ -132,6 +132,10 @@ TEST_F(ContentCatalogTest, ReferencesInsideFilesAndAskedLabelsAreChecked) {
 
 TEST_F(ContentCatalogTest, MalformedOrMissingCatalogIsOneProblem) {
   EXPECT_EQ(Parse("{ not json").problems().size(), 1u);
+  // The problem says where the text goes wrong, a number too large for a double included.
+  const auto overflow = Parse("{\n  \"labels\": [1e400]}").problems();
+  ASSERT_EQ(overflow.size(), 1u);
+  EXPECT_EQ(overflow[0], "cat: line 2, column 14: 1e400 is too large a number.");
   auto missing = ContentCatalog::Load(root_ + "/nowhere");
   EXPECT_EQ(missing.problems().size(), 1u);
   EXPECT_TRUE(missing.entries().empty());

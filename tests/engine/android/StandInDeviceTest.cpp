@@ -190,6 +190,30 @@ TEST_F(StandInDeviceTest, AssetListingAndConfigFile) {
   EXPECT_FALSE(device->LoadConfigFile(TempDir() + "/missing.json"));
 }
 
+// A configuration that cannot be used says what is wrong with it, and keeps the settings.
+TEST_F(StandInDeviceTest, ABadConfigurationSaysWhatIsWrong) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {R"({"adSeconds": 1e400})", "line 1, column 15: 1e400 is too large a number"},
+      {"{\n  \"networkType\": \"4G\",\n  \"answerDelay\": -1e3005\n}",
+       "line 3, column 18: -1e3005 is too large a number"},
+      {R"({"networkType": "4G" "login": true})", "line 1, column 28: syntax error"},
+      {R"(["networkType"])", "expected a JSON object of the device's settings"},
+  };
+  const std::string networkType = device->config.networkType;
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(device->LoadConfigJson(c.text, &error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    EXPECT_EQ(device->config.networkType, networkType);
+  }
+  std::string error;
+  EXPECT_FALSE(device->LoadConfigFile(TempDir() + "/missing.json", &error));
+  EXPECT_EQ(error, "cannot be read");
+}
+
 }  // namespace
 }  // namespace QuarnEngine::Android
 
@@ -210,6 +234,16 @@ TEST_F(DefaultRuntimeTest, TheDefaultDeviceReadsItsConfigurationFile) {
       << R"({"networkType":"3G"})";
   JavaObject activity = JavaClass(kPlayerClass).GetStaticObject("currentActivity");
   EXPECT_EQ(activity.Call<std::string>("getNetworkType"), "3G");
+}
+
+// A configuration file in the save folder that cannot be used is no silent default.
+TEST_F(DefaultRuntimeTest, ABadConfigurationFileIsWarnedOf) {
+  SetRuntime(nullptr);
+  const std::string file = Application::persistentDataPath() + "/standin_device.json";
+  std::ofstream(file) << R"({"networkType": "3G", "adSeconds": 1e400})";
+  JavaObject activity = JavaClass(kPlayerClass).GetStaticObject("currentActivity");
+  EXPECT_NE(activity.Call<std::string>("getNetworkType"), "3G");
+  ExpectLog(file + ": line 1, column 36: 1e400 is too large a number");
 }
 
 }  // namespace
