@@ -3,10 +3,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +30,46 @@ void ApplyListenerPause(bool paused);
 namespace {
 
 // ---- Device backend ----
+
+// While it lives, what the process writes on standard error goes to a temporary file instead;
+// Finish puts standard error back and hands over what was written. (Without a temporary file
+// standard error stays as it was.)
+class StderrCatch {
+ public:
+  StderrCatch() {
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    if (!file_) return;
+    saved_ = ::dup(STDERR_FILENO);
+    if (saved_ < 0 || ::dup2(::fileno(file_), STDERR_FILENO) < 0) {
+      if (saved_ >= 0) ::close(saved_);
+      saved_ = -1;
+    }
+  }
+  ~StderrCatch() { Finish(); }
+  StderrCatch(const StderrCatch&) = delete;
+  StderrCatch& operator=(const StderrCatch&) = delete;
+
+  std::string Finish() {
+    std::string text;
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+      std::rewind(file_);
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
+    }
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    return text;
+  }
+
+ private:
+  FILE* file_ = nullptr;
+  int saved_ = -1;
+};
 
 // A clip uploaded to the device: a mixer chunk over our converted buffer (or one the mixer
 // decoded from the clip's encoded bytes).
@@ -179,16 +221,23 @@ bool AudioSystem::OpenDevice(int frequency, int channels) {
 bool AudioSystem::OpenDevice(std::string& error, int frequency, int channels) {
   auto& dev = S().device;
   if (dev.open) return true;
+  // The sound libraries under SDL (ALSA on a machine without a sound card, say) print their own
+  // errors on standard error while SDL tries them; those lines go to the log instead, and the
+  // caller gets SDL's one reason.
+  StderrCatch driversSaid;
+  bool opened = false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = std::string("no audio subsystem (") + SDL_GetError() + ")";
-    return false;
-  }
-  if (Mix_OpenAudio(frequency > 0 ? frequency : 48000, AUDIO_S16SYS, channels > 0 ? channels : 2,
-                    1024) != 0) {
+  } else if (Mix_OpenAudio(frequency > 0 ? frequency : 48000, AUDIO_S16SYS,
+                           channels > 0 ? channels : 2, 1024) != 0) {
     error = std::string("the audio device could not be opened (") + Mix_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  } else {
+    opened = true;
   }
+  const std::string said = driversSaid.Finish();
+  if (!said.empty()) Debug::Log("Audio: the sound drivers said:\n" + said);
+  if (!opened) return false;
   Mix_AllocateChannels(64);
   int freq = 0;
   Uint16 format = 0;

@@ -20,7 +20,8 @@ class AudioSystem {
   // stays on the null backend.
   static bool OpenDevice(int frequency = 48000, int channels = 2);
   // The same, for a caller that reports the fault itself: false with `error` set to why, and
-  // nothing logged.
+  // no warning logged. Either way what the sound drivers print while SDL tries them is kept in
+  // the log (as info), not left on standard error.
   static bool OpenDevice(std::string& error, int frequency = 48000, int channels = 2);
   static void CloseDevice();
   static bool IsDeviceOpen();

@@ -4,13 +4,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "WavWriter.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/LogOutput.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/testing/ScopedEnvironment.h"
 
 namespace QuarnEngine {
 namespace {
@@ -73,6 +76,40 @@ TEST_F(AudioDeviceTest, AHeldMixerMixesNothingUntilLetGo) {
   EXPECT_TRUE(waitForMixing());
   // Closing while held lets go first (the close waits for the mixer's thread).
   AudioSystem::HoldMixer(true);
+}
+
+// A device that cannot be opened is one reason for the caller; what the sound library printed
+// meanwhile (ALSA's lines about a card it cannot find) stays off the console, in the log. The
+// ALSA driver is asked for a device it has not, so the library complains on any machine.
+class AudioDeviceQuietTest : public Testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    environment_.Set("SDL_AUDIODRIVER", "alsa");
+    environment_.Set("AUDIODEV", "no_such_pcm");
+    engineStderr_ = SetLogStderrOutput(false);
+  }
+  void TearDown() override {
+    AudioSystem::CloseDevice();
+    SetLogStderrOutput(engineStderr_);
+    environment_.Restore();
+    EngineTest::TearDown();
+  }
+
+ private:
+  Testing::ScopedEnvironment environment_;
+  bool engineStderr_ = true;
+};
+
+TEST_F(AudioDeviceQuietTest, AFailedOpenPrintsNothing) {
+  ::testing::internal::CaptureStderr();
+  std::string error;
+  const bool opened = AudioSystem::OpenDevice(error);
+  const std::string console = ::testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(opened);
+  EXPECT_NE(error, "");
+  EXPECT_EQ(console, "");
+  if (HasLog("sound drivers said")) ExpectLog("no_such_pcm");
 }
 
 }  // namespace
