@@ -3,11 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
@@ -17,6 +14,7 @@
 #include "engine/input/Mouse.h"
 #include "engine/platform/Window.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/testing/ScopedEnvironment.h"
 
 namespace QuarnEngine::Testing {
 namespace {
@@ -129,7 +127,24 @@ TEST_F(WindowInputTest, CloseRequestQuitsTheApplication) {
 namespace QuarnEngine::Testing {
 namespace {
 
-class WindowOpenTest : public EngineTest {};
+// Each test sets the display variables it needs: the caller's (a display, or a video driver
+// named for the whole suite) would change which driver SDL takes.
+class WindowOpenTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
+      environment_.Clear(name);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  }
+  void TearDown() override {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    environment_.Restore();
+    EngineTest::TearDown();
+  }
+
+  ScopedEnvironment environment_;
+};
 
 TEST_F(WindowOpenTest, NoDisplayGivesAClearMessage) {
   // The dummy driver stands for a machine without a display: it has no GL.
@@ -145,26 +160,11 @@ TEST_F(WindowOpenTest, NoDisplayGivesAClearMessage) {
 // A display named but not answering, on a machine where Wayland cannot connect either: no
 // window (SDL's own fall-back draws offscreen, which is no window), and no toolkit noise.
 TEST_F(WindowOpenTest, ADisplayThatDoesNotAnswerIsNoWindow) {
-  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"};
-  std::vector<std::optional<std::string>> saved;
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-    unsetenv(name);
-  }
-  setenv("DISPLAY", ":7654321", 1);
-  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  environment_.Set("DISPLAY", ":7654321");
   ::testing::internal::CaptureStderr();
   std::string error;
   auto window = Window::Open(WindowOptions{}, &error);
   const std::string console = ::testing::internal::GetCapturedStderr();
-  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  for (size_t i = 0; i < saved.size(); ++i) {
-    if (saved[i])
-      setenv(names[i], saved[i]->c_str(), 1);
-    else
-      unsetenv(names[i]);
-  }
   EXPECT_FALSE(window) << "driver " << (window ? window->videoDriver() : "");
   EXPECT_NE(error.find("--headless"), std::string::npos) << error;
   EXPECT_EQ(console, "");
