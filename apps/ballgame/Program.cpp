@@ -228,6 +228,27 @@ void KeepUpWithMixer(double gameSeconds) {
   AudioSystem::HoldMixer(true);
 }
 
+// --size's check: WxH from kMinWidth x kMinHeight to kMaxSide x kMaxSide. The screens are laid out
+// for 1080x1920 and scaled by the smaller of the two ratios; below a sixth of that their texts
+// are no longer legible.
+constexpr int kMinWidth = 180, kMinHeight = 320, kMaxSide = 8192;
+
+// "from 180x320 to 8192x8192".
+std::string SizeRange() {
+  return "from " + std::to_string(kMinWidth) + "x" + std::to_string(kMinHeight) + " to " +
+         std::to_string(kMaxSide) + "x" + std::to_string(kMaxSide);
+}
+
+std::string CheckSize(const std::string& text) {
+  int w = 0, h = 0;
+  char after = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &after) != 2)
+    return "expected WxH, e.g. 540x960";
+  if (w < kMinWidth || h < kMinHeight || w > kMaxSide || h > kMaxSide)
+    return text + " is no size the game can show: it must be " + SizeRange() + " pixels";
+  return {};
+}
+
 long PeakMemoryKb() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -250,19 +271,13 @@ void AddOptions(CLI::App& app, Options& o) {
   app.add_option("--input", o.inputFile,
                  "a scripted input track (JSON, see apps/ballgame/main.cpp)")
       ->check(CLI::ExistingFile);
-  auto* shot =
-      app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to FILE");
-  app.add_option("--screenshots", o.screenshots, "write a PNG of every screen opened into DIR")
-      ->excludes(shot);
+  app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to FILE");
+  app.add_option("--screenshots", o.screenshots, "write a PNG of every screen opened into DIR");
   app.add_option("--save-dir", o.saveDir,
                  "folder of the save (settings store) and logs, kept between runs "
                  "(default: $XDG_DATA_HOME/ballgame or ~/.local/share/ballgame)");
-  app.add_option("--size", o.size, "window size in pixels, WxH")->check([](const std::string& s) {
-    int w = 0, h = 0;
-    return std::sscanf(s.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w <= 8192 && h <= 8192
-               ? std::string()
-               : std::string("expected WxH, e.g. 540x960");
-  });
+  app.add_option("--size", o.size, "window size in pixels, WxH, " + SizeRange())
+      ->check(CheckSize);
   app.add_option("--device", o.deviceFile,
                  "the stand-in device's JSON configuration (ad availability and outcomes, "
                  "delays, remote configuration, network type...)")
@@ -341,8 +356,9 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   // the store adapter of the build's channel.
   if (!o.deviceFile.empty()) {
     auto device = Android::StandInDevice::Install();
-    if (!device->LoadConfigFile(o.deviceFile)) {
-      log.Fail("%s is no JSON object", o.deviceFile.c_str());
+    std::string error;
+    if (!device->LoadConfigFile(o.deviceFile, &error)) {
+      log.Fail("%s: %s", o.deviceFile.c_str(), error.c_str());
       Engine::Shutdown();
       return 1;
     }

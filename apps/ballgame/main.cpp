@@ -4,8 +4,14 @@
 // over the stand-in device (the phone's Java side in C++), so ads, analytics and remote
 // configuration answer on the desktop too.
 //   ballgame [--content DIR] [--headless] [--frames N] [--seed N] [--input FILE]
-//            [--screenshot FILE | --screenshots DIR] [--save-dir DIR] [--device FILE]
+//            [--screenshot FILE] [--screenshots DIR] [--save-dir DIR] [--device FILE]
 //            [--size WxH] [--stats] [--log-level error|warning|info | --verbose]
+//            [--mute | --audio]
+//
+// Sound: a window run plays the game's music and sounds unless --mute; without an audio device
+// it says so in one line and goes on silent. A headless run is silent unless --audio, which
+// plays in time with the frames (SDL_AUDIODRIVER picks the driver, e.g. disk, which writes what
+// was mixed to SDL_DISKAUDIOFILE).
 //
 // The --input track is a JSON array of events, each with the frame it happens on (counted from
 // the program's first frame) and one of these kinds; positions are screen pixels, origin bottom
