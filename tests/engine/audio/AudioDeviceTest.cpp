@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -22,13 +21,17 @@ class AudioDeviceTest : public Testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    environment_.Set("SDL_AUDIODRIVER", "dummy");
     if (!AudioSystem::OpenDevice(22050, 2)) GTEST_SKIP() << "no SDL audio driver available";
   }
   void TearDown() override {
     AudioSystem::CloseDevice();
+    environment_.Restore();
     EngineTest::TearDown();
   }
+
+ private:
+  Testing::ScopedEnvironment environment_;
 };
 
 TEST_F(AudioDeviceTest, VoicesFollowTheSource) {
