@@ -121,13 +121,10 @@ void OpenBoxView::OnInit() {
   poolMaterial(keyPrizePoolCopperyMaterial, RewardType::Coin);
   poolMaterial(keyPrizePoolGoldenMaterial, RewardType::Ball);
 
-  // The item template: the screen's own when it carries one, else the shared cached one.
-  if (auto own = PlayKit::FindDeep(transform(), "UI_PrisePool_Item", true)) {
-    itemTemplate_ = own->gameObject();
-    itemTemplate_->SetActive(false);
-  } else if (auto mgr = AddressableMgr::Instance()) {
+  // The reward items' one shared template, kept by the asset cache: a tap then costs an
+  // instantiation and no load.
+  if (auto mgr = AddressableMgr::Instance())
     itemTemplate_ = mgr->GetAssetCache<GameObject>(kItemAddress);
-  }
 
   if (btnVideoGet) {
     videoImage_ = btnVideoGet->GetComponent<UI::Image>();

@@ -348,9 +348,12 @@ const std::set<std::string> kOptionalResources{"AudioKitSetting", "PloverQuarnTo
 // - addresses: whole literals "Folder/Name.prefab" (".mat", ".asset", ".png", ".exr") below a
 //   folder of the catalog, which must be catalog addresses (formatted ones are left to the
 //   table checks);
+// - addresses loaded by address: what the addressable loads (LoadAssetAsync, InstantiateAsync,
+//   LoadSceneAsync) and the asset cache (GetAssetCache, GetAssetCacheAsync) are given, a literal
+//   or a constant, which must be a catalog address whatever its folder;
 // - resource paths: what Resources::Load and LoadAsync are given, a literal or a constant
-//   ("kName") defined by one, which must be a file below "Resources"; a path put together at
-//   run time is not checked here.
+//   ("kName") defined by one, which must be a file below "Resources"; a path or address put
+//   together at run time is not checked here.
 void CheckCode(const ContentIndex& index, const std::vector<std::string>& codeDirs) {
   namespace fs = std::filesystem;
   static const std::set<std::string> clipFamilies{"BGM",    "ui",       "Ball",    "Pick",
@@ -364,6 +367,9 @@ void CheckCode(const ContentIndex& index, const std::vector<std::string>& codeDi
   static const std::regex constant(R"re(\b(k[A-Z][A-Za-z0-9_]*)\s*=\s*"([^"\\]*)"\s*;)re");
   static const std::regex load(
       R"re(Resources::Load(?:Async)?(?:<[^>()]*>)?\(\s*(?:"([^"\\]*)"|(k[A-Z][A-Za-z0-9_]*))\s*[,)])re");
+  static const std::regex byAddress(
+      R"re(\b(?:LoadAssetAsync|InstantiateAsync|LoadSceneAsync|GetAssetCache|GetAssetCacheAsync))re"
+      R"re((?:<[^>()]*>)?\(\s*(?:"([^"\\]*)"|(k[A-Z][A-Za-z0-9_]*))\s*[,)])re");
   const fs::path clips = index.root / "Assets/AppData/AudioClip/WAV";
 
   struct Source {
@@ -389,6 +395,13 @@ void CheckCode(const ContentIndex& index, const std::vector<std::string>& codeDi
     for (std::sregex_iterator it(source.text.begin(), source.text.end(), constant), end;
          it != end; ++it)
       constants.emplace((*it)[1].str(), (*it)[2].str());
+  // The literal a load is given, or the literal its constant stands for; empty for a value
+  // computed at run time.
+  const auto given = [&](const std::smatch& m) -> std::string {
+    if (m[1].matched) return m[1].str();
+    const auto found = constants.find(m[2].str());
+    return found == constants.end() ? std::string() : found->second;
+  };
 
   for (const auto& source : sources) {
     std::istringstream lines(source.text);
@@ -410,13 +423,15 @@ void CheckCode(const ContentIndex& index, const std::vector<std::string>& codeDi
         if (index.folders.count((*it)[2].str()) && !index.addresses.count((*it)[1].str()))
           Problem("addresses: {}:{} asks for \"{}\", which is not in the catalog", source.path,
                   number, (*it)[1].str());
+      for (std::sregex_iterator it(line.begin(), line.end(), byAddress), end; it != end; ++it) {
+        const std::string wanted = given(*it);
+        if (!wanted.empty() && !index.addresses.count(wanted))
+          Problem("addresses: {}:{} loads \"{}\", which is not in the catalog", source.path, number,
+                  wanted);
+      }
       for (std::sregex_iterator it(line.begin(), line.end(), load), end; it != end; ++it) {
-        std::string path = (*it)[1].str();
-        if (!(*it)[1].matched) {
-          const auto found = constants.find((*it)[2].str());
-          if (found == constants.end()) continue;  // a path computed at run time
-          path = found->second;
-        }
+        const std::string path = given(*it);
+        if (path.empty()) continue;  // a path computed at run time
         if (!kOptionalResources.count(path) && !HoldsResource(index, path))
           Problem("resources: {}:{} loads \"{}\", which is not below Resources", source.path,
                   number, path);

@@ -1,8 +1,9 @@
 // Writes the UI content below a content folder: "UI/UIRoot.prefab.json" (the user-interface
 // root with every screen), "UI/BootRoot.prefab.json" (the boot scene's, with the loading screen
-// alone), the sprites "UI/Sprites/*.png" and the UI clips
-// "Assets/AppData/AudioClip/WAV/*.wav". Running it again gives the same bytes; --check compares
-// instead of writing and fails when a committed file differs or is missing.
+// alone), the safe box's reward item "PublicPrefab/UI_PrisePool_Item.prefab.json", the sprites
+// "UI/Sprites/*.png" and the UI clips "Assets/AppData/AudioClip/WAV/*.wav". Running it again
+// gives the same bytes; --check compares instead of writing and fails when a committed file
+// differs or is missing.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
 
   // Folders only this generator writes: a file there that it did not write is stale.
   int differing = 0;
-  for (const char* folder : {"UI/Sprites", "UI/SliceTextures", "ThemeIcon"}) {
+  for (const char* folder : {"UI/Sprites", "UI/SliceTextures", "ThemeIcon", "PublicPrefab"}) {
     const std::filesystem::path dir = std::filesystem::path(root) / folder;
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -18,6 +18,7 @@
 #include "game/flow/GameEvents.h"
 #include "game/flow/GameManager.h"
 #include "game/screens/CoinTweenView.h"
+#include "game/screens/OpenBoxView.h"
 #include "game/modes/MiniGameDropBall.h"
 #include "kits/audio/AudioKit.h"
 #include "kits/audio/AudioLoaders.h"
@@ -321,6 +322,54 @@ TEST_F(PlayScreensPicturesTest, TheSafeBoxShowsItsTitleLocksAndPrizes) {
   const auto prize = screenBox(ball);
   EXPECT_GE(prize.y0, rim.y1 - 2) << "the prize ball reaches " << rim.y1 - prize.y0
                                   << " px down into the pool";
+  manager_->CloseCreate("OpenBoxView");
+}
+
+// The rewards of three opened boxes land in their pools' slots and are drawn there: each slot's
+// picture changes from the empty well to its reward.
+TEST_F(PlayScreensPicturesTest, TheSafeBoxRewardsShowInTheirSlots) {
+  manager_->CloseAll();
+  manager_->CloseAll();
+  auto box = manager_->OpenCreate<OpenBoxView>();
+  ASSERT_TRUE(box);
+  for (int i = 0; i < 180 && !(box->IsBodyExpanded() && !box->IsKeyPopRunning()); ++i)
+    StepFrame();
+  const auto before = QuarnEngine::RenderSystem::ReadPixels();
+  for (int i = 0; i < 3; ++i) {
+    box->OnClick_BoxItem(i);
+    StepFrames(6);
+  }
+  StepFrames(60 * 3);
+  const auto after = QuarnEngine::RenderSystem::ReadPixels();
+  after.WritePng(PictureKit::Path("screens", "play-OpenBoxView-rewards"));
+  const auto& ui = manager_->uiCamera();
+  int landed = 0;
+  for (auto kind : {OpenBoxModel::RewardType::Ticket, OpenBoxModel::RewardType::Coin,
+                    OpenBoxModel::RewardType::Ball}) {
+    auto root = box->PoolOf(kind)->Find("Root");
+    for (int j = 0; j < root->childCount(); ++j) {
+      auto slot = root->GetChild(j);
+      if (slot->childCount() < 2) continue;  // the well alone
+      ++landed;
+      auto item = slot->GetChild(slot->childCount() - 1);
+      Ref<QuarnEngine::Transform> shown;
+      for (int c = 0; c < item->childCount(); ++c)
+        if (item->GetChild(c)->gameObject()->activeSelf()) shown = item->GetChild(c);
+      ASSERT_TRUE(shown) << "a landed item shows no kind";
+      const auto area = Testing::BoxOnScreen(*shown, ui);
+      std::vector<QuarnEngine::Color32> was;
+      Testing::ForEachPixelIn(before, area, [&](const QuarnEngine::Color32& p) { was.push_back(p); });
+      int changed = 0, total = 0;
+      Testing::ForEachPixelIn(after, area, [&](const QuarnEngine::Color32& a) {
+        const auto& b = was[static_cast<size_t>(total++)];
+        changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60 ? 1 : 0;
+      });
+      ASSERT_GT(total, 0) << shown->gameObject()->name() << " is off the screen";
+      EXPECT_GT(changed, total / 5) << shown->gameObject()->name() << " in " << slot->name()
+                                    << ": " << changed << " of " << total << " pixels changed";
+    }
+  }
+  EXPECT_EQ(landed, 3);
   manager_->CloseCreate("OpenBoxView");
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextGraphic.h"
+#include "game/data/AddressableMgr.h"
 #include "game/data/ResourcesManager.h"
 #include "game/data/SoundManager.h"
 #include "game/flow/GameEvents.h"
@@ -418,6 +419,38 @@ TEST_F(PlayScreensTest, SafeBoxTapCommitsOnceAndTheRewardReachesItsPool) {
   EXPECT_FALSE(box);
   EXPECT_EQ(Archive::Default().key, 2);
   StepUntil([] { return false; }, 2.0f);
+}
+
+// Reward items are copies of the one shared item template, taken from the asset cache at its
+// address: the screen's own template carries none, and an opened box holds a copy showing its
+// kind alone.
+TEST_F(PlayScreensTest, SafeBoxRewardItemsAreCopiesOfTheCachedItemTemplate) {
+  Archive::Default().key = 3;
+  auto box = manager_->OpenCreate<OpenBoxView>();
+  ASSERT_TRUE(box);
+  EXPECT_FALSE(box->transform()->Find("UI_PrisePool_Item")) << "the screen carries its own item";
+  auto cache = AddressableMgr::Instance();
+  const auto cached = cache->assetCache.find("PublicPrefab/UI_PrisePool_Item");
+  ASSERT_NE(cached, cache->assetCache.end()) << "the item template was not taken from the cache";
+  ASSERT_TRUE(QuarnEngine::RefCast<QuarnEngine::GameObject>(cached->second));
+
+  StepUntil([&] { return box->IsBodyExpanded() && !box->IsKeyPopRunning(); }, 3);
+  box->OnClick_BoxItem(0);
+  ASSERT_TRUE(box->boxArr[0]);
+  const auto holder = box->rootSafeBoxs[0];
+  ASSERT_TRUE(holder && holder->childCount() > 0) << "the opened box holds no item";
+  const auto item = holder->GetChild(holder->childCount() - 1);
+  const auto kind = box->rewardTypeArr[0];
+  const std::string shown = kind == OpenBoxModel::RewardType::Ticket ? "UI_RacesTicket"
+                            : kind == OpenBoxModel::RewardType::Coin ? "UI_Coin"
+                                                                     : "UI_Ball_Item";
+  for (const std::string child : {"UI_RacesTicket", "UI_Coin", "UI_Ball_Item"}) {
+    auto part = item->Find(child);
+    ASSERT_TRUE(part) << "the item lacks " << child;
+    EXPECT_EQ(part->gameObject()->activeSelf(), child == shown) << child;
+  }
+  box->OnClick_Skip();
+  StepFrames(3);
 }
 
 // The close button shows once the keys are out and the first reward has landed; a later reward

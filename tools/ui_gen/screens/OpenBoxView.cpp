@@ -1,6 +1,6 @@
 // The safe-box screen: the three prize pools and the safe box with its twelve doors drawn in 3D,
 // the twelve box buttons over the doors with their award markers, the key row, the coin total,
-// the video and close buttons, the tap blocker and the reward item template.
+// the video and close buttons and the tap blocker; and the reward item, a template of its own.
 #include "tools/ui_gen/PlayArt.h"
 
 namespace UiGen {
@@ -15,6 +15,29 @@ float DoorX(int i) {
 }
 float DoorY(int i) {
   return (1 - i / 4) * kDoorDy;
+}
+
+// The reward item, a template of its own that the safe box takes from the asset cache: one child
+// per kind, all hidden; the safe box activates the one it needs.
+void AddRewardItem(Output& out) {
+  using namespace Palette;
+  Node item("UI_PrisePool_Item");
+  item.Child("UI_RacesTicket")
+      .Scale3D(0.006f, 0.006f, 0.006f)
+      .Size(110, 110)
+      .Image(Sprite("icon_ticket"), White, false)
+      .Active(false);
+  Node& coinItem =
+      item.Child("UI_Coin").Scale3D(0.006f, 0.006f, 0.006f).Size(110, 110).Active(false);
+  coinItem.Image(Sprite("icon_coin"), White, false);
+  coinItem.Child("num").Pos(0, -70).Size(160, 50).Text("", 38, White, 4, true, true);
+  item.Child("UI_Ball_Item")
+      .Scale3D(0.006f, 0.006f, 0.006f)
+      .Size(110, 110)
+      .Image(Sprite("ui_round"), Pink, false)
+      .Active(false);
+  out.AddText("PublicPrefab/UI_PrisePool_Item.prefab.json",
+              item.ToJson().dump(1, ' ', false) + "\n");
 }
 
 }  // namespace
@@ -141,22 +164,7 @@ UI_SCREEN(420, "OpenBoxView") {
 
   screen.Child("TriggerMask").Stretch().Image(Sprite("ui_white"), White.WithAlpha(0), false);
 
-  // The reward item: one child per kind, all hidden; the safe box activates the one it needs.
-  Node& item = screen.Child("UI_PrisePool_Item").Active(false);
-  item.Child("UI_RacesTicket")
-      .Scale3D(0.006f, 0.006f, 0.006f)
-      .Size(110, 110)
-      .Image(Sprite("icon_ticket"), White, false)
-      .Active(false);
-  Node& coinItem =
-      item.Child("UI_Coin").Scale3D(0.006f, 0.006f, 0.006f).Size(110, 110).Active(false);
-  coinItem.Image(Sprite("icon_coin"), White, false);
-  coinItem.Child("num").Pos(0, -70).Size(160, 50).Text("", 38, White, 4, true, true);
-  item.Child("UI_Ball_Item")
-      .Scale3D(0.006f, 0.006f, 0.006f)
-      .Size(110, 110)
-      .Image(Sprite("ui_round"), Pink, false)
-      .Active(false);
+  AddRewardItem(out);
 }
 
 }  // namespace UiGen
