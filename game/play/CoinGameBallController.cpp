@@ -74,11 +74,9 @@ void CoinGameBallController::FixedUpdate() {
     if (_isSprinting) BallExpression(v.magnitude(), 1);
     const float d = lastDelta.x - delta.x;
     if (d > 0) {
-      if (v.x > -maxSideSpeed)
-        rigid->AddForce(Vector3(-1, 0, 0), QuarnEngine::ForceMode::VelocityChange);
+      rigid->AddForce(Vector3(-1, 0, 0), QuarnEngine::ForceMode::VelocityChange);
     } else if (d < 0) {
-      if (v.x < maxSideSpeed)
-        rigid->AddForce(Vector3(1, 0, 0), QuarnEngine::ForceMode::VelocityChange);
+      rigid->AddForce(Vector3(1, 0, 0), QuarnEngine::ForceMode::VelocityChange);
     } else if (v.z < maxForwardSpeed) {
       rigid->AddForce(Vector3(0, 0, 1) * forceScale());
     }
@@ -119,8 +117,7 @@ void CoinGameFinish::OnTriggerEnter(const Ref<QuarnEngine::Collider>& other) {
 void RegisterCoinGameComponents() {
   QuarnEngine::ComponentRegistry::Register<CoinGameBallController>(
       "CoinGameBallController",
-      QuarnEngine::Field("maxForwardSpeed", &CoinGameBallController::maxForwardSpeed),
-      QuarnEngine::Field("maxSideSpeed", &CoinGameBallController::maxSideSpeed));
+      QuarnEngine::Field("maxForwardSpeed", &CoinGameBallController::maxForwardSpeed));
   QuarnEngine::ComponentRegistry::Register<CoinGameFinish>("CoinGameFinish");
   CoinGameHooks::AddBallController() = [](QuarnEngine::GameObject& ball) -> IBallController* {
     return ball.AddComponent<CoinGameBallController>().Get();

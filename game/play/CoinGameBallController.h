@@ -27,10 +27,11 @@ class CoinGameBallController : public BallController {
   // scaled to the screen width (x 120); 0 while no drag is under way.
   float ReadHorizontalSwipe();
 
-  // Upper limits of the ball's speed over ground: forward (world z) and sideways (world x).
-  // The forward push and the sideways steps stop adding beyond them.
+  // The forward push stops adding at this forward speed (world z), the speed the run's pieces
+  // are built for: a push without it speeds the ball up without end (60 m/s after 1.5 s), and
+  // from the first hump or kicker it flies over whole pieces and past the finish. Nothing else
+  // limits the ball: the sideways steps, slopes and the drag it had act unchecked.
   float maxForwardSpeed = 14;
-  float maxSideSpeed = 5;
 
   // The steering state (for tests and tools).
   QuarnEngine::Vector2 Delta() const noexcept { return delta; }

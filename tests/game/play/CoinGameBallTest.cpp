@@ -1,5 +1,5 @@
 // The coin-run ball: the drag steering (direction only, the forward push whenever the pointer
-// keeps still, one step back after a release), its speed limits, the skin binding, the swipe
+// keeps still, one step back after a release), its forward limit, the skin binding, the swipe
 // reader, the fall report and the finish trigger.
 #include <gtest/gtest.h>
 
@@ -100,15 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "FFRFFLFF"}),
     [](const ::testing::TestParamInfo<SteerCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CoinGameBallTest, SpeedStaysWithinItsLimits) {
+// The forward push stops adding at the run's speed; the sideways steps have no limit: every
+// physics step of a drag adds one unit of sideways speed.
+TEST_F(CoinGameBallTest, OnlyTheForwardPushStopsAtTheRunSpeed) {
   StepSteps(200);  // the forward push alone, 4 s
   EXPECT_GT(body->velocity().z, ball->maxForwardSpeed - 1.5f);
   EXPECT_LT(body->velocity().z, ball->maxForwardSpeed + 1.0f);
   auto script = UseScript();
   script->Press(0, Vector2(400, 300)).Drag(1, Vector2(405, 300), Vector2(600, 300), 40);
   StepSteps(40);
-  EXPECT_GT(body->velocity().x, ball->maxSideSpeed - 1.0f);
-  EXPECT_LT(body->velocity().x, ball->maxSideSpeed + 1.0f);
+  EXPECT_GT(body->velocity().x, 30) << "about one unit per step of the drag";
 }
 
 TEST_F(CoinGameBallTest, SkinIsBoundWithItsRotationCleared) {
