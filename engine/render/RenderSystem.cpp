@@ -172,7 +172,9 @@ const ResolvedMaterial& Resolve(const Material& m) {
   r.dissolve = m.GetFloat("_DissolveAmount");
   r.transparent = r.kind == ShaderKind::Transparent || m.GetFloat("_Surface") >= 1.0f ||
                   m.GetFloat("_Mode") >= 2.0f;
-  if (r.kind == ShaderKind::Transparent) r.kind = ShaderKind::Lit;
+  // Transparency is a blend, not a lighting model: an unlit transparent shader stays unlit.
+  if (r.kind == ShaderKind::Transparent)
+    r.kind = m.shaderName().find("Unlit") != std::string::npos ? ShaderKind::Unlit : ShaderKind::Lit;
   return r;
 }
 

@@ -1,10 +1,11 @@
 // The snowball race course "Model_SnowGame/Level 1.prefab" and the snowball's templates: four
 // snowy planes in a row joined over icy water by hidden bridge pieces (one lane for the player,
-// one coloured road per computer ball with its "Door" and "Next" points), wander points on
-// every plane, checkpoints, walls, the goal and a four-place podium; pine trees and snow banks
-// around it. The course runs along +z. The snow is textured and kept below white under the
-// scene's sun and sky light, so its shading and drifts show; the podium's blocks carry their rank
-// and stand before a banner and snowy hills rather than the open water.
+// one coloured road per computer ball with its "Door" and "Next" points and a cloth flag in its
+// colour at the door), wander points on every plane, checkpoints, walls, the goal and a
+// four-place podium; pine trees and snow banks around it. The course runs along +z. The snow is
+// textured and kept below white under the scene's sun and sky light, so its shading and drifts
+// show; the podium's blocks carry their rank in printed numerals and stand before a banner and
+// snowy hills rather than the open water.
 #include <fmt/format.h>
 #include <stb_image_write.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../PixelShapes.h"
 #include "ModesGen.h"
 
 namespace ModesGen {
@@ -51,10 +53,18 @@ struct Road {
   const char* colour;
   int start;
   const char* material;
+  double r, g, b;  // of the road's bridge and its flag
 };
-constexpr std::array<Road, 3> kRoads = {{{"Green", 1, "Model_SnowGame/Materials/Green.mat"},
-                                         {"Violet", 3, "Model_SnowGame/Materials/Violet.mat"},
-                                         {"Blue", 4, "Model_SnowGame/Materials/Blue.mat"}}};
+constexpr std::array<Road, 3> kRoads = {
+    {{"Green", 1, "Model_SnowGame/Materials/Green.mat", 0.2, 0.85, 0.3},
+     {"Violet", 3, "Model_SnowGame/Materials/Violet.mat", 0.82, 0.27, 1.0},
+     {"Blue", 4, "Model_SnowGame/Materials/Blue.mat", 0.15, 0.35, 1.0}}};
+
+// The cloth of a road's flag at its door ("Model_SnowGame/Materials/VioletFlag.mat" and so on).
+std::string FlagAddress(const Road& road, const char* extension) {
+  return fmt::format("Model_SnowGame/{}/{}Flag.{}", extension[0] == 'm' ? "Materials" : "Textures",
+                     road.colour, extension);
+}
 
 double PlaneStart(int i) {
   return i * (kPlaneLength + kGap);
@@ -178,14 +188,19 @@ Node RoadOf(const Road& road, int i) {
   Node bridge("Bridge");
   BridgePieces(bridge, i, x, "DynamicAIPath", road.material, "Piece");
   n.Child(bridge);
+  // The flag flies from the top of its pole (3 above the snow), under a gold knob.
   n.Child(Node("Flag")
               .At({x - 2.3, 1, PlaneEnd(i) - 0.5})
               .Scale(0.15, 2, 0.15)
               .Mesh("Cylinder", kMetal));
+  n.Child(Node("Knob")
+              .At({x - 2.3, 3.05, PlaneEnd(i) - 0.5})
+              .Scale(0.28, 0.28, 0.28)
+              .Mesh("Sphere", kGold));
   n.Child(Node("Banner")
-              .At({x - 2.0, 1.8, PlaneEnd(i) - 0.5})
-              .Scale(0.6, 0.4, 0.05)
-              .Mesh("Cube", road.material));
+              .At({x - 1.75, 2.55, PlaneEnd(i) - 0.5})
+              .Scale(1.0, 0.65, 0.05)
+              .Mesh("Cube", FlagAddress(road, "mat")));
   return n;
 }
 
@@ -255,22 +270,47 @@ std::string SnowTexture() {
   return p.Png();
 }
 
-// The digits 1 to 4 as 3 x 5 cells, rows from the top.
-constexpr std::array<const char*, 4> kDigits = {"010110010010111", "111001111100111",
-                                                "111001111001111", "101101111001001"};
+using Tools::Stroke;
+
+// The arc about (cx, cy) of radius r from angle `from` to `to` (degrees, y down: 270 is up).
+Stroke Arc(double cx, double cy, double r, double from, double to) {
+  Stroke s;
+  const int steps = 24;
+  for (int k = 0; k <= steps; ++k) {
+    const double a = (from + (to - from) * k / steps) * 3.14159265358979 / 180;
+    s.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+  }
+  return s;
+}
+
+// The ranks 1 to 4 drawn the way numerals are printed: slim strokes round open counters, so the
+// field between the strokes never takes a shape of its own (square cells of equal strokes and
+// gaps let the gaps read as the mirrored figure: a 3 as an E, a 2 as an S).
+std::vector<Stroke> Numeral(int rank) {
+  switch (rank) {
+    case 1:
+      return {{{68, 20}, {68, 106}}, {{68, 20}, {46, 38}}, {{46, 106}, {90, 106}}};
+    case 2: {
+      Stroke top = Arc(64, 44, 24, 195, 385);
+      top.push_back({40, 106});
+      top.push_back({90, 106});
+      return {top};
+    }
+    case 3:
+      return {Arc(63, 41, 21, 200, 450), Arc(63, 82, 24, 270, 520)};
+    default:
+      return {{{76, 106}, {76, 20}, {36, 80}, {92, 80}}};
+  }
+}
 
 // The face of podium block `rank`: its colour with a lighter rim and a band of stars at either
-// end (the faces of a box meet it both ways up); with `digit`, the rank in white with a dark edge
-// instead, for the plate on the block's top.
+// end (the faces of a box meet it both ways up); with `digit`, the rank in white with a thin dark
+// edge instead, for the plate on the block's top.
 std::string PodiumTexture(int rank, double r, double g, double b, bool digit) {
   const int n = 128;
+  const double half = 6.5;  // half a numeral's stroke
   Picture p(n, n);
-  const char* cells = kDigits[static_cast<size_t>(rank - 1)];
-  auto inDigit = [cells, digit](int x, int y) {
-    const int cx = (x - 40) / 16, cy = (y - 24) / 16;
-    if (!digit || x < 40 || y < 24 || cx > 2 || cy > 4) return false;
-    return cells[cy * 3 + cx] == '1';
-  };
+  const std::vector<Stroke> strokes = digit ? Numeral(rank) : std::vector<Stroke>();
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
       const int edge = std::min({x, y, n - 1 - x, n - 1 - y});
@@ -280,19 +320,25 @@ std::string PodiumTexture(int rank, double r, double g, double b, bool digit) {
       else if (edge < 11)
         k = 0.7;
       double cr = r * 255 * k, cg = g * 255 * k, cb = b * 255 * k;
-      bool edgeOfDigit = false;
-      for (int dy = -3; dy <= 3 && !edgeOfDigit; ++dy)
-        for (int dx = -3; dx <= 3 && !edgeOfDigit; ++dx) edgeOfDigit = inDigit(x + dx, y + dy);
-      if (inDigit(x, y))
-        cr = cg = cb = 250;
-      else if (edgeOfDigit)
-        cr *= 0.35, cg *= 0.35, cb *= 0.35;
+      const double d = Tools::StrokesDistance(x + 0.5, y + 0.5, strokes);
+      // A dark edge two pixels wide, then the white stroke, each blended over a pixel.
+      const double rim = std::clamp(half + 2.5 - d, 0.0, 1.0);
+      const double white = std::clamp(half + 0.5 - d, 0.0, 1.0);
+      cr *= 1 - 0.6 * rim, cg *= 1 - 0.6 * rim, cb *= 1 - 0.6 * rim;
+      cr += (250 - cr) * white, cg += (250 - cg) * white, cb += (250 - cb) * white;
       // Stars along both end bands.
       const int sx = (x - 4) % 24 - 12, sy = std::min(std::abs(y - 112), std::abs(y - 15));
       if (!digit && (y > 100 || y < 28) && std::abs(sx) + sy * 2 < 8) cr = cg = cb = 245;
       p.Set(x, y, cr, cg, cb);
     }
   return p.Png();
+}
+
+// Whether (dx, dy) from a snowflake's middle lies on one of its eight arms, out to the square
+// of its radius.
+bool InFlake(int dx, int dy, int radius2) {
+  return (std::abs(dx) < 2 || std::abs(dy) < 2 || std::abs(dx - dy) < 2 || std::abs(dx + dy) < 2) &&
+         dx * dx + dy * dy < radius2;
 }
 
 // The banner behind the podium: evening blue fading to ice at its foot, snowflakes, and a gold
@@ -305,12 +351,26 @@ std::string BackdropTexture() {
       const double f = y / static_cast<double>(h);
       double r = 30 + 120 * f, g = 70 + 130 * f, b = 160 + 80 * f;
       if (y > 50 && y < 66) r = 250, g = 196 - (y - 50) * 3, b = 60;
-      const int cx = x % 32 - 16, cy = y % 32 - 16;
-      const bool flake = (std::abs(cx) < 2 || std::abs(cy) < 2 || std::abs(cx - cy) < 2 ||
-                          std::abs(cx + cy) < 2) &&
-                         cx * cx + cy * cy < 64 && (y < 46 || y > 70);
-      if (flake) r = g = b = 240;
+      if (InFlake(x % 32 - 16, y % 32 - 16, 64) && (y < 46 || y > 70)) r = g = b = 240;
       p.Set(x, y, r, g, b);
+    }
+  return p.Png();
+}
+
+// A road's flag: its colour in the cloth's folds, a white hem along the pole and a white
+// snowflake, so it reads as cloth at the door and not as a painted board.
+std::string FlagTexture(const Road& road) {
+  const int w = 96, h = 64;
+  Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double fold = 0.8 + 0.2 * std::sin(x * 0.2 + 0.6 * std::sin(y * 0.08));
+      const double light = 0.95 - 0.15 * y / h;
+      double cr = road.r * 255 * fold * light, cg = road.g * 255 * fold * light,
+             cb = road.b * 255 * fold * light;
+      if (x < 8 || y < 3 || y >= h - 3 || InFlake(x - 52, y - 32, 300))
+        cr = cg = cb = 240 * light;
+      p.Set(x, y, cr, cg, cb);
     }
   return p.Png();
 }
@@ -504,10 +564,11 @@ void AddSnowGame(Tools::GeneratedFiles& files) {
   material(kIce, Material(0.5, 0.72, 0.9, 1, 0.85, "Standard"));
   material(kPine, Material(0.12, 0.42, 0.25, 1, 0.1, "Standard"));
   for (const Road& road : kRoads) {
-    const std::string colour = road.colour;
-    if (colour == "Green") material(road.material, Material(0.2, 0.85, 0.3, 1, 0.4, "Standard"));
-    if (colour == "Violet") material(road.material, Material(0.82, 0.27, 1.0, 1, 0.4, "Standard"));
-    if (colour == "Blue") material(road.material, Material(0.15, 0.35, 1.0, 1, 0.4, "Standard"));
+    material(road.material, Material(road.r, road.g, road.b, 1, 0.4, "Standard"));
+    Json flag = Material(1, 1, 1, 1, 0.2, "Standard");
+    flag["textures"] = Json{{"_MainTex", Address(FlagAddress(road, "png"))}};
+    material(FlagAddress(road, "mat").c_str(), flag);
+    files.emplace_back(FlagAddress(road, "png"), FlagTexture(road));
   }
 }
 

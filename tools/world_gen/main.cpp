@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../GeneratedFiles.h"
+#include "../PixelShapes.h"
 
 namespace {
 
@@ -286,7 +287,6 @@ const std::vector<PlainMaterial>& PlainMaterials() {
       {"Wood", {0.7, 0.5, 0.3, 1}, 0.2, "Standard"},
       {"Water", {0.2, 0.55, 0.95, 0.7}, 0.9, "Transparent"},
       {"Effect", {1, 1, 1, 1}, 0, "Particles/Standard Unlit"},
-      {"Guide", {1, 1, 1, 0.9}, 0, "Unlit/Transparent"},
   };
   return list;
 }
@@ -1047,13 +1047,21 @@ Json GameScene() {
                                              {"interpolation", 1},
                                              {"collisionDetectionMode", 2}}));
   ballRoot.Child(Node("CameraFollowPos").At({0, 0.5, 5}));
+  // The hand guide shown under the ball with the home screen: a hand with its finger raised
+  // between arrows to either side, standing on the road a step before the ball.
   Node guide("Canvas");
   guide.Inactive();
-  for (int i = 0; i < 3; ++i)
-    guide.Child(Node(fmt::format("Hand_{}", i))
-                    .At({0.4 * (i - 1), 0.2, 0})
-                    .Scale(0.3, 0.3, 0.02)
-                    .Mesh("Quad", Plain("Guide"))
+  struct GuidePart {
+    const char* name;
+    double x, y, size;
+  };
+  for (const GuidePart& part : {GuidePart{"GuideArrow", -0.62, 0.1, 0.5},
+                                GuidePart{"GuideHand", 0, 0.15, 0.7},
+                                GuidePart{"GuideArrowRight", 0.62, 0.1, 0.5}})
+    guide.Child(Node(part.name)
+                    .At({part.x, part.y, 0})
+                    .Scale(part.size, part.size, 0.02)
+                    .Mesh("Quad", Plain(part.name))
                     .Comp("SkeletalAnimation"));
   ballRoot.Child(guide);
   gm.Child(ballRoot);
@@ -1138,8 +1146,9 @@ std::string Wav(const std::string& name) {
   return out;
 }
 
-// An uncompressed PNG of w x h pixels from rows of RGB bytes (stored deflate blocks).
-std::string Png(int w, int h, const std::vector<uint8_t>& rgb) {
+// An uncompressed PNG of w x h pixels from rows of RGB bytes, or RGBA with `channels` 4 (stored
+// deflate blocks).
+std::string Png(int w, int h, const std::vector<uint8_t>& rgb, int channels = 3) {
   auto crcTable = [] {
     std::vector<uint32_t> t(256);
     for (uint32_t n = 0; n < 256; ++n) {
@@ -1166,8 +1175,8 @@ std::string Png(int w, int h, const std::vector<uint8_t>& rgb) {
   std::string raw;
   for (int y = 0; y < h; ++y) {
     raw.push_back('\0');
-    for (int x = 0; x < w * 3; ++x)
-      raw.push_back(static_cast<char>(rgb[static_cast<size_t>(y * w * 3 + x)]));
+    for (int x = 0; x < w * channels; ++x)
+      raw.push_back(static_cast<char>(rgb[static_cast<size_t>(y * w * channels + x)]));
   }
   // zlib stream of stored blocks, with its Adler-32.
   std::string z = "\x78\x01";
@@ -1189,7 +1198,7 @@ std::string Png(int w, int h, const std::vector<uint8_t>& rgb) {
   }
   z += be32((b << 16) | a);
   std::string ihdr = be32(static_cast<uint32_t>(w)) + be32(static_cast<uint32_t>(h));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  ihdr += std::string(channels == 4 ? "\x08\x06\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5);
   return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", z) +
          chunk("IEND", "");
 }
@@ -1218,6 +1227,38 @@ std::string Gradient(int w, int h, const double top[3], const double bottom[3]) 
         px.push_back(static_cast<uint8_t>(std::lround(255 * (top[c] * (1 - f) + bottom[c] * f))));
       }
   return Png(w, h, px);
+}
+
+// A white figure with a dark edge on a clear ground, 64 x 64 RGBA: `strokes` drawn `half` wide
+// (pixels, y down), its edge four pixels wide, both blended over a pixel.
+std::string GuideFigure(const std::vector<Tools::Stroke>& strokes, double half) {
+  const int n = 64;
+  std::vector<uint8_t> px;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double d = Tools::StrokesDistance(x + 0.5, y + 0.5, strokes);
+      const double fill = std::clamp(half + 0.5 - d, 0.0, 1.0);
+      const double shape = std::clamp(half + 4.5 - d, 0.0, 1.0);
+      const double edge[3] = {40, 52, 78};
+      for (double c : edge) px.push_back(static_cast<uint8_t>(std::lround(c + (252 - c) * fill)));
+      px.push_back(static_cast<uint8_t>(std::lround(255 * shape)));
+    }
+  return Png(n, n, px, 4);
+}
+
+// The hand guide's pictures: a hand with its finger raised to stroke the screen, and the arrow
+// pointing left that, turned, points right.
+std::string GuideHand() {
+  return GuideFigure({{{26, 11}, {26, 34}},                // the raised finger
+                      {{35, 31}, {35, 36}},                // the folded fingers
+                      {{43, 33}, {43, 38}},
+                      {{50, 36}, {50, 40}},
+                      {{17, 44}, {12, 35}},                // the thumb
+                      {{22, 44}, {46, 44}, {46, 52}, {22, 52}, {22, 44}}},  // the palm
+                     5.5);
+}
+std::string GuideArrow() {
+  return GuideFigure({{{41, 13}, {21, 32}, {41, 51}}}, 6.5);
 }
 
 // The clips of play (the screens bring their own, and the music): balls, pickups, traps and the
@@ -1334,6 +1375,16 @@ std::vector<std::pair<std::string, std::string>> Files(const std::string& root) 
   }
   for (const auto& m : PlainMaterials())
     pretty(Plain(m.name), MaterialFile(m.shader, m.color, m.smoothness));
+  // The hand guide's pictures; the arrow to the right is the left one turned about.
+  files.emplace_back("Textures/GuideHand.png", GuideHand());
+  files.emplace_back("Textures/GuideArrow.png", GuideArrow());
+  pretty(Plain("GuideHand"), MaterialFile("Unlit/Transparent", {1, 1, 1, 1}, 0,
+                                          "Textures/GuideHand.png"));
+  Json arrow = MaterialFile("Unlit/Transparent", {1, 1, 1, 1}, 0,
+                            "Textures/GuideArrow.png");
+  pretty(Plain("GuideArrow"), arrow);
+  arrow["vectors"] = Json{{"_MainTex_ST", Json::array({-1, 1, 1, 0})}};
+  pretty(Plain("GuideArrowRight"), arrow);
 
   // Skies: materials, preview pictures and reflection textures.
   for (const auto& s : Skies()) {

@@ -78,6 +78,18 @@ TEST_F(SceneRenderingTest, FogTintsAFarPlane) {
   EXPECT_NEAR(c.b, 193, 20);
 }
 
+// An unlit transparent material keeps its own colour whatever the light, blended by its alpha:
+// a half-clear white quad facing away from the sun shows half white over the black background.
+TEST_F(SceneRenderingTest, UnlitTransparentIsBlendedWithoutLight) {
+  MakeCamera(Vector3(0, 0, -4));
+  MakeSun(Vector3(0, 180, 0));  // shines toward the camera: the quad's face is in its shade
+  RenderSettings::SetAmbientMode(AmbientMode::Flat);
+  RenderSettings::SetAmbientLight(Color(0.1f, 0.1f, 0.1f, 1));
+  MakePrimitive(PrimitiveType::Quad, Vector3::zero(), Color(1, 1, 1, 0.5f), "Unlit/Transparent");
+  const Color32 c = RenderFrames().At(kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(Near(c, 128, 128, 128)) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+}
+
 TEST_F(SceneRenderingTest, CullingMaskLeavesOutALayer) {
   auto cam = MakeCamera(Vector3(0, 0, -4));
   auto cube = MakePrimitive(PrimitiveType::Cube, Vector3::zero(), Color(1, 1, 1, 1), "Unlit/Color");

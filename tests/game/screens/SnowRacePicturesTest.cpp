@@ -4,15 +4,15 @@
 // pictures go to "pictures/snow/*.png" in the build folder, to be looked at; each must show the
 // course and the HUD, not a blank frame. The other tests measure what a player sees: shaded snow,
 // name plates with their flags, the growth bar over a grown snowball, a rival in sight at the
-// start, and the podium on its stage.
+// start, the podium on its stage with ranks that read as numerals, and the road flags as cloth.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Renderer.h"
@@ -32,11 +32,14 @@
 #include "tests/game/flow/PictureKit.h"
 #include "tests/game/play/SceneTestKit.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/game/screens/WorldPictureMeasures.h"
 
 namespace {
 
 using Brace::Event::EventKit;
 using Game::E;
+using Game::Testing::DrawnBox;
+using Game::Testing::Measure;
 using Game::Testing::ScreenBox;
 using QuarnEngine::Ref;
 using QuarnEngine::Transform;
@@ -98,49 +101,17 @@ class SnowRacePicturesTest : public Game::Testing::GameContentTest {
     return gm;
   }
 
-  // The screen box of everything `root` draws, as the game camera sees it.
-  static ScreenBox DrawnBox(const Ref<Transform>& root, QuarnEngine::Camera& camera) {
-    ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const auto& r : root->GetComponentsInChildren<QuarnEngine::Renderer>()) {
-      const auto bounds = r->bounds();
-      for (int c = 0; c < 8; ++c) {
-        const Vector3 corner((c & 1 ? bounds.max() : bounds.min()).x,
-                             (c & 2 ? bounds.max() : bounds.min()).y,
-                             (c & 4 ? bounds.max() : bounds.min()).z);
-        const auto p = camera.WorldToScreenPoint(corner);
-        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
-        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
-      }
-    }
-    return b;
-  }
-
-  // Brightness figures of the frame's pixels inside `box` (clipped to the frame).
-  struct Tones {
-    int count = 0;
-    double mean = 0, spread = 0;  // of the brightness
-    double clipped = 0;           // share with two channels or more at 250 or above
-    double commonest = 0;         // share of the commonest colour (in steps of 8)
-  };
-  static Tones Measure(const QuarnEngine::FrameImage& frame, const ScreenBox& box) {
-    Tones t;
-    double sum = 0, square = 0;
-    int clipped = 0;
-    std::map<int, int> colours;
-    Game::Testing::ForEachPixelIn(frame, box, [&](const QuarnEngine::Color32& p) {
-      const double l = (p.r * 3 + p.g * 6 + p.b) / 10.0;
-      sum += l, square += l * l, ++t.count;
-      clipped += (p.r >= 250) + (p.g >= 250) + (p.b >= 250) >= 2;
-      ++colours[(p.r / 8) * 1024 + (p.g / 8) * 32 + p.b / 8];
-    });
-    if (t.count == 0) return t;
-    t.mean = sum / t.count;
-    t.spread = std::sqrt(std::max(0.0, square / t.count - t.mean * t.mean));
-    t.clipped = static_cast<double>(clipped) / t.count;
-    int most = 0;
-    for (const auto& [colour, n] : colours) most = std::max(most, n);
-    t.commonest = static_cast<double>(most) / t.count;
-    return t;
+  // Puts the player's ball just before the goal; true once it has stood on its podium place
+  // for a second and a half.
+  bool RunToThePodium(Game::GameManager& gm) {
+    auto body = gm.playerBall->GetComponent<QuarnEngine::Rigidbody>();
+    auto goal = gm.startObj->Find("Map/EndGoal/SnowEnd");
+    if (!body || !goal || !gm.podiumRoot) return false;
+    body->SetPosition(Vector3(goal->position().x - 3, 0.5f, goal->position().z - 1.5f));
+    body->SetVelocity(Vector3(0, 0, 3));
+    if (!RunUntil([&] { return gm.SnowCompleted; }, 100)) return false;
+    for (int i = 0; i < 60 * 1.5; ++i) Frame();
+    return true;
   }
 
   std::unique_ptr<QuarnEngine::Window> window_;
@@ -163,13 +134,7 @@ TEST_F(SnowRacePicturesTest, StartRaceAndCoinFlight) {
 
   // Straight to the goal: the podium, then the coin flight.
   QuarnEngine::Input::SetSource(nullptr);
-  auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
-  auto goal = gm->startObj->Find("Map/EndGoal/SnowEnd");
-  ASSERT_TRUE(goal);
-  body->SetPosition(Vector3(goal->position().x - 3, 0.5f, goal->position().z - 1.5f));
-  body->SetVelocity(Vector3(0, 0, 3));
-  ASSERT_TRUE(RunUntil([&] { return gm->SnowCompleted; }, 100));
-  for (int i = 0; i < 60 * 1.5; ++i) Frame();
+  ASSERT_TRUE(RunToThePodium(*gm));
   EXPECT_GT(Picture("snow-podium"), 0.2);
   ASSERT_TRUE(RunUntil([&] { return !gm->isGameRunning; }, 60 * 3));
   for (int i = 0; i < 30; ++i) Frame();
@@ -387,13 +352,7 @@ TEST_F(SnowRacePicturesTest, ARivalIsInSightAtTheStart) {
 TEST_F(SnowRacePicturesTest, ThePodiumStandsOnADressedStage) {
   auto gm = EnterRace();
   ASSERT_TRUE(gm) << "the race did not start";
-  auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
-  auto goal = gm->startObj->Find("Map/EndGoal/SnowEnd");
-  ASSERT_TRUE(goal && gm->podiumRoot);
-  body->SetPosition(Vector3(goal->position().x - 3, 0.5f, goal->position().z - 1.5f));
-  body->SetVelocity(Vector3(0, 0, 3));
-  ASSERT_TRUE(RunUntil([&] { return gm->SnowCompleted; }, 100));
-  for (int i = 0; i < 60 * 1.5; ++i) Frame();
+  ASSERT_TRUE(RunToThePodium(*gm)) << "the ball did not reach the podium";
   const auto frame = WorldAlone([&] { Frame(); });
   frame.WritePng(PictureKit::Path("snow", "snow-podium-world"));
   auto& camera = *gm->BaseCamera;
@@ -424,6 +383,91 @@ TEST_F(SnowRacePicturesTest, ThePodiumStandsOnADressedStage) {
   ASSERT_GT(behind.count, 0);
   EXPECT_LT(behind.commonest, 0.25)
       << "one colour covers " << behind.commonest * 100 << " % of what lies behind the podium";
+}
+
+// Each podium block's rank reads as a numeral from the camera. On the block's top, as the camera
+// sees it, the numeral's white strokes are slimmer than the field between them: strokes as wide
+// as their gaps let the field read as a figure too, the mirror image (a 3 as an E, a 2 as an S).
+// The 3 keeps its bowls on the right, as printed.
+TEST_F(SnowRacePicturesTest, ThePodiumRanksReadAsNumerals) {
+  auto gm = EnterRace();
+  ASSERT_TRUE(gm) << "the race did not start";
+  ASSERT_TRUE(RunToThePodium(*gm)) << "the ball did not reach the podium";
+  const auto frame = WorldAlone([&] { Frame(); });
+  frame.WritePng(PictureKit::Path("snow", "snow-podium-ranks"));
+  auto& camera = *gm->BaseCamera;
+  const auto winner = DrawnBox(gm->ballSkin->transform(), camera);
+  int read = 0;
+  for (int rank = 1; rank <= 4; ++rank) {
+    auto plate = gm->podiumRoot->Find("Step_" + std::to_string(rank) + "/Number");
+    ASSERT_TRUE(plate);
+    const Vector3 centre = plate->position(), size = plate->lossyScale();
+    // The plate's top inside its rim through the camera on a grid, u to the right and v away
+    // from the camera: white, or hidden (off the screen or behind the winner on its block).
+    constexpr int n = 64;
+    constexpr float inner = 0.8f;
+    std::vector<bool> white(n * n, false);
+    int hidden = 0, u0 = n, v0 = n, u1 = -1, v1 = -1;
+    for (int v = 0; v < n; ++v)
+      for (int u = 0; u < n; ++u) {
+        const auto p = camera.WorldToScreenPoint(
+            centre + Vector3(((u + 0.5f) / n - 0.5f) * inner * size.x, size.y / 2,
+                             ((v + 0.5f) / n - 0.5f) * inner * size.z));
+        if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= frame.width || p.y >= frame.height ||
+            (p.x >= winner.x0 && p.x <= winner.x1 && p.y >= winner.y0 && p.y <= winner.y1)) {
+          ++hidden;
+          continue;
+        }
+        const auto c = frame.At(static_cast<int>(p.x), static_cast<int>(p.y));
+        if (std::min({c.r, c.g, c.b}) < 215) continue;
+        white[static_cast<size_t>(v * n + u)] = true;
+        u0 = std::min(u0, u), v0 = std::min(v0, v), u1 = std::max(u1, u), v1 = std::max(v1, v);
+      }
+    if (hidden > n * n / 4) continue;
+    ASSERT_GE(u1, 0) << "no numeral on block " << rank;
+    ++read;
+    int strokes = 0, left = 0, right = 0;
+    for (int v = v0; v <= v1; ++v)
+      for (int u = u0; u <= u1; ++u) {
+        if (!white[static_cast<size_t>(v * n + u)]) continue;
+        ++strokes;
+        (2 * u < u0 + u1 ? left : right) += 1;
+      }
+    const double share = static_cast<double>(strokes) / ((u1 - u0 + 1) * (v1 - v0 + 1));
+    EXPECT_LT(share, 0.5) << "the numeral on block " << rank << " fills " << share * 100
+                           << " % of its box";
+    if (rank == 3) EXPECT_GT(right, left * 1.2) << "the 3 on its block reads mirrored";
+  }
+  EXPECT_GE(read, 2) << "fewer than two podium blocks in sight";
+}
+
+// The flags at the computer balls' doors are cloth in their road's colour, not flat boards:
+// seen from the player's lane before the first gap, each banner's face varies in tone.
+TEST_F(SnowRacePicturesTest, TheRoadFlagsAreCloth) {
+  auto gm = EnterRace();
+  ASSERT_TRUE(gm) << "the race did not start";
+  auto body = gm->playerBall->GetComponent<QuarnEngine::Rigidbody>();
+  ASSERT_TRUE(body);
+  body->SetPosition(Vector3(-1, 0.5f, 22));
+  body->SetVelocity(Vector3(0, 0, 0));
+  for (int i = 0; i < 60; ++i) Frame();
+  const auto frame = WorldAlone([&] { Frame(); });
+  frame.WritePng(PictureKit::Path("snow", "snow-road-flags"));
+  int seen = 0;
+  for (const char* colour : {"Green", "Violet", "Blue"}) {
+    auto banner = gm->startObj->Find(std::string("Map/Roads/RoadAI_") + colour + "1/Banner");
+    ASSERT_TRUE(banner) << colour;
+    auto box = DrawnBox(banner, *gm->BaseCamera);
+    const float mx = (box.x1 - box.x0) * 0.1f, my = (box.y1 - box.y0) * 0.1f;
+    box = {box.x0 + mx, box.y0 + my, box.x1 - mx, box.y1 - my};
+    if (box.x0 < 0 || box.x1 > frame.width || box.x1 - box.x0 < 8 || box.y1 - box.y0 < 6) continue;
+    ++seen;
+    const auto tones = Measure(frame, box);
+    EXPECT_GT(tones.spread, 10) << "the " << colour << " flag is one flat tone";
+    EXPECT_LT(tones.commonest, 0.4) << "one colour covers " << tones.commonest * 100
+                                    << " % of the " << colour << " flag";
+  }
+  EXPECT_GE(seen, 1) << "no road flag in sight";
 }
 
 }  // namespace
