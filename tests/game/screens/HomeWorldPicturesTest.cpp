@@ -3,47 +3,31 @@
 // "pictures/screens/home-world.png" in the build folder, to be looked at.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "engine/graphics/Camera.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/system/DateTime.h"
 #include "game/data/Archive.h"
 #include "game/flow/GameManager.h"
-#include "game/screens/ScreensRegistration.h"
 #include "tests/game/flow/PictureKit.h"
-#include "tests/game/play/SceneTestKit.h"
-#include "tests/game/screens/WorldPictureMeasures.h"
+#include "tests/game/screens/WorldPictures.h"
 
 namespace {
 
 using Game::Testing::DrawnBox;
 
-class HomeWorldPicturesTest : public Game::Testing::GameContentTest {
+class HomeWorldPicturesTest : public Game::Testing::WorldPicturesTest {
  protected:
+  HomeWorldPicturesTest() : WorldPicturesTest(1) {}
   void SetUp() override {
-    GameContentTest::SetUp();
-    Game::Screens::RegisterFileTypes();
-    Game::Screens::UseViewManagerForGameViews();
-    std::string error;
-    window_ = PictureKit::OpenOffscreen(error);
-    if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
-    SaveAtLevel(1);
+    WorldPicturesTest::SetUp();
     // Signed in today: the daily reward does not cover the home screen.
     auto& archive = Game::Archive::Default();
     archive.firstDateTime = System::DateTime::Now();
     archive.lastSignTime = System::DateTime::Now();
     archive.Save();
   }
-  void TearDown() override {
-    if (window_) QuarnEngine::RenderSystem::Detach();
-    window_.reset();
-    GameContentTest::TearDown();
-  }
-
-  std::unique_ptr<QuarnEngine::Window> window_;
 };
 
 // The hand guide under the waiting ball shows its figures: each of its graphics, as the camera

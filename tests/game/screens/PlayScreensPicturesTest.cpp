@@ -301,25 +301,10 @@ TEST_F(PlayScreensPicturesTest, TheSafeBoxShowsItsTitleLocksAndPrizes) {
   // The prize ball's lowest point on the screen stands above the golden pool's rim.
   auto camera = box->transform()->Find("SafeBox/Camera3D")->GetComponent<QuarnEngine::Camera>();
   auto pool = box->transform()->Find("SafeBox/KeyPrizePool/KeyPrizePool_Golden");
-  auto screenBox = [&](const QuarnEngine::Ref<QuarnEngine::Transform>& root) {
-    Testing::ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const auto& r : root->GetComponentsInChildren<QuarnEngine::Renderer>()) {
-      const auto bounds = r->bounds();
-      for (int c = 0; c < 8; ++c) {
-        const QuarnEngine::Vector3 corner((c & 1 ? bounds.max() : bounds.min()).x,
-                                          (c & 2 ? bounds.max() : bounds.min()).y,
-                                          (c & 4 ? bounds.max() : bounds.min()).z);
-        const auto p = camera->WorldToScreenPoint(corner);
-        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
-        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
-      }
-    }
-    return b;
-  };
   auto ball = pool->Find("ballRender");
   ASSERT_TRUE(ball && ball->childCount() > 0) << "the prize ball";
-  const auto rim = screenBox(pool->Find("Rim"));
-  const auto prize = screenBox(ball);
+  const auto rim = Testing::DrawnBox(pool->Find("Rim"), *camera);
+  const auto prize = Testing::DrawnBox(ball, *camera);
   EXPECT_GE(prize.y0, rim.y1 - 2) << "the prize ball reaches " << rim.y1 - prize.y0
                                   << " px down into the pool";
   manager_->CloseCreate("OpenBoxView");

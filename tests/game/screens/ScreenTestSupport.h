@@ -1,6 +1,7 @@
 // ScreenTest: the engine fixture with the game's content folder, a fresh save archive and the UI
 // root prefab instantiated (every screen registered with the view manager, all hidden).
-// RenderedScreenTest adds an offscreen window of phone shape with the renderer attached.
+// RenderedScreenTest adds an offscreen window of phone shape with the renderer attached; boxes on
+// the screen of widgets and of what scene objects draw.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 #include "engine/assets/Assets.h"
 #include "engine/assets/PrefabLoader.h"
 #include "engine/core/Object.h"
+#include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/VirtualCamera.h"
 #include "engine/ui/RectTransformUtility.h"
@@ -69,6 +72,24 @@ inline ScreenBox BoxOnScreen(const QuarnEngine::Transform& t,
     box.x1 = std::max(box.x1, p.x), box.y1 = std::max(box.y1, p.y);
   }
   return box;
+}
+
+// The screen box of everything `root` draws, as `camera` sees it.
+inline ScreenBox DrawnBox(const QuarnEngine::Ref<QuarnEngine::Transform>& root,
+                          QuarnEngine::Camera& camera) {
+  ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const auto& r : root->GetComponentsInChildren<QuarnEngine::Renderer>()) {
+    const auto bounds = r->bounds();
+    for (int c = 0; c < 8; ++c) {
+      const QuarnEngine::Vector3 corner((c & 1 ? bounds.max() : bounds.min()).x,
+                                        (c & 2 ? bounds.max() : bounds.min()).y,
+                                        (c & 4 ? bounds.max() : bounds.min()).z);
+      const auto p = camera.WorldToScreenPoint(corner);
+      b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+      b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+    }
+  }
+  return b;
 }
 
 // The ads backend of the screen tests: videos available or not, each request's callbacks kept

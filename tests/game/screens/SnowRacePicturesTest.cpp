@@ -32,7 +32,7 @@
 #include "tests/game/flow/PictureKit.h"
 #include "tests/game/play/SceneTestKit.h"
 #include "tests/game/screens/ScreenTestSupport.h"
-#include "tests/game/screens/WorldPictureMeasures.h"
+#include "tests/game/screens/WorldPictures.h"
 
 namespace {
 
@@ -61,22 +61,10 @@ class ForwardFinger final : public QuarnEngine::InputSource {
   Vector2 pointer_{270, 300};
 };
 
-class SnowRacePicturesTest : public Game::Testing::GameContentTest {
+class SnowRacePicturesTest : public Game::Testing::WorldPicturesTest {
  protected:
-  void SetUp() override {
-    GameContentTest::SetUp();
-    Game::Screens::RegisterFileTypes();
-    Game::Screens::UseViewManagerForGameViews();
-    std::string error;
-    window_ = PictureKit::OpenOffscreen(error);
-    if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
-    SaveAtLevel(5);
-  }
-  void TearDown() override {
-    if (window_) QuarnEngine::RenderSystem::Detach();
-    window_.reset();
-    GameContentTest::TearDown();
-  }
+  SnowRacePicturesTest() : WorldPicturesTest(5) {}
+
   // Writes the picture; returns the share of sampled pixels that are neither sky-blank nor black.
   double Picture(const std::string& name) {
     const auto frame = QuarnEngine::RenderSystem::ReadPixels();
@@ -113,8 +101,6 @@ class SnowRacePicturesTest : public Game::Testing::GameContentTest {
     for (int i = 0; i < 60 * 1.5; ++i) Frame();
     return true;
   }
-
-  std::unique_ptr<QuarnEngine::Window> window_;
 };
 
 TEST_F(SnowRacePicturesTest, StartRaceAndCoinFlight) {

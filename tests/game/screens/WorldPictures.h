@@ -1,36 +1,48 @@
-// Measures of the 3D world in a drawn frame: the screen box of what a scene object draws, and the
-// brightness figures of the pixels inside a box (mean, spread, share clipped to white, share of
-// the commonest colour), for the picture tests that judge what a player sees.
+// The game scene drawn offscreen with its real screens, for the picture tests that judge what a
+// player sees of the 3D world: the fixture with its window, and the brightness figures of the
+// pixels inside a box (mean, spread, share clipped to white, share of the commonest colour).
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <string>
 
-#include "engine/graphics/Camera.h"
-#include "engine/graphics/Renderer.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
+#include "game/screens/ScreensRegistration.h"
+#include "tests/game/flow/PictureKit.h"
+#include "tests/game/play/SceneTestKit.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace Game::Testing {
 
-// The screen box of everything `root` draws, as `camera` sees it.
-inline ScreenBox DrawnBox(const QuarnEngine::Ref<QuarnEngine::Transform>& root,
-                          QuarnEngine::Camera& camera) {
-  ScreenBox b{1e9f, 1e9f, -1e9f, -1e9f};
-  for (const auto& r : root->GetComponentsInChildren<QuarnEngine::Renderer>()) {
-    const auto bounds = r->bounds();
-    for (int c = 0; c < 8; ++c) {
-      const QuarnEngine::Vector3 corner((c & 1 ? bounds.max() : bounds.min()).x,
-                                        (c & 2 ? bounds.max() : bounds.min()).y,
-                                        (c & 4 ? bounds.max() : bounds.min()).z);
-      const auto p = camera.WorldToScreenPoint(corner);
-      b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
-      b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
-    }
+// The shipped game scene with the view manager's screens, drawn into a phone-shaped offscreen
+// window (skipped where none opens); the save is at `level` before the scene loads.
+class WorldPicturesTest : public GameContentTest {
+ protected:
+  explicit WorldPicturesTest(int32_t level) : level_(level) {}
+  void SetUp() override {
+    GameContentTest::SetUp();
+    Screens::RegisterFileTypes();
+    Screens::UseViewManagerForGameViews();
+    std::string error;
+    window_ = PictureKit::OpenOffscreen(error);
+    if (!window_) GTEST_SKIP() << "no offscreen window: " << error;
+    SaveAtLevel(level_);
   }
-  return b;
-}
+  void TearDown() override {
+    if (window_) QuarnEngine::RenderSystem::Detach();
+    window_.reset();
+    GameContentTest::TearDown();
+  }
+
+  std::unique_ptr<QuarnEngine::Window> window_;
+
+ private:
+  int32_t level_;
+};
 
 // Brightness figures of the frame's pixels inside a box (clipped to the frame).
 struct Tones {
