@@ -68,7 +68,13 @@ void MainView::OnClick_SelectTab(int index) {
   auto manager = UIManager::Instance();
   if (!manager) return;
   manager->CloseAllExcept<MainView>();
-  if (const char* screen = TabScreen(index)) manager->Open(screen);
+  if (const char* screen = TabScreen(index)) DrawOver(manager->Open(screen));
+}
+
+void MainView::DrawOver(const Ref<IBaseView>& screen) {
+  if (!screen || screen->transform()->parent() != transform()->parent()) return;
+  const int below = screen->transform()->GetSiblingIndex();
+  if (transform()->GetSiblingIndex() < below) transform()->SetSiblingIndex(below);
 }
 
 void MainView::OnEvent_ChangeTab(const std::optional<E::ChangeTab>& value) {
@@ -98,7 +104,7 @@ void MainView::OnOpen() {
 
 void MainView::RunOpenSteps() {
   auto manager = UIManager::Instance();
-  if (manager) manager->Open("MenuView");
+  if (manager) DrawOver(manager->Open("MenuView"));
   using TansyFrameWork::Audio::AudioKit;
   AudioKit::Music(SoundManager::GroupGameUI)->Stop();
   AudioKit::Music(SoundManager::GroupUI)

@@ -40,6 +40,9 @@ class MainView : public IBaseView {
 
  private:
   void RunOpenSteps();
+  // Draws the bar over the tab screen `screen` (just above it, under what opened after it), so the
+  // raised icon of the selected tab shows whole over the screen's page.
+  void DrawOver(const QuarnEngine::Ref<IBaseView>& screen);
   int _currentIndex = 0;
 };
 

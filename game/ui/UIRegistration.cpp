@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/ui/Image.h"
+#include "game/ui/CameraAdapted.h"
 #include "game/ui/CanvasAdapted.h"
 #include "game/ui/EasyBanner/BannerView.h"
 #include "game/ui/EasyBanner/Demo.h"
@@ -26,6 +27,10 @@ bool RegisterFileTypes() {
         Field("widthScale", &AspectAdapted::widthScale),
         Field("heightScale", &AspectAdapted::heightScale),
         Field("autoInversal", &AspectAdapted::autoInversal));
+    ComponentRegistry::Register<CameraAdapted>(
+        "CameraAdapted", Field("fieldOfView", &CameraAdapted::fieldOfView),
+        Field("widthScale", &CameraAdapted::widthScale),
+        Field("heightScale", &CameraAdapted::heightScale));
     ComponentRegistry::Register<FrameAnim>("FrameAnim", Field("frames", &FrameAnim::frames),
                                            Field("fps", &FrameAnim::fps));
     using EasyBanner::BannerView;

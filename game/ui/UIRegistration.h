@@ -3,8 +3,8 @@
 
 namespace Game::UI {
 
-// Registers "UIManager", "CanvasAdapted", "AspectAdapted" and "FrameAnim" with their fields,
-// once per process. Returns true.
+// Registers "UIManager", "CanvasAdapted", "AspectAdapted", "CameraAdapted" and "FrameAnim" with
+// their fields, once per process. Returns true.
 bool RegisterFileTypes();
 
 }  // namespace Game::UI

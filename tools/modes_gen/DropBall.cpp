@@ -24,6 +24,9 @@ constexpr int kBoardLayerMask = 1 << 8;
 constexpr const char* kBackdrop = "Mode_DropBall/Materials/Backdrop.mat";
 // The board's camera shows kScale interface pixels (of the 1080 x 1920 reference) per world unit,
 // centred at kViewY: the board fills the screen between the counters on top and the buttons below.
+// In any window the camera keeps that reference rectangle in view (widening on narrow screens) and
+// the board's interface expands to it the same way, so the two stay over each other.
+constexpr double kReferenceWidth = 1080, kReferenceHeight = 1920;
 constexpr double kScale = 150;
 constexpr double kViewY = 4.13;
 constexpr double kFieldOfView = 45;
@@ -115,11 +118,15 @@ Node DropBallBoard() {
   // An overlay on the game's base camera (the drop-ball screen stacks it there), drawing the
   // board's layer only; the backdrop below hides the level behind.
   root.Child(OnLayer(Node("Camera")
-                         .At({0, kViewY, -960 / kScale / std::tan(kFieldOfView * M_PI / 360)})
+                         .At({0, kViewY,
+                              -kReferenceHeight / 2 / kScale / std::tan(kFieldOfView * M_PI / 360)})
                          .Comp("Camera", Json{{"fieldOfView", kFieldOfView},
                                               {"renderType", 1},
                                               {"clearFlags", 3},
-                                              {"cullingMask", kBoardLayerMask}}),
+                                              {"cullingMask", kBoardLayerMask}})
+                         .Comp("CameraAdapted", Json{{"fieldOfView", kFieldOfView},
+                                                     {"widthScale", kReferenceWidth},
+                                                     {"heightScale", kReferenceHeight}}),
                      kBoardLayer));
   root.Child(OnLayer(Node("Light")
                          .At({0, 8, -6})
@@ -218,9 +225,8 @@ Node DropBallBoard() {
                            {"planeDistance", 5},
                            {"sortingOrder", 20}})
       .Comp("CanvasScaler", Json{{"uiScaleMode", 1},
-                                 {"referenceResolution", V2(1080, 1920)},
-                                 {"screenMatchMode", 0},
-                                 {"matchWidthOrHeight", 0.5}})
+                                 {"referenceResolution", V2(kReferenceWidth, kReferenceHeight)},
+                                 {"screenMatchMode", 1}})
       .Comp("GraphicRaycaster");
   Node top = Rect("Top", -150, 880, 600, 120);
   top.Child(Picture("IconCoin", -180, 0, 90, 90, "icon_coin"));

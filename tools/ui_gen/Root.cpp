@@ -17,7 +17,7 @@ void Generate(Output& out) {
   root.Component("Canvas", Json{{"renderMode", 1},
                                 {"worldCamera", "UIRoot/UICamera:Camera"},
                                 {"planeDistance", 100},
-                                {"sortingOrder", 10}});
+                                {"sortingOrder", kRootSortingOrder}});
   // The layout is drawn for portrait: the canvas scales so that the design rectangle fits whole
   // inside any screen (expanding in the other direction), so nothing is squeezed into overlap in
   // a wide window or on a taller phone.

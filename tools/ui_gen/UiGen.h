@@ -25,6 +25,9 @@ using Json = nlohmann::ordered_json;
 // Design resolution of the canvas scaler: a phone in portrait.
 constexpr float kDesignWidth = 1080;
 constexpr float kDesignHeight = 1920;
+// Sorting order of the root canvas; a part of a screen on a nested canvas of a lower order draws
+// under every screen.
+constexpr int kRootSortingOrder = 10;
 
 struct Rgba {
   uint8_t r = 0, g = 0, b = 0, a = 255;

@@ -1,11 +1,14 @@
-// The home screen in windows of other shapes than the phone it is drawn for: the portrait layout
-// stays whole. Every button and label keeps clear of the others it clears in portrait and stays
-// on the screen; each shape's picture goes to "pictures/screens/home-WxH.png". The loading
+// The screens in windows of other shapes than the phone they are drawn for: the portrait layout
+// stays whole. On the home screen every button and label keeps clear of the others it clears in
+// portrait and stays on the screen; each shape's picture goes to "pictures/screens/home-WxH.png".
+// Every other screen, and the drop-ball board with its own camera, keeps on the screen each
+// control it shows on the phone ("pictures/screens/shapes/<ViewName>-WxH.png"). The loading
 // screen's full-screen picture keeps its proportions ("pictures/screens/loading-WxH.png").
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,9 @@
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/modes/MiniGameDropBall.h"
 #include "game/screens/LoadingView.h"
 #include "game/screens/MainView.h"
 #include "tests/game/flow/PictureKit.h"
@@ -58,7 +63,8 @@ class WindowShapesTest : public Testing::ScreenTest, public ::testing::WithParam
     camera_ = CreateObject("MainCamera")->AddComponent<QuarnEngine::Camera>();
     camera_->SetClearFlags(QuarnEngine::CameraClearFlags::SolidColor);
     camera_->SetBackgroundColor(QuarnEngine::Color(0.45f, 0.72f, 0.95f, 1));
-    MakeGameManager();
+    AddSceneLight();
+    MakeGameManager()->BaseCamera = camera_;  // screens stack their 3D cameras on it
     auto& archive = Archive::Default();
     archive.firstDateTime = System::DateTime::Now();
     archive.lastSignTime = System::DateTime::Now();
@@ -93,9 +99,52 @@ class WindowShapesTest : public Testing::ScreenTest, public ::testing::WithParam
     return boxes;
   }
 
+  // The screen rectangles of every shown button and label on a screen-space canvas of the
+  // scene (the board of the drop-ball screen has one of its own, drawn by its camera), by path.
+  static std::vector<Box> ControlBoxes() {
+    std::vector<Box> boxes;
+    auto add = [&](const QuarnEngine::Component& control) {
+      auto canvas = control.GetComponentInParent<QuarnEngine::Canvas>();
+      if (!canvas) return;
+      auto root = canvas->rootCanvas();
+      if (root->renderMode() != QuarnEngine::RenderMode::ScreenSpaceCamera) return;
+      const auto t = control.transform().Get();
+      boxes.push_back({Testing::BoxOnScreen(*t, root->worldCamera()), PathOf(t), t});
+    };
+    for (const auto& button : QuarnEngine::Object::FindObjectsOfType<QuarnEngine::UI::Button>())
+      add(*button);
+    for (const auto& text : QuarnEngine::Object::FindObjectsOfType<QuarnEngine::UI::Text>())
+      if (!text->text().empty() && text->GetDrawColor().a > 0.05f) add(*text);
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Box& a, const Box& b) { return a.path < b.path; });
+    return boxes;
+  }
+
+  // Opens the screen alone and steps half a second of it; with a window, its picture goes to
+  // "pictures/screens/shapes/<name>-<shape>.png".
+  std::vector<Box> ScreenBoxes(const std::string& name, const std::string& shape = "") {
+    // Twice: closing the drop-ball host opens the tab shell.
+    manager_->CloseAll();
+    manager_->CloseAll();
+    StepFrames(2);
+    manager_->Open(name);
+    StepFrames(30);
+    if (!shape.empty())
+      QuarnEngine::RenderSystem::ReadPixels().WritePng(
+          PictureKit::Path("screens/shapes", name + "-" + shape));
+    return ControlBoxes();
+  }
+
   Ref<QuarnEngine::Camera> camera_, uiCamera_;
   std::unique_ptr<QuarnEngine::Window> window_;
 };
+
+// The screens that fill the window: their controls seen on the phone stay on any screen.
+const char* const kFullScreens[] = {
+    "MenuView",       "GameView",      "GameWinView",  "DropBallView", "GameLoseView",
+    "SpecialWinView", "OpenBoxView",   "ShopView",     "ThemeView",    "BallSkinView",
+    "RaceView",       "RacesGameView", "RacesEndView", "SnowGameView", "CardModeView",
+    "BigBoxView",     "PauseView",     "SignView",     "SettingView"};
 
 TEST_P(WindowShapesTest, TheHomeScreenKeepsItsPortraitLayout) {
   const Shape shape = GetParam();
@@ -128,6 +177,79 @@ TEST_P(WindowShapesTest, TheHomeScreenKeepsItsPortraitLayout) {
       if (Overlap(pa, portrait[j], 1080, 1920)) continue;
       EXPECT_FALSE(Overlap(a, b, w, h)) << name << ": " << a.path << " overlaps " << b.path;
     }
+  }
+}
+
+// Each full-screen view (the drop-ball board's own interface too) in a wide, a narrow and a square
+// window: what it shows on the phone is shown, all of it on the screen.
+TEST_F(WindowShapesTest, EveryScreenKeepsItsControlsOnTheScreen) {
+  QuarnEngine::Screen::SetResolution(1080, 1920, false);
+  std::map<std::string, std::vector<Box>> portrait;
+  for (const char* name : kFullScreens) portrait[name] = ScreenBoxes(name);
+
+  for (const Shape shape : {Shape{1280, 720}, Shape{400, 1200}, Shape{400, 400}}) {
+    if (window_) QuarnEngine::RenderSystem::Detach();
+    std::string error;
+    window_ = PictureKit::OpenOffscreen(error, shape.width, shape.height);
+    ASSERT_TRUE(window_) << error;
+    const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+    const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+    for (const char* name : kFullScreens) {
+      const auto boxes = ScreenBoxes(name, size);
+      std::map<std::string, const Box*> byPath;
+      for (const auto& box : boxes) byPath[box.path] = &box;
+      int onPhone = 0;
+      for (const auto& pa : portrait[name]) {
+        if (!(pa.x0 >= -1 && pa.y0 >= -1 && pa.x1 <= 1081 && pa.y1 <= 1921)) continue;
+        ++onPhone;
+        auto it = byPath.find(pa.path);
+        if (it == byPath.end()) {
+          ADD_FAILURE() << name << " " << size << ": " << pa.path << " is not shown";
+          continue;
+        }
+        const Box& a = *it->second;
+        EXPECT_TRUE(a.x0 >= -1 && a.y0 >= -1 && a.x1 <= w + 1 && a.y1 <= h + 1)
+            << name << " " << size << ": " << a.path << " leaves the screen (" << a.x0 << ", "
+            << a.y0 << ") to (" << a.x1 << ", " << a.y1 << ")";
+      }
+      EXPECT_GT(onPhone, 0) << name << " shows no control on the phone";
+    }
+  }
+}
+
+// The drop-ball board and its interface are drawn by the board's camera in any window: each
+// slot's value stands under its slot, and the board stays whole on the screen.
+TEST_P(WindowShapesTest, TheDropBallSlotValuesStandUnderTheirSlots) {
+  const Shape shape = GetParam();
+  std::string error;
+  window_ = PictureKit::OpenOffscreen(error, shape.width, shape.height);
+  ASSERT_TRUE(window_) << error;
+  ScreenBoxes("DropBallView");
+  auto board = QuarnEngine::Object::FindObjectOfType<MiniGame_DropBall>();
+  ASSERT_TRUE(board);
+  auto eye = board->camera3D();
+  ASSERT_TRUE(eye);
+  auto slots = board->transform()->Find("Trigger");
+  auto values = board->transform()->Find("GUI/Bottom");
+  ASSERT_TRUE(slots && values);
+  const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+  for (int i = 0; i < slots->childCount(); ++i) {
+    auto slot = slots->GetChild(i);
+    const auto centre = slot->position();
+    const auto half = slot->lossyScale() * 0.5f;
+    const auto left = eye->WorldToScreenPoint(centre - QuarnEngine::Vector3(half.x, half.y, 0));
+    const auto right = eye->WorldToScreenPoint(centre + QuarnEngine::Vector3(half.x, half.y, 0));
+    auto value = values->Find("Slot_" + std::to_string(i) + "/Value");
+    ASSERT_TRUE(value) << i;
+    const auto box = Testing::BoxOnScreen(*value, eye);
+    const float middle = (box.x0 + box.x1) / 2;
+    EXPECT_TRUE(middle > left.x && middle < right.x)
+        << size << ": the value of slot " << i << " stands at x " << middle << ", the slot from "
+        << left.x << " to " << right.x;
+    EXPECT_LT(box.y1, right.y + 0.05f * static_cast<float>(shape.height))
+        << size << ": the value of slot " << i << " stands above its slot";
+    EXPECT_TRUE(left.x >= 0 && right.x <= static_cast<float>(shape.width) && left.y >= 0)
+        << size << ": slot " << i << " leaves the screen";
   }
 }
 
@@ -197,7 +319,7 @@ TEST_F(WindowShapesTest, TheHomeLabelsReadOnPaleSand) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, WindowShapesTest,
                          ::testing::Values(Shape{1280, 720}, Shape{720, 1280}, Shape{1080, 2400},
-                                           Shape{400, 400}),
+                                           Shape{400, 400}, Shape{400, 1200}),
                          [](const ::testing::TestParamInfo<Shape>& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);

@@ -106,7 +106,10 @@ UI_SCREEN(110, "MainView") {
     }
     buttons.push_back(std::string("UIRoot/MainView/Tabs/") + list[i].name + ":Button");
   }
+  // The bar draws over the tab screens (the selected tab's icon rises above it); the level badge
+  // belongs to the page and stays under them: the pages that cover the top hide it.
   Node& level = tabs.Child("BtnLevel").Anchors(0.5f, 1, 0.5f, 1).Pos(0, -150).Size(150, 150);
+  level.Component("Canvas", Json{{"overrideSorting", true}, {"sortingOrder", kRootSortingOrder - 1}});
   Node& star = level.Child("ImgIcon").Pos(0, 0).Size(150, 150);
   star.Image(Sprite("ui_LevelBar_Star"), Palette::White, false);
   star.Child("TxtLevel").Pos(0, -6).Size(150, 80).Text("1", 52, Palette::White, 4, true, true);
