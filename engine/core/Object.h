@@ -12,6 +12,11 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
+namespace System {
+template <typename Root>
+struct ImplicitBase;
+}  // namespace System
+
 namespace QuarnEngine {
 
 class Transform;
@@ -162,5 +167,9 @@ class Object : public std::enable_shared_from_this<Object> {
   bool destroyed_ = false;
   bool destroyPending_ = false;  // Destroy() was called; takes effect at the end of the frame
 };
+
+// Every engine object type's descriptor derives from Object, registered or not, so the type
+// registry can tell engine asset and component types apart from plain classes.
+System::ImplicitBase<Object> SystemImplicitBase(const Object*);
 
 }  // namespace QuarnEngine

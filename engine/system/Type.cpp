@@ -121,8 +121,8 @@ class Registry {
     };
     for (const Builtin& builtin : builtins) AddOrdered(builtin.name, builtin.getter, nullptr);
     Definition("System.Nullable`1", "System");
-    Definition("System.Collections.Generic.List`1", "System");
-    Definition("System.Collections.Generic.Dictionary`2", "System");
+    Definition("System.Collections.Generic.List`1", "System").sequence_ = true;
+    Definition("System.Collections.Generic.Dictionary`2", "System").sequence_ = true;
   }
 };
 
@@ -266,6 +266,7 @@ Type& ArrayOf(const Type& element, int rank) {
   type.namespace_ = element.namespace_;
   type.rank_ = rank;
   type.element_ = &element;
+  type.sequence_ = true;
   type.described_.store(true, std::memory_order_release);
   element.arrays_.emplace(rank, &type);
   return type;
@@ -294,6 +295,7 @@ Type& GenericInstanceOf(const Type& definition, std::vector<const Type*> argumen
   type.text_ = text + "]";
   type.genericDefinition_ = &definition;
   type.genericArguments_ = std::move(arguments);
+  type.sequence_ = definition.sequence_;
   type.described_.store(true, std::memory_order_release);
   registry.generics.emplace(std::move(key), &type);
   return type;

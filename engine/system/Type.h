@@ -46,6 +46,11 @@
 // (by name only), System.Collections.Generic.Dictionary`2 (std::map, std::unordered_map).
 // Pointers and handles (T*, std::shared_ptr<T>, std::weak_ptr<T>, std::unique_ptr<T>, any class
 // with element_type and operator->) have the descriptor of T, like references in the runtime.
+// Roots: a class family whose members are mostly unregistered names its root once, in the
+// root's namespace: `System::ImplicitBase<Root> SystemImplicitBase(const Root*);` (declared
+// only; found by argument-dependent look-up). Every class publicly derived from Root whose
+// descriptor names no base then has Root as its base, so TypeOf<Root>().IsAssignableFrom(...)
+// holds for the whole family (the engine's object base does this).
 //
 // Registration timing: each macro adds the type's name to the registry during static
 // initialisation of every translation unit that sees it (no global constructor order problem:
@@ -79,6 +84,11 @@ namespace System {
 class Type;
 template <typename T>
 const Type& TypeOf();
+// The tag a class family's root declares (see "Roots" above).
+template <typename Root>
+struct ImplicitBase {
+  using type = Root;
+};
 template <typename T>
 class TypeBuilder;
 
@@ -219,6 +229,11 @@ class Type {
   }
   // Number of generic parameters of a definition (from the "`N" of its name).
   int GenericArity() const noexcept { return arity_; }
+  // Instances hold a sequence of elements: arrays, the built-in list and dictionary definitions
+  // and their instances, and C++ classes with begin() and end() or GetEnumerator() (where the
+  // runtime's collections implement its typed collection interfaces, which this registry does
+  // not list).
+  bool IsSequence() const noexcept { return sequence_; }
   // The C++ type behind the descriptor; nullptr for descriptors made only by name.
   const std::type_info* CppType() const noexcept { return cppType_; }
 
@@ -278,7 +293,8 @@ class Type {
   std::vector<Detail::TypeLink> interfaces_;
   AttributeList attributes_;
   std::function<std::shared_ptr<void>()> publicFactory_, nonPublicFactory_;
-  bool abstract_ = false, interface_ = false, enum_ = false, isGenericDefinition_ = false;
+  bool abstract_ = false, interface_ = false, enum_ = false, isGenericDefinition_ = false,
+       sequence_ = false;
   int arity_ = 0, rank_ = 0;
   const Type* element_ = nullptr;
   const Type* genericDefinition_ = nullptr;
@@ -351,6 +367,12 @@ concept RegisteredExternally = requires {
   { SystemTypeRegistration(Tag<T>{}) } -> std::same_as<ExternalRegistration<T>>;
 };
 
+// The root declared for T's class family (see "Roots" above), when there is one.
+template <typename T>
+concept HasImplicitBase = std::is_class_v<T> && requires {
+  SystemImplicitBase(static_cast<const T*>(nullptr));
+};
+
 template <typename T>
 struct GenericProbe : std::false_type {};
 template <template <typename...> class Tm, typename... A>
@@ -390,7 +412,14 @@ inline constexpr bool IsBuiltin =
 template <typename T>
 void SetCommon(Type& type) {
   if (type.cppType_ == nullptr) type.cppType_ = &typeid(T);
-  if constexpr (std::is_class_v<T>) type.abstract_ = std::is_abstract_v<T>;
+  if constexpr (std::is_class_v<T>) {
+    type.abstract_ = std::is_abstract_v<T>;
+    if constexpr (requires(T& t) {
+                    t.begin();
+                    t.end();
+                  } || requires(T& t) { t.GetEnumerator(); })
+      type.sequence_ = true;
+  }
   type.enum_ = std::is_enum_v<T>;
   if constexpr (!std::is_void_v<T> && !std::is_function_v<T> &&
                 std::is_default_constructible_v<T> && !std::is_abstract_v<T> &&

@@ -294,6 +294,14 @@ void Describe(Type& type) {
     TypeBuilder<T> builder(type);
     SystemTypeRegistration(Tag<T>{}).describe(builder);
   }
+  if constexpr (HasImplicitBase<T>) {
+    using Root = typename decltype(SystemImplicitBase(static_cast<const T*>(nullptr)))::type;
+    if constexpr (!std::is_same_v<Root, T> && std::is_convertible_v<T*, Root*>) {
+      if (type.base_.type == nullptr)
+        type.base_ = {&TypeOf<Root>(),
+                      [](void* p) -> void* { return static_cast<Root*>(static_cast<T*>(p)); }};
+    }
+  }
 }
 
 }  // namespace Detail

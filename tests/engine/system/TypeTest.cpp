@@ -125,6 +125,25 @@ SYSTEM_GENERIC_TYPE(Box, "RegistryTest.Box`1", "TestShapes")
 
 struct Plain {};
 
+// A class family under a root that declares itself, as the engine's object base does: its
+// members reach the root whether they are registered or not.
+class Thing {
+ public:
+  virtual ~Thing() = default;
+};
+System::ImplicitBase<Thing> SystemImplicitBase(const Thing*);
+struct Pad {
+  virtual ~Pad() = default;
+  int pad = 0;
+};
+class LooseThing : public Pad, public Thing {};
+class ListedThing : public Thing {
+  SYSTEM_TYPE(ListedThing, "RegistryTest.ListedThing", .Module("TestRoots"))
+};
+class ListedLeaf : public ListedThing {
+  SYSTEM_TYPE(ListedLeaf, "RegistryTest.ListedLeaf", .Base<ListedThing>().Module("TestRoots"))
+};
+
 }  // namespace RegistryTest
 
 using namespace RegistryTest;
@@ -187,6 +206,22 @@ TEST(Type, HierarchyAndAssignability) {
   EXPECT_EQ(circle.CastTo(&c, shape), static_cast<Shape*>(&c));
   EXPECT_EQ(circle.CastTo(&c, TypeOf<INamed>()), static_cast<INamed*>(&c));
   EXPECT_EQ(circle.CastTo(&c, TypeOf<Plain>()), nullptr);
+}
+
+TEST(Type, ADeclaredRootIsTheBaseOfEveryFamilyMemberThatNamesNone) {
+  const Type& thing = TypeOf<Thing>();
+  EXPECT_EQ(thing.BaseType(), nullptr);
+  EXPECT_EQ(TypeOf<LooseThing>().BaseType(), &thing);
+  EXPECT_EQ(TypeOf<ListedThing>().BaseType(), &thing);
+  EXPECT_EQ(TypeOf<ListedLeaf>().BaseType(), &TypeOf<ListedThing>());
+  for (const Type* member : {&TypeOf<LooseThing>(), &TypeOf<ListedThing>(), &TypeOf<ListedLeaf>()})
+    EXPECT_TRUE(thing.IsAssignableFrom(*member)) << member->FullName();
+  EXPECT_FALSE(thing.IsAssignableFrom(TypeOf<Pad>()));
+  EXPECT_FALSE(thing.IsAssignableFrom(TypeOf<Plain>()));
+  EXPECT_TRUE(TypeOf<ListedLeaf>().IsSubclassOf(thing));
+  // The root's part of a member that holds it second.
+  LooseThing loose;
+  EXPECT_EQ(TypeOf<LooseThing>().CastTo(&loose, thing), static_cast<Thing*>(&loose));
 }
 
 TEST(Type, AttributesWithAndWithoutInheritance) {
@@ -321,6 +356,26 @@ TEST(Type, ArraysAndGenericsOnDemand) {
   EXPECT_FALSE(boxText.HasPublicConstructor());
   EXPECT_THROW(definition->MakeGenericType({&intType, &intType}), System::ArgumentException);
   EXPECT_THROW(intType.MakeGenericType({&intType}), System::InvalidOperationException);
+}
+
+// Sequences: what the runtime's typed collection interfaces would mark.
+TEST(Type, ArraysListsDictionariesAndWalkableClassesAreSequences) {
+  const Type* list = Type::GetType("System.Collections.Generic.List`1");
+  ASSERT_NE(list, nullptr);
+  const struct {
+    const Type& type;
+    bool sequence;
+  } cases[] = {
+      {TypeOf<std::vector<int>>(), true},
+      {TypeOf<int>().MakeArrayType(2), true},
+      {TypeOf<std::map<std::string, int>>(), true},
+      {list->MakeGenericType({&TypeOf<int>()}), true},
+      {TypeOf<Box<int>>(), false},
+      {TypeOf<std::optional<int>>(), false},
+      {TypeOf<Shape>(), false},
+      {TypeOf<int>(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.type.IsSequence(), c.sequence) << c.type.FullName();
 }
 
 TEST(Type, GetTypeByFullName) {
