@@ -49,11 +49,15 @@ const System::FieldInfo* Detail::PublicField(const System::Type& type, const std
 namespace TypeExtend {
 
 namespace {
+// The generic arguments of the first generic interface. The registry lists no interfaces for
+// arrays and generic collections, where the runtime lists their typed collection interfaces
+// first; those interfaces' arguments are the element type of an array and the collection's own
+// arguments, which stand in for them here. Other generic classes have none.
 std::vector<const System::Type*> Arguments(const System::Type& type) {
   for (const System::Type* face : type.GetInterfaces())
     if (!face->GenericArguments().empty()) return face->GenericArguments();
-  if (!type.GenericArguments().empty()) return type.GenericArguments();
   if (type.IsArray() && type.ElementType() != nullptr) return {type.ElementType()};
+  if (type.IsSequence() && !type.GenericArguments().empty()) return type.GenericArguments();
   return {};
 }
 }  // namespace

@@ -273,9 +273,9 @@ void SetProperty(const std::vector<std::shared_ptr<T>>& list, const std::string&
 }  // namespace ArrayExtend
 
 namespace TypeExtend {
-// The generic arguments of the first interface that has some (then of the type itself when it
-// is a generic instance, or its element type when it is an array); System::Exception
-// "获取接口失败!" when there is none.
+// The generic arguments of the first interface that has some (for an array, its element type;
+// for a generic collection, its own arguments: the registry lists no interfaces for those);
+// System::Exception "获取接口失败!" when there is none.
 std::vector<const System::Type*> GetInterfaceGenericTypeArguments(const System::Type& type);
 // The first of those arguments, or null.
 const System::Type* GetArrayItemType(const System::Type& type);

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/system/Type.h"
+#include "framework/collections/FastList.h"
 #include "engine/testing/EngineFixture.h"
 
 using namespace TansyFrameWork;
@@ -26,6 +29,22 @@ class Counter {
   void SetValue(int32_t v) { value = v; }
   void Wipe() { value = -1; }  // not registered: never reachable by name
 };
+
+template <typename T>
+class IHolder {
+ public:
+  virtual ~IHolder() = default;
+};
+SYSTEM_GENERIC_TYPE(IHolder, "ArrayTest.IHolder`1")
+class NumberHolder : public IHolder<int32_t> {
+  SYSTEM_TYPE(NumberHolder, "ArrayTest.NumberHolder", .Interface<IHolder<int32_t>>())
+};
+// A generic class that is no collection and implements no generic interface.
+template <typename T>
+struct Box {
+  T value{};
+};
+SYSTEM_GENERIC_TYPE(Box, "ArrayTest.Box`1")
 }  // namespace ArrayTest
 
 namespace {
@@ -68,14 +87,39 @@ TEST(ArrayExtendTest, MembersByNameReachOnlyRegisteredOnes) {
   EXPECT_EQ(list[0]->value, 9);
   ArrayExtend::InvokeMethod(std::vector<std::shared_ptr<ArrayTest::Counter>>{}, "Nothing", {});
 
-  EXPECT_EQ(TypeExtend::GetArrayItemType(System::TypeOf<std::vector<int32_t>>()),
-            &System::TypeOf<int32_t>());
-  EXPECT_EQ(TypeExtend::GetArrayItemType(System::TypeOf<ArrayTest::Counter>()), nullptr);
-  try {
-    TypeExtend::GetInterfaceGenericTypeArguments(System::TypeOf<ArrayTest::Counter>());
-    FAIL();
-  } catch (const System::Exception& e) {
-    EXPECT_EQ(e.Message(), "获取接口失败!");
+}
+
+// The first generic interface's arguments; arrays and generic collections stand in with their
+// element type and their own arguments, other generic classes have none.
+TEST(ArrayExtendTest, TypeArgumentsComeFromTheFirstGenericInterface) {
+  using System::TypeOf;
+  using Types = std::vector<const System::Type*>;
+  const struct {
+    const System::Type& type;
+    Types arguments;  // empty: none
+  } cases[] = {
+      {TypeOf<ArrayTest::NumberHolder>(), {&TypeOf<int32_t>()}},
+      {TypeOf<std::vector<std::string>>(), {&TypeOf<std::string>()}},
+      {TypeOf<std::map<std::string, int32_t>>(), {&TypeOf<std::string>(), &TypeOf<int32_t>()}},
+      {TypeOf<FastList<std::string>>(), {&TypeOf<std::string>()}},
+      {TypeOf<ArrayTest::Counter>(), {}},
+      {TypeOf<ArrayTest::Box<int32_t>>(), {}},
+      {TypeOf<std::optional<int32_t>>(), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type.FullName());
+    EXPECT_EQ(TypeExtend::GetArrayItemType(c.type),
+              c.arguments.empty() ? nullptr : c.arguments.front());
+    if (!c.arguments.empty()) {
+      EXPECT_EQ(TypeExtend::GetInterfaceGenericTypeArguments(c.type), c.arguments);
+      continue;
+    }
+    try {
+      TypeExtend::GetInterfaceGenericTypeArguments(c.type);
+      ADD_FAILURE() << "no error";
+    } catch (const System::Exception& e) {
+      EXPECT_EQ(e.Message(), "获取接口失败!");
+    }
   }
 }
 
