@@ -314,6 +314,9 @@ void LogKit::Line(QuarnEngine::LogType type, std::string_view message,
 }
 
 void LogKit::Exception(const std::exception& ex) {
+  // As the first use of the kit this must set it up too: its engine-log hook is what copies the
+  // exception into the log file.
+  EnsureSetUp();
   QuarnEngine::Debug::LogException(System::Exception(
       fmt::format("{0}\n------------> \nReal StackTrace(捕捉时机堆栈坐标) --> \n{1}\n\n"
                   "------------------\n Default StackTrace(Quarn 默认捕捉) ",

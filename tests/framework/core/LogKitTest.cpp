@@ -83,6 +83,32 @@ TEST_F(LogKitTest, ExceptionsFromFourThreadsAllReachTheRunFile) {
             std::string::npos);
 }
 
+// The exception entry points set the kit up when they are its first use, so the exception they
+// log reaches the run's file through the kit's engine-log hook.
+struct FirstUse {
+  const char* name;
+  void (*log)(const std::exception&);
+};
+class LogKitFirstUseTest : public LogKitTest, public ::testing::WithParamInterface<FirstUse> {};
+
+TEST_P(LogKitFirstUseTest, AnExceptionAsTheFirstUseReachesTheRunFile) {
+  Configure();
+  GetParam().log(System::InvalidOperationException("first use"));
+  ASSERT_TRUE(Directory::Exists(logs));
+  ASSERT_EQ(Files().size(), 1u);
+  const std::string text = File::ReadAllText(logs + "/" + Files()[0]);
+  EXPECT_NE(text.find("][Exception]"), std::string::npos) << text;
+  EXPECT_NE(text.find("first use\n------------> \n"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryPoints, LogKitFirstUseTest,
+    ::testing::Values(
+        FirstUse{"Exception", [](const std::exception& e) { LogKit::Exception(e); }},
+        FirstUse{"LogException",
+                 [](const std::exception& e) { LogKitExtension::LogException(e); }}),
+    [](const ::testing::TestParamInfo<FirstUse>& info) { return std::string(info.param.name); });
+
 TEST_F(LogKitTest, QueueIsBoundedWhileSavingIsOff) {
   Configure(R"(, "LogSaving": false)");
   for (size_t i = 0; i < LogKit::MaxQueuedLines + 50; ++i) LogKit::E("line");
