@@ -223,34 +223,35 @@ std::shared_ptr<ArchitectureStartUpRequest> ArchitectureStartUpRequest::Create(
     std::vector<const System::Type*> types, const System::Type& architectureType) {
   std::shared_ptr<ArchitectureStartUpRequest> request(
       new ArchitectureStartUpRequest(std::move(types), architectureType));
-  std::weak_ptr<ArchitectureStartUpRequest> weak = request;
-  request->disposeHandler_ = MonoHelperHandler([weak](const QuarnEngine::Ref<MonoHelper>& hub) {
-    if (auto self = weak.lock()) self->OnArchitectureDispose(hub);
-  });
+  // The handler holds the architecture itself: the registry forgets its requests when the hub
+  // goes, possibly before this handler runs, and the architecture must still be disposed.
+  std::shared_ptr<IArchitecture> architecture = request->architecture_;
+  request->disposeHandler_ =
+      MonoHelperHandler([architecture](const QuarnEngine::Ref<MonoHelper>&) {
+        if (architecture) architecture->Dispose();
+      });
   MonoHelper::Start(Run(request));
   return request;
 }
 
-void ArchitectureStartUpRequest::ScanType(const System::Type& type) {
+std::string ArchitectureStartUpRequest::ScanType(const System::Type& type) {
   const bool model = System::TypeOf<IModel>().IsAssignableFrom(type);
   const bool system = System::TypeOf<ISystem>().IsAssignableFrom(type);
   const bool utility = System::TypeOf<IUtility>().IsAssignableFrom(type);
   if (model || system || utility) {
     const auto* attribute = type.GetCustomAttribute<RegistrationAttribute>(true);
-    if (attribute == nullptr || attribute->architectureType != architectureType) return;
+    if (attribute == nullptr || attribute->architectureType != architectureType) return {};
     System::ObjectHandle instance{type.CreateInstance(), &type};
     const System::Type& registerType = attribute->IsCustomType() ? *attribute->registerType : type;
     if (attribute->IsCustomType()) {
       if (!System::TypeOf<IModel>().IsAssignableFrom(registerType) &&
           !System::TypeOf<ISystem>().IsAssignableFrom(registerType) &&
           !System::TypeOf<IUtility>().IsAssignableFrom(registerType))
-        throw System::Exception(
-            "存在定义自定义类型没有继承IModel、ISystem、IUtility,模块启动失败! Type:" +
-            type.FullName() + "   RegisterType:" + registerType.ToString());
+        return "存在定义自定义类型没有继承IModel、ISystem、IUtility,模块启动失败! Type:" +
+               type.FullName() + "   RegisterType:" + registerType.ToString();
       if (!registerType.IsAssignableFrom(type))
-        throw System::Exception(
-            "存在定义自定义类型时使用的类型与本体类没有继承关系,模块启动失败! Type:" +
-            type.FullName() + "   RegisterType:" + registerType.ToString());
+        return "存在定义自定义类型时使用的类型与本体类没有继承关系,模块启动失败! Type:" +
+               type.FullName() + "   RegisterType:" + registerType.ToString();
     }
     RoleContainer& roles = *architecture_->GetRoleContainer();
     if (HandleAs<IUtility>(instance)) {
@@ -262,15 +263,17 @@ void ArchitectureStartUpRequest::ScanType(const System::Type& type) {
       roles.Register(instance, registerType);
       systems.push_back({std::move(asSystem), attribute->order, &type});
     }
-    return;
+    return {};
   }
-  if (!System::TypeOf<IController>().IsAssignableFrom(type)) return;
+  if (!System::TypeOf<IController>().IsAssignableFrom(type)) return {};
   const auto* attribute = type.GetCustomAttribute<InitControllerAttribute>(true);
-  if (attribute == nullptr) return;
+  if (attribute == nullptr) return {};
   std::shared_ptr<IController> controller = type.Create<IController>();
   // Scene components and assets are the engine's to create: they are not initialised here.
-  if (!controller || dynamic_cast<const QuarnEngine::Object*>(controller.get()) != nullptr) return;
+  if (!controller || dynamic_cast<const QuarnEngine::Object*>(controller.get()) != nullptr)
+    return {};
   controllers.push_back({std::move(controller), attribute->order, &type});
+  return {};
 }
 
 QuarnEngine::Routine ArchitectureStartUpRequest::Run(
@@ -297,7 +300,11 @@ QuarnEngine::Routine ArchitectureStartUpRequest::Run(
     self->progress_ = static_cast<float>(count) / allCount * 0.5f;
     const System::Type* type = self->allRolds[i];
     if (type == nullptr) continue;
-    std::string failure = Guard([&] { self->ScanType(*type); });
+    // A registration that does not fit completes the request with its own text; an error
+    // thrown on the way (by a module's constructor, say) is reported with the failure prefix.
+    std::string misfit;
+    std::string failure = Guard([&] { misfit = self->ScanType(*type); });
+    if (failure.empty()) failure = std::move(misfit);
     if (!failure.empty()) {
       self->OnCompleted(failure);
       co_return;
@@ -397,10 +404,6 @@ void ArchitectureStartUpRequest::OnCompleted(const std::string& error) {
   _isDone = true;
   readyType_ = error.empty() ? ReadyType::Completed : ReadyType::Error;
   if (error.empty()) architecture_->Completed();
-}
-
-void ArchitectureStartUpRequest::OnArchitectureDispose(const QuarnEngine::Ref<MonoHelper>&) {
-  if (architecture_) architecture_->Dispose();
 }
 
 YieldTask<std::shared_ptr<ArchitectureStartUpRequest>> ArchitectureStartUpRequest::GetAwaiter() {

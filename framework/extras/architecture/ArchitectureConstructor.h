@@ -160,10 +160,12 @@ class ArchitectureConstructor : public Singleton<ArchitectureConstructor> {
 // models, systems and utilities and its plain controllers, initialises them in order (awaiting
 // asynchronous ones), optionally loads the default scene, then completes. Progress: 0 to 0.5
 // over the scan, 0.6 after the models, 0.7 after the systems, 0.7 + 0.3 x the scene load, 1 at
-// the end. Every failure, including an exception thrown by Init, Async_Init or a controller's
-// OnInit, completes the request with the failure text (ReadyType Error), so waiters always
-// resume. Yieldable from a routine (waits while not done) and awaitable (GetAwaiter).
-// Main thread.
+// the end. Every failure completes the request (ReadyType Error), so waiters always resume: a
+// registration that does not fit with its own text, an error thrown by a module's constructor,
+// Init or Async_Init or by a controller's OnInit with FailurePrefix + the error's text. Once
+// completed, the request's subscription to the frame hub's destroy event disposes the
+// architecture, whether or not anyone still holds the request. Yieldable from a routine (waits
+// while not done) and awaitable (GetAwaiter). Main thread.
 class ArchitectureStartUpRequest : public QuarnEngine::CustomYieldInstruction,
                                    public std::enable_shared_from_this<ArchitectureStartUpRequest> {
  public:
@@ -203,8 +205,9 @@ class ArchitectureStartUpRequest : public QuarnEngine::CustomYieldInstruction,
   ArchitectureStartUpRequest(std::vector<const System::Type*> types,
                              const System::Type& architectureType);
   static QuarnEngine::Routine Run(std::shared_ptr<ArchitectureStartUpRequest> self);
-  void ScanType(const System::Type& type);
-  void OnArchitectureDispose(const QuarnEngine::Ref<MonoHelper>& hub);
+  // The text that completes the request when the type's registration does not fit, "" when it
+  // fits or the type is no module of this architecture. Errors thrown on the way propagate.
+  std::string ScanType(const System::Type& type);
 
   bool _isDone = false;
   ReadyType readyType_ = ReadyType::Constructor;

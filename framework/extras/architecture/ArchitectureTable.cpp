@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/assets/DataAssetRegistry.h"
 #include "engine/assets/TextAsset.h"
 #include "framework/core/BindableProperty.h"
 #include "framework/core/GlobalReflectionSystem.h"
@@ -19,19 +19,8 @@ namespace TansyFrameWork {
 
 namespace {
 
-std::mutex& AssetTypesLock() {
-  static std::mutex lock;
-  return lock;
-}
-std::set<const System::Type*>& AssetTypes() {
-  static std::set<const System::Type*> types;
-  return types;
-}
-
 bool IsAssetType(const System::Type& type) {
-  if (System::TypeOf<QuarnEngine::Object>().IsAssignableFrom(type)) return true;
-  std::lock_guard<std::mutex> hold(AssetTypesLock());
-  return AssetTypes().count(&type) != 0;
+  return System::TypeOf<QuarnEngine::Object>().IsAssignableFrom(type);
 }
 
 struct ConverterTable {
@@ -89,16 +78,15 @@ const ConfigValueConverters::Entry* ConfigValueConverters::Find(std::type_index 
 }
 
 // ------------------------------------------------------------------------- ArchitectureTable
-void ArchitectureTable::KnowAssetType(const System::Type& type) {
-  std::lock_guard<std::mutex> hold(AssetTypesLock());
-  AssetTypes().insert(&type);
-}
-
 ArchitectureTable& ArchitectureTable::Add(const std::string& pathOrName, const System::Type& type,
                                           ArchitectureTableLoadType loadType) {
   if (!IsAssetType(type)) throw System::Exception(NotObjectMessage);
-  AddInfo(pathOrName, type, loadType,
-          [](std::string_view path) { return QuarnEngine::Resources::Load(path); });
+  const std::type_info* cpp = type.CppType();
+  AddInfo(pathOrName, type, loadType, [cpp](std::string_view path) {
+    if (cpp == nullptr) return QuarnEngine::Resources::Load(path);
+    return QuarnEngine::Resources::LoadObject(
+        path, *cpp, QuarnEngine::DataAssetRegistry::Find(std::type_index(*cpp)) != nullptr);
+  });
   return *this;
 }
 

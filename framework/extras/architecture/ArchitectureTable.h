@@ -27,7 +27,7 @@ struct TableInfo {
   ArchitectureTableLoadType loadType = ArchitectureTableLoadType::KilnABManager;
   const System::Type* type = nullptr;
   QuarnEngine::Ref<QuarnEngine::Object> obj;
-  // The typed resources load of the entry's asset type (Add<T>); the untyped one otherwise.
+  // The resources load of the entry's asset type.
   std::function<QuarnEngine::Ref<QuarnEngine::Object>(std::string_view)> resourcesLoad;
 };
 
@@ -53,7 +53,6 @@ class ArchitectureTable {
     if constexpr (!std::is_base_of_v<QuarnEngine::Object, T>) {
       throw System::Exception(NotObjectMessage);
     } else {
-      KnowAssetType(System::TypeOf<T>());
       AddInfo(pathOrName, System::TypeOf<T>(), loadType, [](std::string_view path) {
         return QuarnEngine::Ref<QuarnEngine::Object>(QuarnEngine::Resources::Load<T>(path));
       });
@@ -63,18 +62,15 @@ class ArchitectureTable {
   ArchitectureTable& Add(const std::string& pathOrName, const System::Type& type) {
     return Add(pathOrName, type, LocalLoadType);
   }
-  // The type must be an engine asset type: one added before through Add<T>, or a registered
-  // type deriving from the engine's object base. System::ArgumentException for a path already
-  // listed.
+  // The type must derive from the engine's object base (any engine asset or component type,
+  // registered or not), else System::Exception(NotObjectMessage); System::ArgumentException for
+  // a path already listed.
   ArchitectureTable& Add(const std::string& pathOrName, const System::Type& type,
                          ArchitectureTableLoadType loadType);
 
   std::map<std::string, TableInfo>& Table() { return infos; }
   // Loads every entry (framework use); a loader's error propagates.
   void Init();
-
-  // Records an engine asset type for the untyped Add.
-  static void KnowAssetType(const System::Type& type);
 
  private:
   void AddInfo(const std::string& pathOrName, const System::Type& type,

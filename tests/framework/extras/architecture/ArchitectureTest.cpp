@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/SceneManager.h"
+#include "engine/graphics/Texture.h"
+#include "engine/storage/FileSystem.h"
 #include "engine/testing/EngineFixture.h"
 #include "framework/core/BindableProperty.h"
 #include "framework/core/MonoHelper.h"
@@ -145,6 +148,56 @@ class MismatchModel : public AbstractModel {
                   .Module("ArchTest.Mismatch"))
  public:
   void Init() override {}
+};
+
+class NotRoleArch : public Architecture<NotRoleArch> {
+  SYSTEM_TYPE(NotRoleArch, "ArchTest.NotRoleArch",
+              .Interface<IArchitecture>().Module("ArchTest.NotRole"))
+ public:
+  void OnInit() override {}
+  void OnCompleted() override {}
+};
+class NotRoleModel : public AbstractModel {
+  SYSTEM_TYPE(NotRoleModel, "ArchTest.NotRoleModel",
+              .Base<AbstractModel>()
+                  .Attribute(RegistrationAttribute(System::TypeOf<NotRoleArch>(),
+                                                   System::TypeOf<std::string>()))
+                  .Module("ArchTest.NotRole"))
+ public:
+  void Init() override {}
+};
+class ThrowCtorArch : public Architecture<ThrowCtorArch> {
+  SYSTEM_TYPE(ThrowCtorArch, "ArchTest.ThrowCtorArch",
+              .Interface<IArchitecture>().Module("ArchTest.ThrowCtor"))
+ public:
+  void OnInit() override {}
+  void OnCompleted() override {}
+};
+class ThrowCtorModel : public AbstractModel {
+  SYSTEM_TYPE(ThrowCtorModel, "ArchTest.ThrowCtorModel",
+              .Base<AbstractModel>()
+                  .Attribute(RegistrationAttribute(System::TypeOf<ThrowCtorArch>()))
+                  .Module("ArchTest.ThrowCtor"))
+ public:
+  ThrowCtorModel() { throw System::InvalidOperationException("no start"); }
+  void Init() override {}
+};
+
+// ----------------------------------------------------------------- disposal with the frame hub
+class HubArch : public Architecture<HubArch> {
+  SYSTEM_TYPE(HubArch, "ArchTest.HubArch", .Interface<IArchitecture>().Module("ArchTest.Hub"))
+ public:
+  void OnInit() override {}
+  void OnCompleted() override { Trace().push_back("completed"); }
+};
+class HubModel : public AbstractModel {
+  SYSTEM_TYPE(HubModel, "ArchTest.HubModel",
+              .Base<AbstractModel>()
+                  .Attribute(RegistrationAttribute(System::TypeOf<HubArch>()))
+                  .Module("ArchTest.Hub"))
+ public:
+  void Init() override {}
+  void Destroy() override { Trace().push_back("destroy hub model"); }
 };
 
 // ------------------------------------------------------------------- configuration injection
@@ -323,17 +376,41 @@ TEST_F(ArchitectureTest, AThrowingModelCompletesTheRequestWithTheFailureText) {
   EXPECT_TRUE(Trace().empty());  // OnCompleted of the architecture is not called on failure
 }
 
-TEST_F(ArchitectureTest, ARegistrationTypeTheClassDoesNotImplementFailsTheScan) {
-  auto request = ArchitectureStartUpRequest::StartUpArchitecture<MismatchArch>();
+// A registration that does not fit completes the request with its own text; only an error
+// thrown during the scan carries the failure prefix.
+TEST_F(ArchitectureTest, ScanFailuresCompleteTheRequestWithTheirTexts) {
+  const struct {
+    const System::Type& architecture;
+    std::string error;
+  } cases[] = {
+      {System::TypeOf<MismatchArch>(),
+       "存在定义自定义类型时使用的类型与本体类没有继承关系,模块启动失败! "
+       "Type:ArchTest.MismatchModel   RegisterType:ArchTest.IUnrelatedModel"},
+      {System::TypeOf<NotRoleArch>(),
+       "存在定义自定义类型没有继承IModel、ISystem、IUtility,模块启动失败! "
+       "Type:ArchTest.NotRoleModel   RegisterType:System.String"},
+      {System::TypeOf<ThrowCtorArch>(), "模块启动失败!    no start"},
+  };
+  for (const auto& c : cases) {
+    auto request = ArchitectureStartUpRequest::StartUpArchitecture(c.architecture);
+    StepFrames(3);
+    ASSERT_TRUE(request->isDone()) << c.architecture.FullName();
+    EXPECT_EQ(request->readyType(), ReadyType::Error);
+    EXPECT_EQ(request->error(), c.error);
+    EXPECT_EQ(request->progress(), 1.0f);
+  }
+}
+
+// The registry forgets its requests when the frame hub goes; a completed start-up's
+// architecture is still disposed, held by nobody but its own subscription.
+TEST_F(ArchitectureTest, DestroyingTheFrameHubDisposesACompletedArchitectureNobodyHolds) {
+  ArchitectureStartUpRequest::StartUpArchitecture<HubArch>();
   StepFrames(3);
-  ASSERT_TRUE(request->isDone());
-  EXPECT_EQ(request->readyType(), ReadyType::Error);
-  const std::string tail =
-      "与本体类没有继承关系,模块启动失败! Type:ArchTest.MismatchModel   "
-      "RegisterType:ArchTest.IUnrelatedModel";
-  ASSERT_GE(request->error().size(), tail.size());
-  EXPECT_EQ(request->error().substr(request->error().size() - tail.size()), tail);
-  EXPECT_EQ(request->error().rfind(ArchitectureStartUpRequest::FailurePrefix, 0), 0u);
+  ASSERT_EQ(Trace(), std::vector<std::string>{"completed"});
+  ASSERT_TRUE(HubArch::Global()->GetModel<HubModel>());
+  QuarnEngine::Object::DestroyImmediate(MonoHelper::Instance()->gameObject());
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"completed", "destroy hub model"}));
+  EXPECT_FALSE(HubArch::Global()->GetModel<HubModel>());
 }
 
 TEST_F(ArchitectureTest, MarkedModelMembersAreInjectedBeforeInit) {
@@ -374,6 +451,31 @@ TEST_F(ArchitectureTest, TableRefusesDuplicatesAndNonAssets) {
     EXPECT_EQ(e.Message(), "Obj is Not QuarnEngine.Object");
   }
   EXPECT_THROW(table.Add("c", System::TypeOf<ArchTest::Tool>()), System::Exception);
+}
+
+// The untyped form takes every engine asset type, not only those added through the typed form,
+// and loads an entry from the resources as its type.
+TEST_F(ArchitectureTest, UntypedAddTakesAnyEngineAssetTypeAndLoadsAsIt) {
+  ArchitectureTable kinds;
+  kinds.Add("tex", System::TypeOf<QuarnEngine::Texture2D>());
+  kinds.Add("prefab", System::TypeOf<QuarnEngine::GameObject>());
+  kinds.Add("view", System::TypeOf<OrderView>());
+  EXPECT_EQ(kinds.Table().size(), 3u);
+
+  const std::string content = TempDir() + "/content";
+  System::IO::Directory::CreateDirectory(content + "/Resources");
+  System::IO::File::WriteAllText(content + "/Resources/words.txt", "hello");
+  System::IO::File::WriteAllText(content + "/Resources/sign.txt", "no prefab");
+  QuarnEngine::Resources::SetContentRoot(content);
+  auto table = std::make_shared<ArchitectureTable>();
+  table->Add("words", System::TypeOf<QuarnEngine::TextAsset>(),
+             ArchitectureTableLoadType::Resources);
+  // A prefab is asked for where only a text is: nothing is loaded.
+  table->Add("sign", System::TypeOf<QuarnEngine::GameObject>(),
+             ArchitectureTableLoadType::Resources);
+  ArchitectureTableConfig config(table);
+  EXPECT_EQ(config.GetConfigByFile("words"), "hello");
+  EXPECT_THROW(config.GetConfig("sign"), System::Exception);
 }
 
 TEST_F(ArchitectureTest, CommandsAndQueriesRunThroughAController) {
