@@ -36,6 +36,8 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/system/StringUtils.h"
+#include "framework/core/LogKit.h"
+#include "framework/extras/architecture/ArchitectureConstructor.h"
 #include "game/data/Archive.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/modes/ModesRegistration.h"
@@ -409,6 +411,10 @@ int Run(Options o, const BeforeFrame& beforeFrame) {
   // The scripted track replaces the window's input (the track then is the only finger).
   if (track) Input::SetSource(track);
 
+  // The framework's start-up steps, which come before the first scene: the architecture
+  // registry's scan and the log kit's clean-up of old log files.
+  TansyFrameWork::ArchitectureConstructor::InitArchitecture();
+  TansyFrameWork::LogKit::Initialize();
   log.Say("loading scene Boot from %s", content.c_str());
   SceneManager::LoadScene("Boot");
 
